@@ -1,0 +1,32 @@
+// Rust source text to tokens, exactly as the compiler hands them to a derive.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lang/tokens.hpp"
+
+namespace quenzel::lang {
+
+struct LexError {
+  std::string message;
+  std::uint32_t line = 0, column = 0;  // 1-based
+};
+
+struct LexResult {
+  TokenStream tokens;
+  SpanTable spans;  // every token's span id points into this table
+  std::optional<LexError> error;
+};
+
+// Lexes a whole source text. Every token (and each group's whole span and
+// both delimiters) gets its own id in the returned span table.
+LexResult lex(std::string_view source);
+
+// Lexes text written by the library itself (templates): every token gets
+// the call-site span. Malformed text is a bug in the library and throws
+// std::logic_error, which the entry turns into a panic.
+TokenStream lex_call_site(std::string_view source);
+
+}  // namespace quenzel::lang

@@ -1,0 +1,194 @@
+#include "lang/tokens.hpp"
+
+#include <cstdio>
+
+namespace quenzel::lang {
+
+void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
+void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
+void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
+void Group::to_tokens(TokenStream& out) const { out.push(*this); }
+void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
+
+void TokenStream::append(TokenStream&& other) {
+  if (trees_.empty()) {
+    trees_ = std::move(other.trees_);
+    return;
+  }
+  trees_.insert(trees_.end(), std::make_move_iterator(other.trees_.begin()),
+                std::make_move_iterator(other.trees_.end()));
+}
+
+Literal Literal::string(std::string_view value, Span span) {
+  std::string text;
+  text.reserve(value.size() + 2);
+  text.push_back('"');
+  for (unsigned char c : value) {
+    switch (c) {
+      case '"': text += "\\\""; break;
+      case '\\': text += "\\\\"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\t': text += "\\t"; break;
+      case '\0': text += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+          text += buf;
+        } else {
+          text.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  text.push_back('"');
+  return Literal(std::move(text), span);
+}
+
+Literal Literal::unsuffixed(std::uint64_t value, Span span) {
+  return Literal(std::to_string(value), span);
+}
+
+Group::Group() : stream_(std::make_shared<const TokenStream>()) {}
+
+Group::Group(Delimiter delimiter, TokenStream stream, Span span)
+    : Group(delimiter, std::move(stream), span, span, span) {}
+
+Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close)
+    : delimiter_(delimiter),
+      stream_(std::make_shared<const TokenStream>(std::move(stream))),
+      span_(span),
+      open_(open),
+      close_(close) {}
+
+Span TokenTree::span() const {
+  return std::visit([](const auto& t) { return t.span(); }, v_);
+}
+
+void TokenTree::set_span(Span s) {
+  std::visit([s](auto& t) { t.set_span(s); }, v_);
+}
+
+namespace {
+
+// One printed unit: an identifier, a literal, an operator made of joint
+// punctuation, or a delimiter.
+struct Atom {
+  enum Kind { Word, Op, Open, Close } kind;
+  std::string text;
+  Delimiter delim = Delimiter::None;
+  bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
+};
+
+void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
+  const auto& trees = stream.trees();
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    const TokenTree& t = trees[i];
+    if (const Group* g = t.group()) {
+      if (g->delimiter() == Delimiter::None) {
+        flatten(g->stream(), atoms);
+        continue;
+      }
+      static constexpr const char* open[] = {"(", "{", "[", ""};
+      static constexpr const char* close[] = {")", "}", "]", ""};
+      auto d = static_cast<int>(g->delimiter());
+      atoms.push_back({Atom::Open, open[d], g->delimiter()});
+      flatten(g->stream(), atoms);
+      atoms.push_back({Atom::Close, close[d], g->delimiter()});
+    } else if (const Punct* p = t.punct()) {
+      std::string op(1, p->ch());
+      bool glued = false;
+      while (trees[i].punct()->is_joint()) {
+        if (i + 1 < trees.size() && trees[i + 1].is_punct()) {
+          op.push_back(trees[++i].punct()->ch());
+        } else {
+          glued = i + 1 < trees.size();
+          break;
+        }
+      }
+      atoms.push_back({Atom::Op, std::move(op), Delimiter::None, glued});
+    } else if (const Ident* id = t.ident()) {
+      atoms.push_back({Atom::Word, id->text()});
+    } else {
+      atoms.push_back({Atom::Word, t.literal()->text()});
+    }
+  }
+}
+
+bool is_op(const Atom& a, std::string_view text) { return a.kind == Atom::Op && a.text == text; }
+
+bool needs_space(const Atom& prev, const Atom& next) {
+  if (prev.glued) return false;
+  if (prev.kind == Atom::Open) return prev.delim == Delimiter::Brace && next.kind != Atom::Close;
+  if (next.kind == Atom::Close) return next.delim == Delimiter::Brace && prev.kind != Atom::Open;
+  if (next.kind == Atom::Op) {
+    const std::string& n = next.text;
+    if (n == "," || n == ";" || n == ":" || n == "." || n == "?" || n == "::") return false;
+    if (n == ">" || n == ">>") return false;
+    if (n == "<" || n == "!") return !(prev.kind == Atom::Word || prev.kind == Atom::Close || is_op(prev, ">") ||
+                                       is_op(prev, "::") || is_op(prev, "&"));
+  }
+  if (prev.kind == Atom::Op) {
+    const std::string& p = prev.text;
+    if (p == "::" || p == "." || p == "<" || p == "&" || p == "&&" || p == "*" || p == "#" || p == "'" ||
+        p == "$" || p == "!")
+      return false;
+  }
+  if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
+    if (prev.kind == Atom::Word || prev.kind == Atom::Close) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string to_string(const TokenStream& stream) {
+  std::vector<Atom> atoms;
+  flatten(stream, atoms);
+  std::string out;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    if (i > 0 && needs_space(atoms[i - 1], atoms[i])) out.push_back(' ');
+    out += atoms[i].text;
+  }
+  return out;
+}
+
+std::string to_string(const TokenTree& tree) {
+  TokenStream s;
+  s.push(tree);
+  return to_string(s);
+}
+
+bool same_tokens(const TokenStream& a, const TokenStream& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const TokenTree& x = a[i];
+    const TokenTree& y = b[i];
+    if (x.variant().index() != y.variant().index()) return false;
+    if (const Group* g = x.group()) {
+      if (g->delimiter() != y.group()->delimiter() || !same_tokens(g->stream(), y.group()->stream()))
+        return false;
+    } else if (const Ident* id = x.ident()) {
+      if (id->text() != y.ident()->text()) return false;
+    } else if (const Punct* p = x.punct()) {
+      if (p->ch() != y.punct()->ch() || p->spacing() != y.punct()->spacing()) return false;
+    } else if (x.literal()->text() != y.literal()->text()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SpanTable::position(Span span) const {
+  if (span.is_call_site() || span.lo >= entries_.size()) return "call-site";
+  const SpanInfo& s = entries_[span.lo];
+  return std::to_string(s.line) + ":" + std::to_string(s.column);
+}
+
+std::string SpanTable::describe(Span span) const {
+  if (span.is_call_site() || span.lo >= entries_.size() || span.hi >= entries_.size()) return "call-site";
+  const SpanInfo& e = entries_[span.hi];
+  return position(span) + "-" + std::to_string(e.end_line) + ":" + std::to_string(e.end_column);
+}
+
+}  // namespace quenzel::lang

@@ -1,0 +1,241 @@
+// Token streams of Rust source, modelled on what the compiler hands a derive.
+//
+// Tokens are values and cheap to copy: a group shares its contents
+// (immutable once built), so copying a tree never copies a whole subtree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quenzel::lang {
+
+// A pair of span ids into a span table kept outside the tokens (the lexer's
+// table in tests and tools, the bridge's table of compiler spans in a
+// derive call). Id 0 is the call site. A token has lo == hi; a joined span
+// runs from the first token's id to the last token's.
+struct Span {
+  std::uint32_t lo = 0;
+  std::uint32_t hi = 0;
+
+  static constexpr Span call_site() { return {}; }
+  static constexpr Span of_id(std::uint32_t id) { return {id, id}; }
+  constexpr bool is_call_site() const { return lo == 0 && hi == 0; }
+  constexpr Span first() const { return {lo, lo}; }
+  constexpr Span last() const { return {hi, hi}; }
+
+  // Never fails here: a call-site span cannot be joined with an input span,
+  // so then the first span is kept, as callers of a failed join do. The
+  // bridge realises {lo, hi} as the compiler's join where it has one.
+  constexpr Span join(Span other) const {
+    if (is_call_site() || other.is_call_site()) return *this;
+    return {lo, other.hi};
+  }
+  friend constexpr bool operator==(Span, Span) = default;
+};
+
+enum class Spacing : std::uint8_t { Alone, Joint };
+enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
+
+class TokenStream;
+class TokenTree;
+
+// An identifier or keyword; a raw identifier keeps its `r#` prefix.
+class Ident {
+ public:
+  Ident() = default;
+  Ident(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+
+  const std::string& text() const { return text_; }
+  Span span() const { return span_; }
+  void set_span(Span s) { span_ = s; }
+  bool is_raw() const { return text_.size() > 2 && text_[0] == 'r' && text_[1] == '#'; }
+  // The text without `r#`: what the identifier means, for comparisons.
+  std::string_view unraw() const {
+    return is_raw() ? std::string_view(text_).substr(2) : std::string_view(text_);
+  }
+  // Compares the text as written (like the compiler's `ident == "name"`).
+  bool operator==(std::string_view text) const { return text_ == text; }
+  friend bool operator==(const Ident& a, const Ident& b) { return a.text_ == b.text_; }
+
+  void to_tokens(TokenStream& out) const;
+
+ private:
+  std::string text_;
+  Span span_;
+};
+
+class Punct {
+ public:
+  Punct() = default;
+  Punct(char ch, Spacing spacing, Span span = Span::call_site())
+      : ch_(ch), spacing_(spacing), span_(span) {}
+
+  char ch() const { return ch_; }
+  Spacing spacing() const { return spacing_; }
+  bool is_joint() const { return spacing_ == Spacing::Joint; }
+  Span span() const { return span_; }
+  void set_span(Span s) { span_ = s; }
+  void set_spacing(Spacing s) { spacing_ = s; }
+
+  void to_tokens(TokenStream& out) const;
+
+ private:
+  char ch_ = '?';
+  Spacing spacing_ = Spacing::Alone;
+  Span span_;
+};
+
+// A literal kept exactly as written (`"a\n"`, `r#"x"#`, `b'a'`, `1u8`, `2.5e3`).
+class Literal {
+ public:
+  Literal() = default;
+  Literal(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+
+  // A string literal whose value is `value`, escaped as Rust's Debug does.
+  static Literal string(std::string_view value, Span span = Span::call_site());
+  // An unsuffixed integer literal (`0`, `1`, ...), as used for tuple indexes.
+  static Literal unsuffixed(std::uint64_t value, Span span = Span::call_site());
+
+  const std::string& text() const { return text_; }
+  Span span() const { return span_; }
+  void set_span(Span s) { span_ = s; }
+
+  void to_tokens(TokenStream& out) const;
+
+ private:
+  std::string text_;
+  Span span_;
+};
+
+class Group {
+ public:
+  Group();
+  // A group made by generated code: both delimiters carry `span`.
+  Group(Delimiter delimiter, TokenStream stream, Span span = Span::call_site());
+  // A group read from source: the whole span and those of its delimiters.
+  Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
+
+  Delimiter delimiter() const { return delimiter_; }
+  const TokenStream& stream() const { return *stream_; }
+  Span span() const { return span_; }
+  Span span_open() const { return open_; }
+  Span span_close() const { return close_; }
+  void set_span(Span s) { span_ = open_ = close_ = s; }
+
+  void to_tokens(TokenStream& out) const;
+
+ private:
+  Delimiter delimiter_ = Delimiter::None;
+  std::shared_ptr<const TokenStream> stream_;
+  Span span_, open_, close_;
+};
+
+class TokenTree {
+ public:
+  using Variant = std::variant<Group, Ident, Punct, Literal>;
+
+  TokenTree(Group g) : v_(std::move(g)) {}
+  TokenTree(Ident i) : v_(std::move(i)) {}
+  TokenTree(Punct p) : v_(p) {}
+  TokenTree(Literal l) : v_(std::move(l)) {}
+
+  bool is_group() const { return v_.index() == 0; }
+  bool is_ident() const { return v_.index() == 1; }
+  bool is_punct() const { return v_.index() == 2; }
+  bool is_literal() const { return v_.index() == 3; }
+  // Null when the tree is of another kind.
+  const Group* group() const { return std::get_if<Group>(&v_); }
+  const Ident* ident() const { return std::get_if<Ident>(&v_); }
+  const Punct* punct() const { return std::get_if<Punct>(&v_); }
+  const Literal* literal() const { return std::get_if<Literal>(&v_); }
+  bool is_punct(char c) const { auto* p = punct(); return p && p->ch() == c; }
+  bool is_ident(std::string_view text) const { auto* i = ident(); return i && *i == text; }
+
+  const Variant& variant() const { return v_; }
+  Variant& variant() { return v_; }
+  Span span() const;
+  void set_span(Span s);
+
+  void to_tokens(TokenStream& out) const;
+
+ private:
+  Variant v_;
+};
+
+class TokenStream {
+ public:
+  TokenStream() = default;
+  TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
+
+  bool empty() const { return trees_.empty(); }
+  std::size_t size() const { return trees_.size(); }
+  const TokenTree& operator[](std::size_t i) const { return trees_[i]; }
+  auto begin() const { return trees_.begin(); }
+  auto end() const { return trees_.end(); }
+  const std::vector<TokenTree>& trees() const { return trees_; }
+  std::vector<TokenTree>& trees() { return trees_; }
+
+  void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+  void append(const TokenStream& other) { trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end()); }
+  void append(TokenStream&& other);
+  void reserve(std::size_t n) { trees_.reserve(n); }
+
+  void to_tokens(TokenStream& out) const { out.append(*this); }
+
+ private:
+  std::vector<TokenTree> trees_;
+};
+
+// Anything that prints itself as tokens: tokens, syntax nodes, records.
+template <class T>
+concept ToTokens = requires(const T& t, TokenStream& out) { t.to_tokens(out); };
+
+template <ToTokens T>
+TokenStream to_token_stream(const T& value) {
+  TokenStream out;
+  value.to_tokens(out);
+  return out;
+}
+
+// Text of tokens for messages and tools, readable as code is written:
+// `Vec<String>`, `&'a str`, `(i32, _)`, `dyn Error + Send`, `[u8; 4]`.
+std::string to_string(const TokenStream& stream);
+std::string to_string(const TokenTree& tree);
+inline std::string to_string(const Ident& ident) { return ident.text(); }
+template <ToTokens T>
+std::string to_string(const T& value) { return to_string(to_token_stream(value)); }
+
+// Structural equality of token sequences, spans ignored (used by tests).
+bool same_tokens(const TokenStream& a, const TokenStream& b);
+
+// Where each span id of one token stream came from in the source text.
+struct SpanInfo {
+  std::uint32_t line = 0, column = 0;          // 1-based, column in characters
+  std::uint32_t end_line = 0, end_column = 0;  // just past the last character
+  std::uint32_t byte_lo = 0, byte_hi = 0;
+};
+
+class SpanTable {
+ public:
+  SpanTable() { entries_.push_back({}); }  // id 0: the call site
+  std::uint32_t add(SpanInfo info) {
+    entries_.push_back(info);
+    return static_cast<std::uint32_t>(entries_.size() - 1);
+  }
+  const SpanInfo& at(std::uint32_t id) const { return entries_.at(id); }
+  std::size_t size() const { return entries_.size(); }
+  // "LINE:COL-LINE:COL" from the start of `lo` to the end of `hi`;
+  // "call-site" for the call site.
+  std::string describe(Span span) const;
+  // "LINE:COL" of the start of the span.
+  std::string position(Span span) const;
+
+ private:
+  std::vector<SpanInfo> entries_;
+};
+
+}  // namespace quenzel::lang

@@ -1,0 +1,50 @@
+#include "lang/tokens.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quenzel::lang {
+namespace {
+
+TokenStream path_of(std::initializer_list<const char*> parts) {
+  TokenStream s;
+  bool first = true;
+  for (const char* p : parts) {
+    if (!first) {
+      s.push(Punct(':', Spacing::Joint));
+      s.push(Punct(':', Spacing::Alone));
+    }
+    first = false;
+    s.push(Ident(p));
+  }
+  return s;
+}
+
+TEST(Tokens, JoinKeepsFirstWhenCallSite) {
+  EXPECT_EQ(Span::of_id(3).join(Span::of_id(7)), (Span{3, 7}));
+  EXPECT_EQ(Span::of_id(3).join(Span::call_site()), Span::of_id(3));
+  EXPECT_EQ(Span::call_site().join(Span::of_id(3)), Span::call_site());
+}
+
+TEST(Tokens, StringLiteralEscapes) {
+  EXPECT_EQ(Literal::string("a \"b\"\\\n").text(), R"("a \"b\"\\\n")");
+}
+
+TEST(Tokens, RendersPathsReadably) {
+  TokenStream s = path_of({"std", "string", "String"});
+  EXPECT_EQ(to_string(s), "std::string::String");
+  TokenStream v;
+  v.push(Ident("Vec"));
+  v.push(Punct('<', Spacing::Alone));
+  v.push(Punct('&', Spacing::Alone));
+  v.push(Punct('\'', Spacing::Joint));
+  v.push(Ident("a"));
+  v.push(Ident("str"));
+  v.push(Punct('>', Spacing::Alone));
+  EXPECT_EQ(to_string(v), "Vec<&'a str>");
+  TokenStream t;
+  t.push(Group(Delimiter::Parenthesis, TokenStream{Ident("i32"), Punct(',', Spacing::Alone), Ident("_")}));
+  EXPECT_EQ(to_string(t), "(i32, _)");
+}
+
+}  // namespace
+}  // namespace quenzel::lang
