@@ -18,6 +18,87 @@ bool in_ranges(const tables::Range (&ranges)[N], char32_t c) {
 
 bool is_ascii_alpha(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
+using tables::GraphemeBreak;
+
+GraphemeBreak grapheme_break(char32_t c) {
+  if (c < 0x80) {
+    if (c == '\r') return GraphemeBreak::CR;
+    if (c == '\n') return GraphemeBreak::LF;
+    return c < 0x20 || c == 0x7F ? GraphemeBreak::Control : GraphemeBreak::Other;
+  }
+  constexpr char32_t hangul_first = 0xAC00, hangul_last = 0xD7A3;
+  if (c >= hangul_first && c <= hangul_last) {
+    return (c - hangul_first) % 28 == 0 ? GraphemeBreak::LV : GraphemeBreak::LVT;
+  }
+  const auto& table = tables::grapheme_breaks;
+  auto it = std::partition_point(std::begin(table), std::end(table),
+                                 [c](const tables::BreakRange& r) { return r.hi < c; });
+  return it != std::end(table) && it->lo <= c ? it->value : GraphemeBreak::Other;
+}
+
+// Where a cluster stands in the emoji sequence of its own rule (an
+// Extended_Pictographic, Extends, then ZWJ joins the next pictographic).
+enum class Emoji : std::uint8_t { None, Pictographic, PictographicZwj };
+
+// Whether `prev` and `next` stay in one cluster. `emoji` and `regional`
+// (the run of regional indicators ending at `prev`) describe the cluster so far.
+bool no_break(GraphemeBreak prev, GraphemeBreak next, Emoji emoji, unsigned regional) {
+  using enum GraphemeBreak;
+  if (prev == CR && next == LF) return true;
+  if (prev == CR || prev == LF || prev == Control) return false;
+  if (next == CR || next == LF || next == Control) return false;
+  if (prev == L && (next == L || next == V || next == LV || next == LVT)) return true;
+  if ((prev == LV || prev == V) && (next == V || next == T)) return true;
+  if ((prev == LVT || prev == T) && next == T) return true;
+  if (next == Extend || next == ZWJ || next == SpacingMark || prev == Prepend) return true;
+  if (next == ExtendedPictographic && emoji == Emoji::PictographicZwj) return true;
+  if (prev == RegionalIndicator && next == RegionalIndicator) return regional % 2 == 1;
+  return false;
+}
+
+Emoji advance(Emoji emoji, GraphemeBreak next) {
+  switch (next) {
+    case GraphemeBreak::ExtendedPictographic:
+      return Emoji::Pictographic;
+    case GraphemeBreak::Extend:
+      return emoji == Emoji::Pictographic ? emoji : Emoji::None;
+    case GraphemeBreak::ZWJ:
+      return emoji == Emoji::Pictographic ? Emoji::PictographicZwj : Emoji::None;
+    default:
+      return Emoji::None;
+  }
+}
+
+const tables::CaseMapping* find_mapping(const tables::CaseMapping* first,
+                                        const tables::CaseMapping* last, char32_t c) {
+  auto it = std::partition_point(first, last,
+                                 [c](const tables::CaseMapping& m) { return m.from < c; });
+  return it != last && it->from == c ? it : nullptr;
+}
+
+template <std::size_t N>
+void append_mapped(std::string& out, std::string_view text,
+                   const tables::CaseMapping (&table)[N], char32_t ascii_from, int ascii_delta) {
+  out.reserve(out.size() + text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = decode_utf8(text, pos);
+    if (c < 0x80) {
+      const bool maps = c >= ascii_from && c < ascii_from + 26;
+      out.push_back(static_cast<char>(maps ? static_cast<int>(c) + ascii_delta : c));
+      continue;
+    }
+    const tables::CaseMapping* m = find_mapping(std::begin(table), std::end(table), c);
+    if (!m) {
+      append_utf8(out, c);
+      continue;
+    }
+    for (char32_t to : m->to) {
+      if (to == 0) break;
+      append_utf8(out, to);
+    }
+  }
+}
+
 }  // namespace
 
 bool is_xid_start(char32_t c) {
@@ -69,6 +150,43 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
   }
   pos += len;
   return c;
+}
+
+std::size_t grapheme_end(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return text.size();
+  GraphemeBreak prev = grapheme_break(decode_utf8(text, pos));
+  Emoji emoji = advance(Emoji::None, prev);
+  unsigned regional = prev == GraphemeBreak::RegionalIndicator ? 1 : 0;
+  while (pos < text.size()) {
+    std::size_t next_pos = pos;
+    const GraphemeBreak next = grapheme_break(decode_utf8(text, next_pos));
+    if (!no_break(prev, next, emoji, regional)) break;
+    emoji = advance(emoji, next);
+    regional = next == GraphemeBreak::RegionalIndicator ? regional + 1 : 0;
+    prev = next;
+    pos = next_pos;
+  }
+  return pos;
+}
+
+void append_lower(std::string& out, std::string_view text) {
+  append_mapped(out, text, tables::lower_mappings, 'A', 'a' - 'A');
+}
+
+void append_upper(std::string& out, std::string_view text) {
+  append_mapped(out, text, tables::upper_mappings, 'a', 'A' - 'a');
+}
+
+bool lower_changes(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  const auto& table = tables::lower_mappings;
+  return find_mapping(std::begin(table), std::end(table), c) != nullptr;
+}
+
+bool upper_changes(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  const auto& table = tables::upper_mappings;
+  return find_mapping(std::begin(table), std::end(table), c) != nullptr;
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -1,5 +1,6 @@
-// Unicode character classes and case mappings, from tables generated out of
-// the Unicode Character Database by tools/gen_unicode.py.
+// Unicode character classes, grapheme clusters and case mappings, from
+// tables generated out of the Unicode Character Database by
+// tools/gen_unicode.py.
 #pragma once
 
 #include <cstddef>
@@ -15,5 +16,17 @@ bool is_xid_continue(char32_t c);
 // U+FFFD one byte at a time, so a scan always makes progress.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 void append_utf8(std::string& out, char32_t c);
+
+// The byte offset where the extended grapheme cluster that starts at `pos`
+// ends (`text.size()` at the end).
+std::size_t grapheme_end(std::string_view text, std::size_t pos);
+
+// Full case mappings without conditions (no language or context rules):
+// `ß` uppercases to `SS`, `İ` lowercases to `i̇`.
+void append_lower(std::string& out, std::string_view text);
+void append_upper(std::string& out, std::string_view text);
+// Whether the full mapping of `c` is anything but `c` itself.
+bool lower_changes(char32_t c);
+bool upper_changes(char32_t c);
 
 }  // namespace quenzel::lang::unicode

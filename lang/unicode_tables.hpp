@@ -11,10 +11,49 @@ struct Range {
   char32_t lo, hi;
 };
 
+enum class GraphemeBreak : std::uint8_t {
+  Other,
+  CR,
+  LF,
+  Control,
+  Extend,
+  ZWJ,
+  RegionalIndicator,
+  Prepend,
+  SpacingMark,
+  L,
+  V,
+  T,
+  LV,
+  LVT,
+  ExtendedPictographic,
+};
+
+struct BreakRange {
+  char32_t lo, hi;
+  GraphemeBreak value;
+};
+
+// `to` is padded with zeros when the mapping is shorter than three.
+struct CaseMapping {
+  char32_t from;
+  char32_t to[3];
+};
+
 // XID_Start
 extern const Range xid_start[666];
 
 // XID_Continue
 extern const Range xid_continue[775];
+
+// Grapheme_Cluster_Break with Extended_Pictographic folded in; Other and
+// the Hangul syllables U+AC00..U+D7A3 are left out
+extern const BreakRange grapheme_breaks[651];
+
+// Full lowercase mappings that change the code point
+extern const CaseMapping lower_mappings[1433];
+
+// Full uppercase mappings that change the code point
+extern const CaseMapping upper_mappings[1525];
 
 }  // namespace quenzel::lang::unicode::tables

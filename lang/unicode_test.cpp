@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace quenzel::lang::unicode {
@@ -77,6 +79,115 @@ TEST(Unicode, AppendUtf8RoundTrips) {
   append_utf8(s, 0xD800);
   append_utf8(s, 0x110000);
   EXPECT_EQ(s, "\uFFFD\uFFFD");
+}
+
+std::vector<std::string> clusters(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = grapheme_end(text, pos);
+    out.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
+TEST(Unicode, GraphemeClusters) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> clusters;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"ab", {"a", "b"}},
+      {"e\u0301x", {"e\u0301", "x"}},              // combining mark
+      {"\r\n\n\r", {"\r\n", "\n", "\r"}},
+      {"a\u0308\u200D", {"a\u0308\u200D"}},        // Extend and ZWJ attach
+      {"\u0915\u093F", {"\u0915\u093F"}},          // spacing mark
+      {"\u0600a", {"\u0600a"}},                      // prepend
+      {"\u1100\u1161\u11A8\uAC00\u11A8", {"\u1100\u1161\u11A8", "\uAC00\u11A8"}},  // Hangul
+      {"\U0001F1E9\U0001F1EA\U0001F1EB", {"\U0001F1E9\U0001F1EA", "\U0001F1EB"}},  // flags
+      // man ZWJ woman: one emoji; ZWJ then a letter does not join
+      {"\U0001F468\u200D\U0001F469", {"\U0001F468\u200D\U0001F469"}},
+      {"a\u200D\U0001F469", {"a\u200D", "\U0001F469"}},
+      {"\xFF\u0301", {"\xFF\u0301"}},  // an invalid byte is a cluster base like U+FFFD
+  };
+  for (const Case& c : cases) EXPECT_EQ(clusters(c.text), c.clusters) << c.text;
+}
+
+// Runs the Unicode Consortium's own test cases where the database is installed.
+TEST(Unicode, GraphemeBreakTestFile) {
+  std::ifstream file("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
+  if (!file) GTEST_SKIP() << "GraphemeBreakTest.txt not installed";
+  std::string line;
+  int checked = 0;
+  while (std::getline(file, line)) {
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    // "÷ 0020 × 0308 ÷": code points with a break (÷) or none (×) between them.
+    std::istringstream in(line);
+    std::string text, word;
+    std::vector<std::size_t> expected;
+    while (in >> word) {
+      if (word == "\u00F7") {
+        if (!text.empty()) expected.push_back(text.size());
+      } else if (word != "\u00D7") {
+        append_utf8(text, static_cast<char32_t>(std::stoul(word, nullptr, 16)));
+      }
+    }
+    std::vector<std::size_t> actual;
+    for (std::size_t pos = 0; pos < text.size();) actual.push_back(pos = grapheme_end(text, pos));
+    EXPECT_EQ(actual, expected) << line;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+std::string lower(std::string_view s) {
+  std::string out;
+  append_lower(out, s);
+  return out;
+}
+
+std::string upper(std::string_view s) {
+  std::string out;
+  append_upper(out, s);
+  return out;
+}
+
+TEST(Unicode, CaseMappings) {
+  struct Case {
+    std::string_view text, lower, upper;
+  };
+  const Case cases[] = {
+      {"Hello, World 42_-", "hello, world 42_-", "HELLO, WORLD 42_-"},
+      {"Élan ÆØÅ", "élan æøå", "ÉLAN ÆØÅ"},
+      {"straße", "straße", "STRASSE"},      // ß has no single-letter capital
+      {"\u1E9E", "ß", "\u1E9E"},            // capital sharp s
+      {"İ", "i\u0307", "İ"},                // unconditional special lowercase
+      {"ΣΑΣ σας", "σασ σας", "ΣΑΣ ΣΑΣ"},    // final sigma is contextual: not applied
+      {"Привет", "привет", "ПРИВЕТ"},
+      {"ﬁ ŉ \u0390", "ﬁ ŉ \u0390", "FI ʼN \u0399\u0308\u0301"},  // multi-character uppercase
+      {"ǅ", "ǆ", "Ǆ"},                      // titlecase digraph
+      {"I", "i", "I"},                      // no Turkish rules
+      {"e\u0301", "e\u0301", "E\u0301"},
+      {"中文 ٣", "中文 ٣", "中文 ٣"},
+      {"\U00010400", "\U00010428", "\U00010400"},  // Deseret, outside the BMP
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lower(c.text), c.lower) << c.text;
+    EXPECT_EQ(upper(c.text), c.upper) << c.text;
+  }
+}
+
+TEST(Unicode, MappingChanges) {
+  EXPECT_TRUE(lower_changes(U'A'));
+  EXPECT_FALSE(lower_changes(U'a'));
+  EXPECT_TRUE(upper_changes(U'\u00DF'));  // ß -> SS
+  EXPECT_FALSE(lower_changes(U'\u00DF'));
+  EXPECT_TRUE(lower_changes(U'\u01C5'));  // ǅ changes both ways
+  EXPECT_TRUE(upper_changes(U'\u01C5'));
+  EXPECT_FALSE(upper_changes(U'1'));
+  EXPECT_FALSE(lower_changes(U'\u4E2D'));
 }
 
 }  // namespace
