@@ -36,8 +36,8 @@ GraphemeBreak grapheme_break(char32_t c) {
   return it != std::end(table) && it->lo <= c ? it->value : GraphemeBreak::Other;
 }
 
-// Where a cluster stands in the emoji sequence of its own rule (an
-// Extended_Pictographic, Extends, then ZWJ joins the next pictographic).
+// How much of `Extended_Pictographic Extend* ZWJ` the cluster ends with; after
+// the whole of it, another pictographic joins the cluster (an emoji sequence).
 enum class Emoji : std::uint8_t { None, Pictographic, PictographicZwj };
 
 // Whether `prev` and `next` stay in one cluster. `emoji` and `regional`
@@ -71,15 +71,14 @@ Emoji advance(Emoji emoji, GraphemeBreak next) {
 
 const tables::CaseMapping* find_mapping(const tables::CaseMapping* first,
                                         const tables::CaseMapping* last, char32_t c) {
-  auto it = std::partition_point(first, last,
-                                 [c](const tables::CaseMapping& m) { return m.from < c; });
+  auto it =
+      std::partition_point(first, last, [c](const tables::CaseMapping& m) { return m.from < c; });
   return it != last && it->from == c ? it : nullptr;
 }
 
 template <std::size_t N>
-void append_mapped(std::string& out, std::string_view text,
-                   const tables::CaseMapping (&table)[N], char32_t ascii_from, int ascii_delta) {
-  out.reserve(out.size() + text.size());
+void append_mapped(std::string& out, std::string_view text, const tables::CaseMapping (&table)[N],
+                   char32_t ascii_from, int ascii_delta) {
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = decode_utf8(text, pos);
     if (c < 0x80) {

@@ -15,17 +15,21 @@ TEST(Unicode, XidClasses) {
     bool start, cont;
   };
   const Case cases[] = {
-      {U'a', true, true},      {U'Z', true, true},       {U'_', false, true},
-      {U'0', false, true},     {U'$', false, false},     {U' ', false, false},
-      {U'\u00E9', true, true},  // é
-      {U'\u00B7', false, true},  // middle dot: continue only
-      {U'\u0301', false, true},  // combining acute accent
-      {U'\u0663', false, true},  // Arabic-Indic digit three
-      {U'\u4E2D', true, true},   // CJK ideograph
-      {U'\u03A9', true, true},   // Ω
-      {U'\u2118', true, true},   // ℘: Other_ID_Start
-      {U'\u309B', false, false},  // katakana voiced mark: ID_Start but not XID_Start
-      {U'\u00D7', false, false},  // ×
+      {U'a', true, true},
+      {U'Z', true, true},
+      {U'_', false, true},
+      {U'0', false, true},
+      {U'$', false, false},
+      {U' ', false, false},
+      {U'\u00E9', true, true},        // é
+      {U'\u00B7', false, true},       // middle dot: continue only
+      {U'\u0301', false, true},       // combining acute accent
+      {U'\u0663', false, true},       // Arabic-Indic digit three
+      {U'\u4E2D', true, true},        // CJK ideograph
+      {U'\u03A9', true, true},        // Ω
+      {U'\u2118', true, true},        // ℘: Other_ID_Start
+      {U'\u309B', false, false},      // katakana voiced mark: ID_Start but not XID_Start
+      {U'\u00D7', false, false},      // ×
       {U'\U0001F600', false, false},  // emoji
       {U'\U00020000', true, true},    // CJK extension B
       {U'\U000E0100', false, true},   // variation selector 17
@@ -54,21 +58,21 @@ TEST(Unicode, DecodeUtf8) {
        {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF}},
       // Each bad byte is one replacement character, then decoding resumes.
       {"\x80x", {0xFFFD, U'x'}},
-      {"\xC3", {0xFFFD}},                          // truncated
-      {"\xE4\xB8", {0xFFFD, 0xFFFD}},              // truncated
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
-      {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},  // overlong '/'
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
+      {"\xC3", {0xFFFD}},                                      // truncated
+      {"\xE4\xB8", {0xFFFD, 0xFFFD}},                          // truncated
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // overlong '/'
+      {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},              // overlong '/'
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // surrogate
       {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
-      {"\xC3x", {0xFFFD, U'x'}},                   // bad continuation
+      {"\xC3x", {0xFFFD, U'x'}},                               // bad continuation
       {"\xFF", {0xFFFD}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode_all(c.text), c.scalars) << c.text;
 }
 
 TEST(Unicode, AppendUtf8RoundTrips) {
-  for (char32_t c : {U'a', U'\u00E9', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000',
-                     U'\U0010FFFF'}) {
+  for (char32_t c :
+       {U'a', U'\u00E9', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
     std::string s;
     append_utf8(s, c);
     std::size_t pos = 0;
@@ -99,11 +103,11 @@ TEST(Unicode, GraphemeClusters) {
   const Case cases[] = {
       {"", {}},
       {"ab", {"a", "b"}},
-      {"e\u0301x", {"e\u0301", "x"}},              // combining mark
+      {"e\u0301x", {"e\u0301", "x"}},  // combining mark
       {"\r\n\n\r", {"\r\n", "\n", "\r"}},
-      {"a\u0308\u200D", {"a\u0308\u200D"}},        // Extend and ZWJ attach
-      {"\u0915\u093F", {"\u0915\u093F"}},          // spacing mark
-      {"\u0600a", {"\u0600a"}},                      // prepend
+      {"a\u0308\u200D", {"a\u0308\u200D"}},  // Extend and ZWJ attach
+      {"\u0915\u093F", {"\u0915\u093F"}},    // spacing mark
+      {"\u0600a", {"\u0600a"}},              // prepend
       {"\u1100\u1161\u11A8\uAC00\u11A8", {"\u1100\u1161\u11A8", "\uAC00\u11A8"}},  // Hangul
       {"\U0001F1E9\U0001F1EA\U0001F1EB", {"\U0001F1E9\U0001F1EA", "\U0001F1EB"}},  // flags
       // man ZWJ woman: one emoji; ZWJ then a letter does not join
@@ -161,14 +165,14 @@ TEST(Unicode, CaseMappings) {
   const Case cases[] = {
       {"Hello, World 42_-", "hello, world 42_-", "HELLO, WORLD 42_-"},
       {"Élan ÆØÅ", "élan æøå", "ÉLAN ÆØÅ"},
-      {"straße", "straße", "STRASSE"},      // ß has no single-letter capital
-      {"\u1E9E", "ß", "\u1E9E"},            // capital sharp s
-      {"İ", "i\u0307", "İ"},                // unconditional special lowercase
-      {"ΣΑΣ σας", "σασ σας", "ΣΑΣ ΣΑΣ"},    // final sigma is contextual: not applied
+      {"straße", "straße", "STRASSE"},    // ß has no single-letter capital
+      {"\u1E9E", "ß", "\u1E9E"},          // capital sharp s
+      {"İ", "i\u0307", "İ"},              // unconditional special lowercase
+      {"ΣΑΣ σας", "σασ σας", "ΣΑΣ ΣΑΣ"},  // final sigma is contextual: not applied
       {"Привет", "привет", "ПРИВЕТ"},
       {"ﬁ ŉ \u0390", "ﬁ ŉ \u0390", "FI ʼN \u0399\u0308\u0301"},  // multi-character uppercase
-      {"ǅ", "ǆ", "Ǆ"},                      // titlecase digraph
-      {"I", "i", "I"},                      // no Turkish rules
+      {"ǅ", "ǆ", "Ǆ"},                                           // titlecase digraph
+      {"I", "i", "I"},                                           // no Turkish rules
       {"e\u0301", "e\u0301", "E\u0301"},
       {"中文 ٣", "中文 ٣", "中文 ٣"},
       {"\U00010400", "\U00010428", "\U00010400"},  // Deseret, outside the BMP

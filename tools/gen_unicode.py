@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes lang/unicode_tables.{hpp,cpp} from the Unicode Character Database.
 
-Usage: tools/gen_unicode.py [--ucd DIR] [--out DIR]
+Usage: tools/gen_unicode.py [--ucd DIR] [--out DIR] [--check]
 
 DIR defaults: /usr/share/unicode (Debian's unicode-data) and the lang/
 directory next to this script's tools/. The output depends only on the
 database, so a rerun reproduces the committed files byte for byte.
+--check writes nothing and fails unless the files in --out are what the
+database gives; it exits with 77 (a skip for ctest) when the database is
+not installed.
 """
 
 import argparse
@@ -133,8 +136,10 @@ def case_mappings(ucd):
     result = []
     for table in (lower, upper):
         entries = sorted((c, m) for c, m in table.items() if m != [c])
-        if any(len(m) > 3 for _, m in entries):
-            sys.exit("a case mapping longer than three code points")
+        # Callers rely on no mapping being empty: a text equals its mapping
+        # exactly when every code point maps to itself.
+        if any(not 1 <= len(m) <= 3 for _, m in entries):
+            sys.exit("a case mapping that is empty or longer than three code points")
         result.append(entries)
     return result
 
@@ -169,7 +174,11 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--ucd", default="/usr/share/unicode")
     ap.add_argument("--out", default=os.path.join(os.path.dirname(HERE), "lang"))
+    ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
+    if args.check and not os.path.isdir(args.ucd):
+        print(f"{args.ucd} not found; nothing to check against")
+        sys.exit(77)
 
     derived = os.path.join(args.ucd, "DerivedCoreProperties.txt")
     version = version_of(derived)
@@ -215,9 +224,22 @@ def main():
               "\n\n".join(out.defs) +
               "\n\n}  // namespace quenzel::lang::unicode::tables\n")
 
+    stale = []
     for name, text in (("unicode_tables.hpp", header), ("unicode_tables.cpp", source)):
-        with open(os.path.join(args.out, name), "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+        path = os.path.join(args.out, name)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8", newline="") as f:
+                    current = f.read()
+            except OSError:
+                current = None
+            if current != text:
+                stale.append(path)
+        else:
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+    if stale:
+        sys.exit("out of date, rerun tools/gen_unicode.py: " + ", ".join(stale))
 
 
 if __name__ == "__main__":

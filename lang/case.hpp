@@ -1,0 +1,19 @@
+// Splitting a name into words and joining them in a letter case, for the
+// method names the derives make and for `rename_all`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenzel::lang {
+
+enum class LetterCase { Lower, Upper, Pascal, Camel, Snake, ScreamingSnake, Kebab, ScreamingKebab };
+
+// Words are cut at `_`, `-` and ` ` (dropped; two in a row leave an empty
+// word), from lower to upper case, between a digit and a letter either way,
+// and before the last capital of a run followed by lower case (`XMLParser`
+// is `XML`, `Parser`). The text is taken in grapheme clusters, so a letter
+// with combining marks stays whole.
+std::string apply_case(std::string_view name, LetterCase letter_case);
+
+}  // namespace quenzel::lang
