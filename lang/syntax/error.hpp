@@ -1,0 +1,115 @@
+// Syntax errors and the result type of every parse and expansion.
+#pragma once
+
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "lang/tokens.hpp"
+
+namespace quenzel::lang {
+
+// One message with the span range it points at. An error at one token has
+// that token's span as both start and end; an error over a node starts at
+// its first token and ends at its last.
+class SyntaxError {
+ public:
+  SyntaxError(Span span, std::string message)
+      : message_(std::move(message)), start_(span), end_(span) {}
+  SyntaxError(Span start, Span end, std::string message)
+      : message_(std::move(message)), start_(start), end_(end) {}
+
+  // Over the tokens a node prints: first token's span to last token's span
+  // (the call site when it prints nothing).
+  template <ToTokens T>
+  static SyntaxError spanned(const T& node, std::string message) {
+    return spanned_tokens(to_token_stream(node), std::move(message));
+  }
+  static SyntaxError spanned_tokens(const TokenStream& tokens, std::string message);
+
+  const std::string& message() const { return message_; }
+  Span start() const { return start_; }
+  Span end() const { return end_; }
+  // The whole range, as one joined span.
+  Span span() const { return start_.join(end_); }
+
+  // `::core::compile_error! { "<message>" }`: the path and `!` carry the
+  // start span, the brace group and the literal the end span.
+  TokenStream to_compile_error() const;
+  // `Error("<message>")`, the message in Rust's Debug form of a string.
+  std::string debug() const;
+
+ private:
+  std::string message_;
+  Span start_, end_;
+};
+
+// A value or one SyntaxError. Kept small: no exceptions, no allocation of its own.
+template <class T>
+class [[nodiscard]] SyntaxResult {
+ public:
+  SyntaxResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  SyntaxResult(SyntaxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  template <class U>
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, SyntaxError> &&
+             !std::is_same_v<std::remove_cvref_t<U>, SyntaxResult>)
+  SyntaxResult(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() & { return *std::get_if<0>(&v_); }
+  const T& value() const& { return *std::get_if<0>(&v_); }
+  T&& value() && { return std::move(*std::get_if<0>(&v_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  const SyntaxError& error() const& { return *std::get_if<1>(&v_); }
+  SyntaxError&& error() && { return std::move(*std::get_if<1>(&v_)); }
+
+ private:
+  std::variant<T, SyntaxError> v_;
+};
+
+// Success without a value, or one error.
+template <>
+class [[nodiscard]] SyntaxResult<void> {
+ public:
+  SyntaxResult() = default;
+  SyntaxResult(SyntaxError error) : error_(std::move(error)), failed_(true) {}
+
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const SyntaxError& error() const& { return error_; }
+  SyntaxError&& error() && { return std::move(error_); }
+
+ private:
+  SyntaxError error_{Span::call_site(), std::string()};
+  bool failed_ = false;
+};
+
+}  // namespace quenzel::lang
+
+#define QZ_SYNTAX_CAT2(a, b) a##b
+#define QZ_SYNTAX_CAT(a, b) QZ_SYNTAX_CAT2(a, b)
+
+// `QZ_TRY(x, expr);` declares `x` with the value of a SyntaxResult, or
+// returns its error from the enclosing function.
+#define QZ_TRY(var, expr)                                      \
+  auto QZ_SYNTAX_CAT(qz_try_, __LINE__) = (expr);              \
+  if (!QZ_SYNTAX_CAT(qz_try_, __LINE__))                       \
+    return std::move(QZ_SYNTAX_CAT(qz_try_, __LINE__)).error(); \
+  auto var = std::move(*QZ_SYNTAX_CAT(qz_try_, __LINE__))
+
+// `QZ_CHECK(expr);` returns the error of a SyntaxResult, dropping its value.
+#define QZ_CHECK(expr)                                                      \
+  do {                                                                      \
+    if (auto qz_check_result = (expr); !qz_check_result)                    \
+      return std::move(qz_check_result).error();                            \
+  } while (false)

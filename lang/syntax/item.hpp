@@ -1,0 +1,136 @@
+// The item definition a derive is given: a struct, enum or union.
+#pragma once
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "lang/syntax/tree.hpp"
+
+namespace quenzel::lang {
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or nothing.
+struct Visibility {
+  enum class Kind : std::uint8_t { Inherited, Public, Restricted };
+
+  std::optional<Ident> pub_kw;
+  std::optional<DelimSpan> paren;  // restricted forms
+  std::optional<Ident> in_kw;      // `pub(in path)`
+  SyntaxPath path;                 // `crate`, `self`, `super` or the `in` path
+
+  Kind kind() const {
+    return !pub_kw ? Kind::Inherited : paren ? Kind::Restricted : Kind::Public;
+  }
+  bool is_inherited() const { return !pub_kw; }
+
+  void to_tokens(TokenStream& out) const;
+  // Never fails on a missing `pub`: that is the inherited visibility. An
+  // empty invisible group (an empty `$vis`) is taken as inherited too.
+  static SyntaxResult<Visibility> parse(ParseInput& input);
+  bool operator==(const Visibility&) const = default;
+};
+
+// One field: attributes, visibility, identifier (named fields only), type.
+struct FieldDefinition {
+  std::vector<SyntaxAttribute> attrs;
+  Visibility vis;
+  std::optional<Ident> ident;
+  std::optional<Colon> colon;
+  SyntaxType ty;
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<FieldDefinition> parse_named(ParseInput& input);
+  static SyntaxResult<FieldDefinition> parse_unnamed(ParseInput& input);
+};
+
+// The fields of a struct, union or variant: `{ a: A, b: B }`, `(A, B)`, or none.
+class FieldList {
+ public:
+  enum Kind : std::uint8_t { Named, Unnamed, Unit };
+
+  Kind kind = Unit;
+  DelimSpan delim;  // the braces or parentheses; unused for Unit
+  SeparatedList<FieldDefinition> fields;
+
+  bool is_named() const { return kind == Named; }
+  bool is_unnamed() const { return kind == Unnamed; }
+  bool is_unit() const { return kind == Unit; }
+  std::size_t size() const { return fields.size(); }
+  bool empty() const { return fields.empty(); }
+  auto begin() const { return fields.begin(); }
+  auto end() const { return fields.end(); }
+  auto begin() { return fields.begin(); }
+  auto end() { return fields.end(); }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<FieldList> parse_named(ParseInput& input);    // `{ ... }`
+  static SyntaxResult<FieldList> parse_unnamed(ParseInput& input);  // `( ... )`
+};
+
+// One enum variant: attributes, identifier, fields, optional `= discriminant`.
+struct VariantDefinition {
+  std::vector<SyntaxAttribute> attrs;
+  Visibility vis;  // the grammar allows one; the compiler refuses it later
+  Ident ident;
+  FieldList fields;
+  std::optional<Eq> eq;
+  std::optional<SyntaxExpr> discriminant;
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<VariantDefinition> parse(ParseInput& input);
+};
+
+struct DataStruct {
+  Ident struct_kw;
+  FieldList fields;
+  std::optional<Semi> semi;  // unit and tuple structs
+};
+struct DataEnum {
+  Ident enum_kw;
+  DelimSpan brace;
+  SeparatedList<VariantDefinition> variants;
+};
+struct DataUnion {
+  Ident union_kw;
+  FieldList fields;  // always named
+};
+
+// The body of an item; each keeps the span of its keyword.
+class ItemData {
+ public:
+  enum Kind : std::uint8_t { Struct, Enum, Union };
+
+  std::variant<DataStruct, DataEnum, DataUnion> v;
+
+  Kind kind() const { return static_cast<Kind>(v.index()); }
+  const DataStruct* as_struct() const { return std::get_if<DataStruct>(&v); }
+  DataStruct* as_struct() { return std::get_if<DataStruct>(&v); }
+  const DataEnum* as_enum() const { return std::get_if<DataEnum>(&v); }
+  DataEnum* as_enum() { return std::get_if<DataEnum>(&v); }
+  const DataUnion* as_union() const { return std::get_if<DataUnion>(&v); }
+  DataUnion* as_union() { return std::get_if<DataUnion>(&v); }
+  // The `struct`, `enum` or `union` keyword.
+  const Ident& keyword() const;
+};
+
+// The parsed input of a derive: outer attributes, visibility, identifier,
+// generics and body.
+struct ItemDefinition {
+  std::vector<SyntaxAttribute> attrs;
+  Visibility vis;
+  Ident ident;
+  ItemGenerics generics;
+  ItemData data;
+
+  // As read: the where clause stands after the fields of a tuple struct and
+  // before the body otherwise.
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<ItemDefinition> parse(ParseInput& input);
+};
+
+// Exactly one struct, enum or union and nothing after it ("unexpected
+// token" at leftovers); other items fail with
+// "expected one of: `struct`, `enum`, `union`".
+SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens);
+
+}  // namespace quenzel::lang

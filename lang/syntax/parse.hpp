@@ -1,0 +1,417 @@
+// The parse stream: cursors over a token stream, ParseInput, one-token
+// lookahead, punctuation tokens and comma-separated lists.
+//
+// A parse runs over a TokenBuffer: one flat array built once per parse that
+// points into the caller's tokens (nothing is copied). Cursors and inputs
+// are two pointers and a span, so forks are free. Invisible (None-delimited)
+// groups, as the compiler passes `$t:ty` or `$v:vis` from macro_rules, are
+// looked through by the identifier, punctuation and literal reads, the way
+// the compiler's own front end treats them.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lang/panic.hpp"
+#include "lang/syntax/error.hpp"
+#include "lang/tokens.hpp"
+
+namespace quenzel::lang {
+
+class ParseInput;
+class TokenCursor;
+
+namespace detail {
+struct Entry {
+  const TokenTree* tree = nullptr;  // null only for the end of the whole buffer
+  std::uint32_t skip = 0;           // 1 for a leaf; a group with its end entry; 0 for an end
+  Span end_span;                    // for an end entry: where "end of input" errors point
+};
+}  // namespace detail
+
+template <class T>
+struct CursorStep;
+
+// A read-only position in a parse input. Each read gives the token and the
+// position after it, or nothing; the cursor itself never moves.
+class TokenCursor {
+ public:
+  TokenCursor() = default;
+
+  bool eof() const { return ptr_ == scope_; }
+  // The current token's span; at the end, the span of the closing delimiter
+  // of the group being read (the call site for a whole stream).
+  Span span() const;
+  // The tree at the position (an invisible group as a whole), or null at the end.
+  const TokenTree* current() const { return eof() ? nullptr : ptr_->tree; }
+
+  CursorStep<Ident> ident() const;           // any identifier, keywords included
+  CursorStep<Punct> punct() const;           // one punctuation character
+  CursorStep<Literal> literal() const;       // one literal token
+  CursorStep<TokenTree> token_tree() const;  // one whole tree, a group with its contents
+  CursorStep<Group> group(Delimiter delimiter) const;
+  CursorStep<Group> any_group() const;  // a visible group of any delimiter
+  // `'` joined to an identifier.
+  struct LifetimeStep;
+  LifetimeStep lifetime() const;
+
+  // Past one token tree; a lifetime counts as one. At the end: unchanged.
+  TokenCursor skip() const;
+  // Past any invisible groups at the position, into their contents.
+  TokenCursor ignore_none() const;
+
+  friend bool operator==(const TokenCursor& a, const TokenCursor& b) { return a.ptr_ == b.ptr_; }
+
+ private:
+  friend class ParseInput;
+  friend class TokenBuffer;
+  TokenCursor(const detail::Entry* ptr, const detail::Entry* scope);
+  TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
+
+  const detail::Entry* ptr_ = nullptr;
+  const detail::Entry* scope_ = nullptr;  // the end entry of the group being read
+};
+
+template <class T>
+struct CursorStep {
+  const T* token = nullptr;
+  TokenCursor rest;
+  explicit operator bool() const { return token != nullptr; }
+};
+
+struct TokenCursor::LifetimeStep {
+  const Punct* apostrophe = nullptr;
+  const Ident* ident = nullptr;
+  TokenCursor rest;
+  explicit operator bool() const { return apostrophe != nullptr; }
+};
+
+// What a lookahead looks for, with the name its error gives it.
+class Peek {
+ public:
+  enum class Kind : std::uint8_t {
+    Punct,     // an operator of one to three characters, earlier ones joint
+    Keyword,   // an identifier with exactly this text (keywords and custom words)
+    Ident,     // an identifier that is not a keyword
+    AnyIdent,  // any identifier
+    Lifetime,
+    Literal,
+    StrLit,
+    Group,
+  };
+
+  constexpr Peek() : Peek(Kind::Literal, {}) {}
+
+  static constexpr Peek punct(std::string_view op) { return Peek(Kind::Punct, op); }
+  static constexpr Peek keyword(std::string_view word) { return Peek(Kind::Keyword, word); }
+  static constexpr Peek ident() { return Peek(Kind::Ident, {}); }
+  static constexpr Peek any_ident() { return Peek(Kind::AnyIdent, {}); }
+  static constexpr Peek lifetime() { return Peek(Kind::Lifetime, {}); }
+  static constexpr Peek literal() { return Peek(Kind::Literal, {}); }
+  static constexpr Peek string_literal() { return Peek(Kind::StrLit, {}); }
+  static constexpr Peek group(Delimiter d) { return Peek(Kind::Group, {}, d); }
+
+  bool matches(TokenCursor at) const;
+  // "`,`", "`where`", "identifier", "lifetime", "string literal", "parentheses", ...
+  std::string describe() const;
+
+ private:
+  constexpr Peek(Kind kind, std::string_view text, Delimiter d = Delimiter::None)
+      : text_(text), kind_(kind), delimiter_(d) {}
+  std::string_view text_;
+  Kind kind_;
+  Delimiter delimiter_;
+};
+
+// Whether `text` is a keyword of the language (strict or reserved), which a
+// plain identifier read refuses. `_` counts as one.
+bool is_keyword(std::string_view text);
+
+struct Delimited;
+class Lookahead1;
+
+// Anything that reads itself from a ParseInput.
+template <class T>
+concept Parseable = requires(ParseInput& input) {
+  { T::parse(input) } -> std::same_as<SyntaxResult<T>>;
+};
+
+// The stream a parse function reads from: a range of tokens (a whole stream
+// or one group's contents) and the span that "end of input" errors point at.
+class ParseInput {
+ public:
+  bool is_empty() const { return cursor_.eof(); }
+  // The n-th token from here (0 = next) is what `peek` looks for.
+  bool peek(const Peek& peek, std::size_t n = 0) const;
+  bool peek_punct(std::string_view op, std::size_t n = 0) const { return peek(Peek::punct(op), n); }
+  bool peek_keyword(std::string_view word, std::size_t n = 0) const {
+    return peek(Peek::keyword(word), n);
+  }
+  Lookahead1 lookahead1() const;
+
+  TokenCursor cursor() const { return cursor_; }
+  Span span() const { return cursor_.span(); }
+  Span end_span() const { return cursor_.scope_->end_span; }
+
+  // An error at the current token; at the end of the input the message is
+  // prefixed "unexpected end of input, " and points at `end_span()`.
+  SyntaxError error(std::string_view message) const;
+  // "unexpected token" at the first token left, unless the input is used up.
+  SyntaxResult<void> expect_end() const;
+
+  // A lookahead copy, and moving this input to where a copy stopped.
+  ParseInput fork() const { return *this; }
+  void advance_to(const ParseInput& fork) { cursor_ = fork.cursor_; }
+  void advance_to(const TokenCursor& cursor) { cursor_ = cursor; }
+
+  template <Parseable T>
+  SyntaxResult<T> parse() {
+    return T::parse(*this);
+  }
+  template <class F>
+  auto call(F&& parser) -> decltype(parser(std::declval<ParseInput&>())) {
+    return parser(*this);
+  }
+
+  // Token reads. Identifier reads: `parse_ident` refuses keywords
+  // ("expected identifier", "expected identifier, found keyword `fn`");
+  // `parse_any_ident` takes any ("expected ident").
+  SyntaxResult<Ident> parse_ident();
+  SyntaxResult<Ident> parse_any_ident();
+  SyntaxResult<Ident> parse_keyword(std::string_view word);  // "expected `word`"
+  std::optional<Ident> parse_optional_keyword(std::string_view word);
+  SyntaxResult<Literal> parse_literal();          // "expected literal"
+  SyntaxResult<TokenTree> parse_token_tree();     // one whole tree
+  // A group and a nested input over its contents, whose end span is the
+  // group's closing delimiter. "expected parentheses", "expected square
+  // brackets", "expected curly braces", "expected invisible group".
+  SyntaxResult<Delimited> parse_group(Delimiter delimiter);
+  SyntaxResult<Delimited> parse_any_group();  // any visible delimiter: "expected delimiter"
+  SyntaxResult<Delimited> parenthesized();
+  SyntaxResult<Delimited> bracketed();
+  SyntaxResult<Delimited> braced();
+
+ private:
+  friend class TokenBuffer;
+  explicit ParseInput(TokenCursor cursor) : cursor_(cursor) {}
+  TokenCursor cursor_;
+};
+
+struct Delimited {
+  const Group* group = nullptr;
+  ParseInput content;
+};
+
+// Collects what a one-token lookahead was tested for, so that its error
+// names every alternative: "expected X", "expected X or Y",
+// "expected one of: X, Y, Z" (end-of-input form at the end).
+class Lookahead1 {
+ public:
+  explicit Lookahead1(const ParseInput& input) : input_(input) {}
+  bool peek(const Peek& peek);
+  bool peek_punct(std::string_view op) { return peek(Peek::punct(op)); }
+  bool peek_keyword(std::string_view word) { return peek(Peek::keyword(word)); }
+  SyntaxError error() const;
+
+ private:
+  static constexpr std::size_t kMax = 24;
+  ParseInput input_;
+  std::array<Peek, kMax> tried_{};
+  std::size_t count_ = 0;
+};
+
+inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
+
+// The flat array a parse runs over; it points into `tokens`, which must
+// outlive it and every input made from it.
+class TokenBuffer {
+ public:
+  explicit TokenBuffer(const TokenStream& tokens, Span end_span = Span::call_site());
+  TokenBuffer(const TokenBuffer&) = delete;
+  TokenBuffer& operator=(const TokenBuffer&) = delete;
+
+  ParseInput input() const;
+
+ private:
+  void add(const TokenStream& tokens);
+  std::vector<detail::Entry> entries_;
+};
+
+// Runs `parser` over the whole of `tokens`; tokens it leaves are refused with
+// "unexpected token" at the first of them. `end_span` is where running out
+// of tokens points (the closing delimiter the tokens came from, else the
+// call site).
+template <class F>
+auto parse_with(const TokenStream& tokens, F&& parser, Span end_span = Span::call_site())
+    -> decltype(parser(std::declval<ParseInput&>())) {
+  TokenBuffer buffer(tokens, end_span);
+  ParseInput input = buffer.input();
+  auto result = parser(input);
+  if (result) {
+    if (auto end = input.expect_end(); !end) return std::move(end).error();
+  }
+  return result;
+}
+
+template <Parseable T>
+SyntaxResult<T> parse_complete(const TokenStream& tokens, Span end_span = Span::call_site()) {
+  return parse_with(tokens, [](ParseInput& input) { return T::parse(input); }, end_span);
+}
+
+[[noreturn]] void panic_template(const TokenStream& tokens, const SyntaxError& error);
+
+// Reads tokens the library wrote itself as one node; if they do not form
+// it, that is a bug in the library and the call ends in a panic.
+template <Parseable T>
+T parse_template(const TokenStream& tokens) {
+  auto result = parse_complete<T>(tokens);
+  if (!result) panic_template(tokens, result.error());
+  return std::move(result).value();
+}
+
+// A fixed punctuation token as read: `,` `:` `::` `->` `...`, each character
+// with its span; the last one keeps its spacing. Made by generated code it
+// carries the call-site span. Always equal to another of its kind.
+template <char... Cs>
+struct Tok {
+  static constexpr std::size_t size = sizeof...(Cs);
+  static constexpr char chars[size] = {Cs...};
+  static constexpr std::string_view text() { return std::string_view(chars, size); }
+
+  std::array<Span, size> spans{};
+  Spacing spacing = Spacing::Alone;
+
+  Tok() = default;
+  explicit Tok(Span span) { spans.fill(span); }
+
+  Span span() const { return spans[0].join(spans[size - 1]); }
+
+  void to_tokens(TokenStream& out) const {
+    for (std::size_t i = 0; i < size; ++i)
+      out.push(Punct(chars[i], i + 1 < size ? Spacing::Joint : spacing, spans[i]));
+  }
+  static bool peek(const ParseInput& input, std::size_t n = 0) {
+    return input.peek_punct(text(), n);
+  }
+  // "expected `,`"
+  static SyntaxResult<Tok> parse(ParseInput& input) {
+    Tok tok;
+    TokenCursor at = input.cursor();
+    for (std::size_t i = 0; i < size; ++i) {
+      auto step = at.punct();
+      if (!step || step.token->ch() != chars[i] || (i + 1 < size && !step.token->is_joint()))
+        return input.error("expected `" + std::string(text()) + "`");
+      tok.spans[i] = step.token->span();
+      tok.spacing = step.token->spacing();
+      at = step.rest;
+    }
+    input.advance_to(at);
+    return tok;
+  }
+  static std::optional<Tok> parse_optional(ParseInput& input) {
+    if (!peek(input)) return std::nullopt;
+    return std::move(*parse(input));
+  }
+  friend bool operator==(const Tok&, const Tok&) { return true; }
+};
+
+using Comma = Tok<','>;
+using Colon = Tok<':'>;
+using Semi = Tok<';'>;
+using Eq = Tok<'='>;
+using Plus = Tok<'+'>;
+using Minus = Tok<'-'>;
+using Star = Tok<'*'>;
+using And = Tok<'&'>;
+using Bang = Tok<'!'>;
+using Question = Tok<'?'>;
+using Tilde = Tok<'~'>;
+using Pound = Tok<'#'>;
+using Lt = Tok<'<'>;
+using Gt = Tok<'>'>;
+using PathSep = Tok<':', ':'>;
+using RArrow = Tok<'-', '>'>;
+using DotDotDot = Tok<'.', '.', '.'>;
+
+// Nodes separated by punctuation (commas unless said otherwise), keeping
+// the separators and whether a trailing one is present.
+template <class T, class P = Comma>
+class SeparatedList {
+ public:
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  const T& front() const { return items_.front(); }
+  const T& back() const { return items_.back(); }
+  T& back() { return items_.back(); }
+  const std::vector<T>& items() const { return items_; }
+  const std::vector<P>& separators() const { return seps_; }
+  bool has_trailing() const { return !items_.empty() && seps_.size() == items_.size(); }
+  // The separator after item i, if any.
+  const P* separator_after(std::size_t i) const { return i < seps_.size() ? &seps_[i] : nullptr; }
+
+  // Appends an item, first adding a call-site separator when the last item
+  // has none.
+  void push(T value) {
+    if (!items_.empty() && !has_trailing()) seps_.push_back(P{});
+    items_.push_back(std::move(value));
+  }
+  // Low-level building, as a parse reads: item, separator, item, ...
+  void push_value(T value) { items_.push_back(std::move(value)); }
+  void push_separator(P sep) { seps_.push_back(std::move(sep)); }
+  void pop_trailing() {
+    if (has_trailing()) seps_.pop_back();
+  }
+  void clear() {
+    items_.clear();
+    seps_.clear();
+  }
+
+  void to_tokens(TokenStream& out) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      items_[i].to_tokens(out);
+      if (i < seps_.size()) seps_[i].to_tokens(out);
+    }
+  }
+
+  // Items and separators up to the end of the input, a trailing separator
+  // allowed; "expected `,`" when an item is followed by anything else.
+  template <class F>
+  static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
+    SeparatedList list;
+    while (!input.is_empty()) {
+      SyntaxResult<T> item = parse_one(input);
+      if (!item) return std::move(item).error();
+      list.items_.push_back(std::move(*item));
+      if (input.is_empty()) break;
+      auto sep = P::parse(input);
+      if (!sep) return std::move(sep).error();
+      list.seps_.push_back(std::move(*sep));
+    }
+    return list;
+  }
+  static SyntaxResult<SeparatedList> parse_terminated(ParseInput& input)
+    requires Parseable<T>
+  {
+    return parse_terminated_with(input, [](ParseInput& in) { return T::parse(in); });
+  }
+
+  bool operator==(const SeparatedList&) const = default;
+
+ private:
+  std::vector<T> items_;
+  std::vector<P> seps_;
+};
+
+}  // namespace quenzel::lang

@@ -1,0 +1,679 @@
+// Paths, types, bounds, expressions, attributes and generics.
+//
+// Every node prints back (`to_tokens`) exactly the tokens and spans it was
+// read from. Paths, types and the nodes inside them compare structurally,
+// spans ignored. Nodes own their parts; a group whose tokens are kept as
+// they are (a macro in type position, an attribute's argument list) shares
+// its stream with the input.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lang/syntax/lit.hpp"
+#include "lang/syntax/parse.hpp"
+
+namespace quenzel::lang {
+
+// A heap-held child that copies deeply and compares by value: how
+// recursive nodes hold each other.
+template <class T>
+class Box {
+ public:
+  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}
+  Box(const Box& other) : p_(std::make_unique<T>(*other.p_)) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& other) {
+    if (this != &other) p_ = std::make_unique<T>(*other.p_);
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+  ~Box() = default;
+
+  T& operator*() { return *p_; }
+  const T& operator*() const { return *p_; }
+  T* operator->() { return p_.get(); }
+  const T* operator->() const { return p_.get(); }
+  T& get() { return *p_; }
+  const T& get() const { return *p_; }
+
+  friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+// The spans of a group's delimiters, kept so a node prints its group back
+// as read. Always equal to another.
+struct DelimSpan {
+  Span span, open, close;
+
+  DelimSpan() = default;
+  explicit DelimSpan(Span s) : span(s), open(s), close(s) {}
+  explicit DelimSpan(const Group& g) : span(g.span()), open(g.span_open()), close(g.span_close()) {}
+
+  Group make_group(Delimiter delimiter, TokenStream contents) const {
+    return Group(delimiter, std::move(contents), span, open, close);
+  }
+  friend bool operator==(const DelimSpan&, const DelimSpan&) { return true; }
+};
+
+class SyntaxType;
+class SyntaxExpr;
+class SyntaxAttribute;
+class GenericArgument;
+class GenericParam;
+class TypeParamBound;
+
+// ---------------------------------------------------------------- paths
+
+// `<A, B>` after a segment; `::<A, B>` (turbofish) keeps its `::`.
+struct AngleBracketedArgs {
+  std::optional<PathSep> colon2;
+  Lt lt;
+  SeparatedList<GenericArgument> args;
+  Gt gt;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const AngleBracketedArgs&) const = default;
+};
+
+// `-> T` of a function pointer or a parenthesised argument list; absent: nothing.
+struct ReturnType {
+  std::optional<RArrow> arrow;
+  std::optional<Box<SyntaxType>> ty;
+
+  const SyntaxType* type() const { return ty ? &ty->get() : nullptr; }
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const ReturnType&) const = default;
+};
+
+// `(A, B) -> C` after a segment, as in `Fn(A, B) -> C`.
+struct ParenthesizedArgs {
+  DelimSpan paren;
+  SeparatedList<SyntaxType> inputs;
+  ReturnType output;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const ParenthesizedArgs&) const = default;
+};
+
+struct PathArguments {
+  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> v;
+
+  bool is_none() const { return v.index() == 0; }
+  const AngleBracketedArgs* angle_bracketed() const { return std::get_if<1>(&v); }
+  AngleBracketedArgs* angle_bracketed() { return std::get_if<1>(&v); }
+  const ParenthesizedArgs* parenthesized() const { return std::get_if<2>(&v); }
+  ParenthesizedArgs* parenthesized() { return std::get_if<2>(&v); }
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const PathArguments&) const = default;
+};
+
+// An identifier (or `self`, `super`, `crate`, `Self`) with optional arguments.
+struct PathSegment {
+  Ident ident;
+  PathArguments arguments;
+
+  PathSegment() = default;
+  explicit PathSegment(Ident id) : ident(std::move(id)) {}
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<PathSegment> parse(ParseInput& input);  // type style
+  bool operator==(const PathSegment&) const = default;
+};
+
+// A path as types and bounds write it: optional leading `::`, segments
+// separated by `::`, each with optional generic arguments.
+class SyntaxPath {
+ public:
+  std::optional<PathSep> leading_colon;
+  SeparatedList<PathSegment, PathSep> segments;
+
+  SyntaxPath() = default;
+  // The one-segment path `ident`.
+  static SyntaxPath from_ident(Ident ident);
+
+  // Exactly one identifier equal to `text`: no leading `::`, one segment,
+  // no arguments.
+  bool is_ident(std::string_view text) const;
+  // The single identifier of such a path, else null.
+  const Ident* get_ident() const;
+
+  void to_tokens(TokenStream& out) const;
+  // Type style: `Vec<T>`, `Fn(A) -> B`, `a::b::<C>`. "expected identifier"
+  // where a segment should start.
+  static SyntaxResult<SyntaxPath> parse(ParseInput& input);
+  // Expression style: arguments only after `::` (turbofish).
+  static SyntaxResult<SyntaxPath> parse_expr_style(ParseInput& input);
+  // Module style, as in `pub(in a::b)`: no arguments.
+  static SyntaxResult<SyntaxPath> parse_mod_style(ParseInput& input);
+  // As an attribute names itself: segments of any identifier, keywords
+  // included, no arguments.
+  static SyntaxResult<SyntaxPath> parse_meta_style(ParseInput& input);
+  bool operator==(const SyntaxPath&) const = default;
+};
+
+// `<T as Trait>::` of a qualified path. The trait's segments are the first
+// `position` segments of the path that follows; `<T>::X` has position 0.
+struct QSelf {
+  Lt lt;
+  Box<SyntaxType> ty;
+  std::size_t position = 0;
+  std::optional<Ident> as_kw;
+  Gt gt;
+
+  bool operator==(const QSelf&) const = default;
+};
+
+// A path used as a type (`T`, `Vec<T>`, `<T as Tr>::X`).
+struct TypePath {
+  std::optional<QSelf> qself;
+  SyntaxPath path;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const TypePath&) const = default;
+};
+
+// A path used as an expression (`N`, `Self::N`, `<T as Tr>::N`).
+struct ExprPath {
+  std::optional<QSelf> qself;
+  SyntaxPath path;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const ExprPath&) const = default;
+};
+
+// ---------------------------------------------------------------- bounds
+
+// `for<'a, 'b>`
+struct BoundLifetimes {
+  Ident for_kw{"for"};
+  Lt lt;
+  SeparatedList<GenericParam> lifetimes;
+  Gt gt;
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<BoundLifetimes> parse(ParseInput& input);
+  bool operator==(const BoundLifetimes&) const = default;
+};
+
+// A trait in a bound: `Clone`, `?Sized`, `~const Drop`, `for<'a> Fn(&'a T)`,
+// `(?Sized)`.
+struct TraitBound {
+  std::optional<DelimSpan> paren;
+  std::optional<BoundLifetimes> lifetimes;  // `for<...>` before the modifiers
+  std::optional<Tilde> tilde;               // `~const`
+  std::optional<Ident> const_kw;
+  std::optional<Ident> async_kw;
+  std::optional<Question> question;  // `?Sized`
+  std::optional<Bang> bang;          // `!Trait`
+  std::optional<BoundLifetimes> late_lifetimes;  // `for<...>` written after the modifiers
+  SyntaxPath path;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const TraitBound&) const = default;
+};
+
+// One bound of a `+` list: a trait, a lifetime, or tokens kept as written
+// (`use<'a, T>`).
+class TypeParamBound {
+ public:
+  std::variant<TraitBound, Lifetime, TokenStream> v;
+
+  const TraitBound* trait() const { return std::get_if<0>(&v); }
+  TraitBound* trait() { return std::get_if<0>(&v); }
+  const Lifetime* lifetime() const { return std::get_if<1>(&v); }
+  Lifetime* lifetime() { return std::get_if<1>(&v); }
+  const TokenStream* verbatim() const { return std::get_if<2>(&v); }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<TypeParamBound> parse(ParseInput& input);
+  friend bool operator==(const TypeParamBound& a, const TypeParamBound& b);
+};
+
+using Bounds = SeparatedList<TypeParamBound, Plus>;
+
+// ---------------------------------------------------------------- types
+
+struct TypeArray {  // [T; N]
+  DelimSpan bracket;
+  Box<SyntaxType> elem;
+  Semi semi;
+  Box<SyntaxExpr> len;
+  bool operator==(const TypeArray&) const = default;
+};
+struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
+  std::vector<SyntaxAttribute> attrs;
+  std::optional<Ident> name;  // an identifier or `_`
+  std::optional<Colon> colon;
+  Box<SyntaxType> ty;
+  bool operator==(const BareFnArg&) const = default;
+};
+struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
+  std::vector<SyntaxAttribute> attrs;
+  std::optional<Ident> name;
+  std::optional<Colon> colon;
+  DotDotDot dots;
+  std::optional<Comma> comma;
+  bool operator==(const BareVariadic&) const = default;
+};
+struct Abi {  // `extern` or `extern "C"`
+  Ident extern_kw;
+  std::optional<SyntaxStringLiteral> name;
+  bool operator==(const Abi&) const = default;
+};
+struct TypeBareFn {  // for<'a> unsafe extern "C" fn(A, B) -> C
+  std::optional<BoundLifetimes> lifetimes;
+  std::optional<Ident> unsafe_kw;
+  std::optional<Abi> abi;
+  Ident fn_kw;
+  DelimSpan paren;
+  SeparatedList<BareFnArg> inputs;
+  std::optional<BareVariadic> variadic;
+  ReturnType output;
+  bool operator==(const TypeBareFn&) const = default;
+};
+struct TypeGroup {  // a type inside an invisible group
+  DelimSpan group;
+  Box<SyntaxType> elem;
+  bool operator==(const TypeGroup&) const = default;
+};
+struct TypeImplTrait {  // impl A + B
+  Ident impl_kw;
+  Bounds bounds;
+  bool operator==(const TypeImplTrait&) const = default;
+};
+struct TypeInfer {  // _
+  Ident underscore;
+  bool operator==(const TypeInfer&) const = default;
+};
+struct TypeMacro {  // m!(...)
+  SyntaxPath path;
+  Bang bang;
+  Group group;  // kept as written, shared with the input
+  friend bool operator==(const TypeMacro& a, const TypeMacro& b);
+};
+struct TypeNever {  // !
+  Bang bang;
+  bool operator==(const TypeNever&) const = default;
+};
+struct TypeParen {  // (T)
+  DelimSpan paren;
+  Box<SyntaxType> elem;
+  bool operator==(const TypeParen&) const = default;
+};
+struct TypePtr {  // *const T, *mut T
+  Star star;
+  Ident const_or_mut;
+  Box<SyntaxType> elem;
+  bool is_mut() const { return const_or_mut == "mut"; }
+  bool operator==(const TypePtr&) const = default;
+};
+struct TypeReference {  // &'a mut T
+  And and_token;
+  std::optional<Lifetime> lifetime;
+  std::optional<Ident> mut_kw;
+  Box<SyntaxType> elem;
+  bool operator==(const TypeReference&) const = default;
+};
+struct TypeSlice {  // [T]
+  DelimSpan bracket;
+  Box<SyntaxType> elem;
+  bool operator==(const TypeSlice&) const = default;
+};
+struct TypeTraitObject {  // dyn A + B + 'a, or the same without `dyn`
+  std::optional<Ident> dyn_kw;
+  Bounds bounds;
+  bool operator==(const TypeTraitObject&) const = default;
+};
+struct TypeTuple {  // (), (A,), (A, B)
+  DelimSpan paren;
+  SeparatedList<SyntaxType> elems;
+  bool operator==(const TypeTuple&) const = default;
+};
+struct TypeVerbatim {  // tokens the grammar does not take apart
+  TokenStream tokens;
+  friend bool operator==(const TypeVerbatim& a, const TypeVerbatim& b);
+};
+
+// A type of the language.
+class SyntaxType {
+ public:
+  using Variant = std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr,
+                               TypeBareFn, TypeTraitObject, TypeImplTrait, TypeParen, TypeGroup,
+                               TypeNever, TypeInfer, TypeMacro, TypeVerbatim>;
+
+  // An empty verbatim type, until something is assigned.
+  SyntaxType() : v_(TypeVerbatim{}) {}
+  template <class T>
+    requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxType>)
+  SyntaxType(T&& node) : v_(std::forward<T>(node)) {}
+
+  const Variant& variant() const { return v_; }
+  Variant& variant() { return v_; }
+  // The node of one kind, or null: `ty.get<TypeTuple>()`.
+  template <class T>
+  const T* get() const { return std::get_if<T>(&v_); }
+  template <class T>
+  T* get() { return std::get_if<T>(&v_); }
+
+  void to_tokens(TokenStream& out) const;
+  // A whole type, a bare trait object `A + B` included.
+  static SyntaxResult<SyntaxType> parse(ParseInput& input);
+  // Where `+` belongs to an outer list (`&T`, `*const T`, `-> T`, `impl Tr<T> + 'a`).
+  static SyntaxResult<SyntaxType> parse_without_plus(ParseInput& input);
+  friend bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
+
+ private:
+  Variant v_;
+};
+
+// ---------------------------------------------------------------- expressions
+
+// Expressions are kept as their tokens; the forms that other code looks
+// into (a path, a literal, a block around one of them) are parsed.
+class SyntaxExpr;
+struct ExprBlock {  // { expr }
+  DelimSpan brace;
+  Box<SyntaxExpr> inner;
+  bool operator==(const ExprBlock&) const = default;
+};
+
+class SyntaxExpr {
+ public:
+  using Variant = std::variant<ExprPath, SyntaxLiteral, ExprBlock, TokenStream>;
+
+  // No tokens, until something is assigned.
+  SyntaxExpr() : v_(TokenStream{}) {}
+  template <class T>
+    requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxExpr>)
+  SyntaxExpr(T&& node) : v_(std::forward<T>(node)) {}
+
+  const Variant& variant() const { return v_; }
+  Variant& variant() { return v_; }
+  const ExprPath* path() const { return std::get_if<ExprPath>(&v_); }
+  ExprPath* path() { return std::get_if<ExprPath>(&v_); }
+  const SyntaxLiteral* literal() const { return std::get_if<SyntaxLiteral>(&v_); }
+  const ExprBlock* block() const { return std::get_if<ExprBlock>(&v_); }
+  ExprBlock* block() { return std::get_if<ExprBlock>(&v_); }
+  // Tokens of an expression of any other form; null for the forms above.
+  const TokenStream* verbatim() const { return std::get_if<TokenStream>(&v_); }
+
+  void to_tokens(TokenStream& out) const;
+  // Up to the end of the input (array lengths, attribute values).
+  // "expected expression" when nothing is there.
+  static SyntaxResult<SyntaxExpr> parse(ParseInput& input);
+  // Up to the next `,` outside any group or turbofish (discriminants).
+  static SyntaxResult<SyntaxExpr> parse_until_comma(ParseInput& input);
+  // A generic const argument or a const parameter's default: a literal,
+  // `-` and a number, a block, or a path.
+  static SyntaxResult<SyntaxExpr> parse_const_arg(ParseInput& input);
+  friend bool operator==(const SyntaxExpr& a, const SyntaxExpr& b);
+
+ private:
+  Variant v_;
+};
+
+// ---------------------------------------------------------------- generic arguments
+
+struct AssocType {  // Item = T, Item<'a> = T
+  Ident ident;
+  std::optional<AngleBracketedArgs> generics;
+  Eq eq;
+  SyntaxType ty;
+  bool operator==(const AssocType&) const = default;
+};
+struct AssocConst {  // N = 3
+  Ident ident;
+  std::optional<AngleBracketedArgs> generics;
+  Eq eq;
+  SyntaxExpr value;
+  bool operator==(const AssocConst&) const = default;
+};
+struct Constraint {  // Item: Bound + Bound
+  Ident ident;
+  std::optional<AngleBracketedArgs> generics;
+  Colon colon;
+  Bounds bounds;
+  bool operator==(const Constraint&) const = default;
+};
+
+// One argument in `<...>`. A bare identifier (`N` in `Foo<N>`) reads as a type.
+class GenericArgument {
+ public:
+  std::variant<Lifetime, SyntaxType, SyntaxExpr, AssocType, AssocConst, Constraint> v;
+
+  const Lifetime* lifetime() const { return std::get_if<Lifetime>(&v); }
+  const SyntaxType* type() const { return std::get_if<SyntaxType>(&v); }
+  const SyntaxExpr* const_arg() const { return std::get_if<SyntaxExpr>(&v); }
+  const AssocType* assoc_type() const { return std::get_if<AssocType>(&v); }
+  const AssocConst* assoc_const() const { return std::get_if<AssocConst>(&v); }
+  const Constraint* constraint() const { return std::get_if<Constraint>(&v); }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<GenericArgument> parse(ParseInput& input);
+  friend bool operator==(const GenericArgument& a, const GenericArgument& b) { return a.v == b.v; }
+};
+
+// ---------------------------------------------------------------- attributes
+
+enum class AttrStyle : std::uint8_t { Outer, Inner };
+
+// `#[path]`, `#[path(...)]` (any delimiter), `#[path = value]`; inner
+// attributes `#![...]`. Its span runs from `#` to `]`.
+class SyntaxAttribute {
+ public:
+  enum class Form : std::uint8_t { Path, List, NameValue };
+
+  Pound pound;
+  std::optional<Bang> bang;  // inner style
+  DelimSpan bracket;
+  SyntaxPath path;
+
+  AttrStyle style() const { return bang ? AttrStyle::Inner : AttrStyle::Outer; }
+  Form form() const { return list_ ? Form::List : value_ ? Form::NameValue : Form::Path; }
+  // The argument list's group (tokens as written), for the list form.
+  const Group* list() const { return list_ ? &*list_ : nullptr; }
+  // `=` and the value, for the name-value form.
+  const Eq* eq() const { return eq_ ? &*eq_ : nullptr; }
+  const SyntaxExpr* value() const { return value_ ? &value_->get() : nullptr; }
+  // From `#` to the closing `]`.
+  Span span() const { return pound.span().join(bracket.span); }
+
+  // Hands the list's tokens (any delimiter) to `parser` as a complete
+  // input whose end is the list's closing delimiter. The path-only and
+  // name-value forms are refused: "expected attribute arguments in
+  // parentheses: #[name(...)]" over the path, "expected parentheses:
+  // #[name(...)]" at the `=`.
+  template <class F>
+  auto parse_args_with(F&& parser) const -> decltype(parser(std::declval<ParseInput&>())) {
+    if (!list_) return args_error();
+    return parse_with(list_->stream(), std::forward<F>(parser), list_->span_close());
+  }
+  template <Parseable T>
+  SyntaxResult<T> parse_args() const {
+    return parse_args_with([](ParseInput& in) { return T::parse(in); });
+  }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<SyntaxAttribute> parse_outer(ParseInput& input);
+  static SyntaxResult<SyntaxAttribute> parse_inner(ParseInput& input);
+  // Every outer attribute at the position (none is fine).
+  static SyntaxResult<std::vector<SyntaxAttribute>> parse_outer_list(ParseInput& input);
+  // Tokens compared, spans ignored.
+  friend bool operator==(const SyntaxAttribute& a, const SyntaxAttribute& b);
+
+ private:
+  SyntaxError args_error() const;
+  static SyntaxResult<SyntaxAttribute> parse_body(ParseInput& input, SyntaxAttribute attr);
+  std::optional<Group> list_;
+  std::optional<Eq> eq_;
+  std::optional<Box<SyntaxExpr>> value_;
+};
+
+// ---------------------------------------------------------------- generics
+
+struct LifetimeParam {  // 'a: 'b + 'c
+  std::vector<SyntaxAttribute> attrs;
+  Lifetime lifetime;
+  std::optional<Colon> colon;
+  SeparatedList<Lifetime, Plus> bounds;
+
+  LifetimeParam() = default;
+  explicit LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const LifetimeParam&) const = default;
+};
+struct TypeParam {  // T: Bound = Default
+  std::vector<SyntaxAttribute> attrs;
+  Ident ident;
+  std::optional<Colon> colon;
+  Bounds bounds;
+  std::optional<Eq> eq;
+  std::optional<SyntaxType> default_type;
+
+  TypeParam() = default;
+  explicit TypeParam(Ident id) : ident(std::move(id)) {}
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const TypeParam&) const = default;
+};
+struct ConstParam {  // const N: usize = 3
+  std::vector<SyntaxAttribute> attrs;
+  Ident const_kw{"const"};
+  Ident ident;
+  Colon colon;
+  SyntaxType ty;
+  std::optional<Eq> eq;
+  std::optional<SyntaxExpr> default_value;
+
+  void to_tokens(TokenStream& out) const;
+  bool operator==(const ConstParam&) const = default;
+};
+
+class GenericParam {
+ public:
+  std::variant<LifetimeParam, TypeParam, ConstParam> v;
+
+  GenericParam(LifetimeParam p) : v(std::move(p)) {}
+  GenericParam(TypeParam p) : v(std::move(p)) {}
+  GenericParam(ConstParam p) : v(std::move(p)) {}
+
+  const LifetimeParam* lifetime() const { return std::get_if<LifetimeParam>(&v); }
+  LifetimeParam* lifetime() { return std::get_if<LifetimeParam>(&v); }
+  const TypeParam* type() const { return std::get_if<TypeParam>(&v); }
+  TypeParam* type() { return std::get_if<TypeParam>(&v); }
+  const ConstParam* const_param() const { return std::get_if<ConstParam>(&v); }
+  ConstParam* const_param() { return std::get_if<ConstParam>(&v); }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<GenericParam> parse(ParseInput& input);
+  friend bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
+};
+
+struct PredicateLifetime {  // 'a: 'b + 'c
+  Lifetime lifetime;
+  Colon colon;
+  SeparatedList<Lifetime, Plus> bounds;
+  bool operator==(const PredicateLifetime&) const = default;
+};
+struct PredicateType {  // for<'a> T: Bound + 'a
+  std::optional<BoundLifetimes> lifetimes;
+  SyntaxType bounded_ty;
+  Colon colon;
+  Bounds bounds;
+  bool operator==(const PredicateType&) const = default;
+};
+
+class WherePredicate {
+ public:
+  std::variant<PredicateType, PredicateLifetime> v;
+
+  WherePredicate(PredicateType p) : v(std::move(p)) {}
+  WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
+
+  const PredicateType* type() const { return std::get_if<PredicateType>(&v); }
+  PredicateType* type() { return std::get_if<PredicateType>(&v); }
+  const PredicateLifetime* lifetime() const { return std::get_if<PredicateLifetime>(&v); }
+  PredicateLifetime* lifetime() { return std::get_if<PredicateLifetime>(&v); }
+
+  void to_tokens(TokenStream& out) const;
+  static SyntaxResult<WherePredicate> parse(ParseInput& input);
+  friend bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
+};
+
+// `where A: B, C: D`. Prints `where` even with no predicates; the where
+// clause of an impl header (WhereClauseTokens) prints nothing then.
+struct WhereClause {
+  Ident where_kw{"where"};
+  SeparatedList<WherePredicate> predicates;
+
+  void to_tokens(TokenStream& out) const;
+  // `where` and predicates up to `{`, `;`, `=` or the end.
+  static SyntaxResult<WhereClause> parse(ParseInput& input);
+  bool operator==(const WhereClause&) const = default;
+};
+
+class ItemGenerics;
+
+// `<'a, T: Clone, const N: usize>` with bounds, without defaults.
+struct ImplGenerics {
+  const ItemGenerics* generics;
+  void to_tokens(TokenStream& out) const;
+};
+// `<'a, T, N>`.
+struct TypeGenerics {
+  const ItemGenerics* generics;
+  void to_tokens(TokenStream& out) const;
+};
+// The where clause, or nothing when there is none or it is empty.
+struct WhereClauseTokens {
+  const WhereClause* clause;
+  void to_tokens(TokenStream& out) const;
+};
+struct SplitGenerics {
+  ImplGenerics impl_generics;
+  TypeGenerics type_generics;
+  WhereClauseTokens where_clause;
+};
+
+// The generic parameters of an item in written order and its optional
+// where clause. The views of `split_for_impl` borrow the generics.
+class ItemGenerics {
+ public:
+  std::optional<Lt> lt;
+  SeparatedList<GenericParam> params;
+  std::optional<Gt> gt;
+  std::optional<WhereClause> where_clause;
+
+  bool empty() const { return params.empty(); }
+  std::vector<const LifetimeParam*> lifetimes() const;
+  std::vector<const TypeParam*> type_params() const;
+  std::vector<const ConstParam*> const_params() const;
+
+  // Both parameter lists print every lifetime first, then type and const
+  // parameters in written order; nothing at all without parameters.
+  SplitGenerics split_for_impl() const { return {{this}, {this}, {where_clause ? &*where_clause : nullptr}}; }
+
+  // Appends a parameter (adding `<`, `>` and the comma as needed).
+  void push_param(GenericParam param);
+  // The where clause, created empty when there is none.
+  WhereClause& make_where_clause();
+  void push_predicate(WherePredicate predicate) { make_where_clause().predicates.push(std::move(predicate)); }
+
+  // `<...>` only; the where clause is not part of it.
+  void to_tokens(TokenStream& out) const;
+  // `<...>` when present; nothing otherwise. The where clause is read
+  // where the item grammar puts it.
+  static SyntaxResult<ItemGenerics> parse(ParseInput& input);
+  bool operator==(const ItemGenerics&) const = default;
+};
+
+}  // namespace quenzel::lang
