@@ -19,7 +19,11 @@ void TokenStream::append(TokenStream&& other) {
                 std::make_move_iterator(other.trees_.end()));
 }
 
-Literal Literal::string(std::string_view value, Span span) {
+namespace {
+
+// Rust's Debug escaping of text; `single_quote` also escapes `'`, as the
+// per-character form does.
+std::string quoted_debug(std::string_view value, bool single_quote) {
   std::string text;
   text.reserve(value.size() + 2);
   text.push_back('"');
@@ -31,6 +35,10 @@ Literal Literal::string(std::string_view value, Span span) {
       case '\r': text += "\\r"; break;
       case '\t': text += "\\t"; break;
       case '\0': text += "\\0"; break;
+      case '\'':
+        if (single_quote) text.push_back('\\');
+        text.push_back('\'');
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[12];
@@ -42,8 +50,14 @@ Literal Literal::string(std::string_view value, Span span) {
     }
   }
   text.push_back('"');
-  return Literal(std::move(text), span);
+  return text;
 }
+
+}  // namespace
+
+Literal Literal::string(std::string_view value, Span span) { return Literal(quoted_debug(value, false), span); }
+
+Literal Literal::doc_string(std::string_view text, Span span) { return Literal(quoted_debug(text, true), span); }
 
 Literal Literal::unsuffixed(std::uint64_t value, Span span) {
   return Literal(std::to_string(value), span);

@@ -97,6 +97,9 @@ class Literal {
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
   static Literal string(std::string_view value, Span span = Span::call_site());
+  // The string literal the compiler makes of a doc comment's text: escaped
+  // character by character, so `'` is escaped too.
+  static Literal doc_string(std::string_view text, Span span = Span::call_site());
   // An unsuffixed integer literal (`0`, `1`, ...), as used for tuple indexes.
   static Literal unsuffixed(std::uint64_t value, Span span = Span::call_site());
 
