@@ -1,0 +1,204 @@
+//! Compiles the C++ core (every `lang/**/*.cpp` and `src/**/*.cpp` but the
+//! `*_test.cpp` files) with the system's C++ compiler into a static library
+//! that the bridge links. Needs no CMake: the translation units are compiled
+//! in parallel here, and a unit is recompiled only when it or a header it
+//! includes has changed since its object was built.
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+use std::time::SystemTime;
+
+const NEEDS: &str = "quenzel-derive needs a C++20 compiler: GCC 11 or newer, or Clang 14 or newer";
+
+// NDEBUG as in the CMake release builds: a failed assert must not abort the
+// compiler that loaded us.
+const FLAGS: &[&str] = &["-std=c++20", "-O2", "-fPIC", "-DNDEBUG"];
+
+fn main() {
+    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    println!("cargo:rerun-if-changed=bridge/build.rs");
+    println!("cargo:rerun-if-changed=lang");
+    println!("cargo:rerun-if-changed=src");
+    println!("cargo:rerun-if-env-changed=CXX");
+    println!("cargo:rerun-if-env-changed=AR");
+
+    let compiler = Compiler::from_env();
+    let version = compiler.check(&out);
+
+    let mut sources = Vec::new();
+    for dir in ["lang", "src"] {
+        collect_sources(&root.join(dir), &mut sources);
+    }
+    sources.sort();
+
+    // Objects of another compiler or other flags are not reused.
+    let obj_dir = out.join("obj");
+    let stamp = format!("{} {}\n{}\n", compiler.program, compiler.args.join(" "), version);
+    let stamp_path = out.join("compiler-stamp");
+    if fs::read_to_string(&stamp_path).ok().as_deref() != Some(stamp.as_str()) {
+        let _ = fs::remove_dir_all(&obj_dir);
+        fs::write(&stamp_path, &stamp).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", stamp_path.display())));
+    }
+
+    let units: Vec<(PathBuf, PathBuf)> = sources
+        .iter()
+        .map(|src| {
+            let rel = src.strip_prefix(&root).unwrap();
+            (src.clone(), obj_dir.join(rel).with_extension("o"))
+        })
+        .collect();
+    compile_all(&compiler, &root, &units);
+
+    let lib = out.join("libquenzel_core.a");
+    let _ = fs::remove_file(&lib);
+    let ar = env::var("AR").ok().filter(|s| !s.trim().is_empty()).unwrap_or_else(|| "ar".into());
+    let mut archive = Command::new(&ar);
+    archive.arg("crs").arg(&lib).args(units.iter().map(|(_, obj)| obj));
+    match archive.output() {
+        Ok(o) if o.status.success() => {}
+        Ok(o) => fail(&format!("`{ar}` failed to archive the C++ core:\n{}", String::from_utf8_lossy(&o.stderr))),
+        Err(e) => fail(&format!("cannot run `{ar}` to archive the C++ core: {e}")),
+    }
+
+    println!("cargo:rustc-link-search=native={}", out.display());
+    println!("cargo:rustc-link-lib=static=quenzel_core");
+    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+    let runtime = match target_os.as_str() {
+        "macos" | "ios" | "freebsd" | "openbsd" => "c++",
+        _ => "stdc++",
+    };
+    println!("cargo:rustc-link-lib=dylib={runtime}");
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("error: {message}");
+    std::process::exit(1);
+}
+
+struct Compiler {
+    program: String,
+    args: Vec<String>, // from CXX, e.g. `ccache g++`
+}
+
+impl Compiler {
+    fn from_env() -> Self {
+        let cxx = env::var("CXX").ok().filter(|s| !s.trim().is_empty()).unwrap_or_else(|| "c++".into());
+        let mut words = cxx.split_whitespace().map(String::from);
+        Compiler { program: words.next().unwrap(), args: words.collect() }
+    }
+
+    fn command(&self) -> Command {
+        let mut cmd = Command::new(&self.program);
+        cmd.args(&self.args);
+        cmd
+    }
+
+    // One tiny probe compile; anything short of C++20 support is one clear
+    // error. Returns the compiler's version line.
+    fn check(&self, out: &Path) -> String {
+        let version = match self.command().arg("--version").output() {
+            Ok(o) => String::from_utf8_lossy(&o.stdout).lines().next().unwrap_or("").trim().to_string(),
+            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
+        };
+        let probe = out.join("cxx20-probe.cpp");
+        fs::write(
+            &probe,
+            "#if defined(__clang__)\n#if __clang_major__ < 14\n#error too old\n#endif\n\
+             #elif defined(__GNUC__) && __GNUC__ < 11\n#error too old\n#endif\n\
+             #include <concepts>\n#include <span>\n#include <compare>\n\
+             template <std::integral T> constexpr auto cmp(T a, T b) { return a <=> b; }\n\
+             static_assert(cmp(1, 2) < 0);\nint main() {}\n",
+        )
+        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", probe.display())));
+        let result = self.command().args(FLAGS).arg("-fsyntax-only").arg(&probe).output();
+        match result {
+            Ok(o) if o.status.success() => version,
+            _ => fail(&format!("{NEEDS}; `{}` ({version}) is not one. Install one or set CXX.", self.program)),
+        }
+    }
+}
+
+fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let Ok(entries) = fs::read_dir(dir) else { return };
+    for entry in entries.flatten() {
+        let path = entry.path();
+        if path.is_dir() {
+            collect_sources(&path, out);
+        } else if let Some(name) = path.file_name().and_then(|n| n.to_str()) {
+            if name.ends_with(".cpp") && !name.ends_with("_test.cpp") {
+                out.push(path);
+            }
+        }
+    }
+}
+
+fn modified(path: &Path) -> Option<SystemTime> {
+    fs::metadata(path).and_then(|m| m.modified()).ok()
+}
+
+// Up to date when the object is newer than every file in its dependency
+// list (written by -MMD beside it).
+fn up_to_date(obj: &Path) -> bool {
+    let (Some(built), Ok(deps)) = (modified(obj), fs::read_to_string(obj.with_extension("d"))) else {
+        return false;
+    };
+    let deps = deps.replace("\\\n", " ");
+    let Some((_, files)) = deps.split_once(": ") else { return false };
+    files
+        .split_whitespace()
+        .all(|file| modified(Path::new(file)).is_some_and(|t| t <= built))
+}
+
+fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
+    let todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
+    // Cargo's -j for this build, else the machine's parallelism.
+    let jobs = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
+        .unwrap_or(1)
+        .clamp(1, todo.len().max(1));
+    let next = AtomicUsize::new(0);
+    let failures: Mutex<Vec<String>> = Mutex::new(Vec::new());
+    thread::scope(|scope| {
+        for _ in 0..jobs {
+            scope.spawn(|| loop {
+                let i = next.fetch_add(1, Ordering::Relaxed);
+                let Some((src, obj)) = todo.get(i) else { break };
+                if let Err(report) = compile(compiler, root, src, obj) {
+                    failures.lock().unwrap().push(report);
+                }
+            });
+        }
+    });
+    let failures = failures.into_inner().unwrap();
+    if !failures.is_empty() {
+        fail(&format!("the C++ core did not compile:\n{}", failures.join("\n")));
+    }
+}
+
+fn compile(compiler: &Compiler, root: &Path, src: &Path, obj: &Path) -> Result<(), String> {
+    fs::create_dir_all(obj.parent().unwrap()).map_err(|e| format!("cannot create {}: {e}", obj.display()))?;
+    let mut cmd = compiler.command();
+    cmd.args(FLAGS)
+        .arg("-I")
+        .arg(root)
+        .arg("-MMD")
+        .arg("-MF")
+        .arg(obj.with_extension("d"))
+        .arg("-c")
+        .arg(src)
+        .arg("-o")
+        .arg(obj);
+    match cmd.output() {
+        Ok(o) if o.status.success() => Ok(()),
+        Ok(Output { stderr, .. }) => Err(format!("{}:\n{}", src.display(), String::from_utf8_lossy(&stderr))),
+        Err(e) => Err(format!("cannot run `{}` on {}: {e}", compiler.program, src.display())),
+    }
+}

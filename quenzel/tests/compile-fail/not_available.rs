@@ -1,0 +1,7 @@
+#[derive(quenzel::TryUnwrap)]
+enum Shape {
+    Circle(f64),
+    Square(f64),
+}
+
+fn main() {}

@@ -1,0 +1,49 @@
+// The C ABI through which the Rust bridge calls the C++ core: the only door
+// between the two. Tokens cross it in the wire format of bridge/wire.md;
+// nothing is kept between calls, and no C++ exception leaves it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lang/tokens.hpp"
+#include "src/lib.hpp"
+
+extern "C" {
+
+// A buffer handed out by the core; `owner` is what quenzel_free releases.
+struct QuenzelBuffer {
+  const std::uint8_t* data;
+  std::size_t len;
+  void* owner;
+};
+
+enum : std::int32_t {
+  QUENZEL_TOKENS = 0,  // `out` holds the output tokens, wire-encoded
+  QUENZEL_PANIC = 1,   // `out` holds the panic message, UTF-8 text
+};
+
+// Runs the derive with the trait name `name` on the wire-encoded item tokens
+// `input`. Always fills `out`, which the caller releases with quenzel_free.
+std::int32_t quenzel_derive(const char* name, std::size_t name_len, const std::uint8_t* input,
+                            std::size_t input_len, QuenzelBuffer* out) noexcept;
+
+void quenzel_free(QuenzelBuffer* buffer) noexcept;
+
+}  // extern "C"
+
+namespace quenzel::ffi {
+
+// The wire format in both directions. Decoding checks every record and
+// throws std::invalid_argument on a malformed buffer.
+std::string encode(const lang::TokenStream& stream);
+lang::TokenStream decode(std::string_view wire);
+
+// The door itself: runs `entry` (null: no derive has that name) on the
+// wire-encoded input and turns every outcome into a status and a buffer.
+std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
+                 QuenzelBuffer* out) noexcept;
+
+}  // namespace quenzel::ffi
