@@ -6,6 +6,8 @@
 
 use std::env;
 use std::fs;
+use std::io::{ErrorKind, Read, Write};
+use std::mem::ManuallyDrop;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 use std::sync::atomic::{AtomicUsize, Ordering};
@@ -157,22 +159,38 @@ fn up_to_date(obj: &Path) -> bool {
 
 fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
     let todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
-    // Cargo's -j for this build, else the machine's parallelism.
+    // Cargo's -j for this build, else the machine's parallelism; with
+    // cargo's jobserver, every compiler beyond the first also needs a token.
     let jobs = env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
         .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
         .unwrap_or(1)
         .clamp(1, todo.len().max(1));
+    let jobserver = Jobserver::from_env();
     let next = AtomicUsize::new(0);
     let failures: Mutex<Vec<String>> = Mutex::new(Vec::new());
     thread::scope(|scope| {
-        for _ in 0..jobs {
-            scope.spawn(|| loop {
+        for worker in 0..jobs {
+            let (todo, next, failures, jobserver) = (&todo, &next, &failures, &jobserver);
+            scope.spawn(move || loop {
+                // The first worker runs on the token this build script holds.
+                let token = if worker == 0 { None } else { jobserver.as_ref().map(Jobserver::acquire) };
                 let i = next.fetch_add(1, Ordering::Relaxed);
-                let Some((src, obj)) = todo.get(i) else { break };
-                if let Err(report) = compile(compiler, root, src, obj) {
-                    failures.lock().unwrap().push(report);
+                let done = match todo.get(i) {
+                    Some((src, obj)) => {
+                        if let Err(report) = compile(compiler, root, src, obj) {
+                            failures.lock().unwrap().push(report);
+                        }
+                        false
+                    }
+                    None => true,
+                };
+                if let (Some(js), Some(byte)) = (jobserver.as_ref(), token.flatten()) {
+                    js.release(byte);
+                }
+                if done {
+                    break;
                 }
             });
         }
@@ -180,6 +198,72 @@ fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
     let failures = failures.into_inner().unwrap();
     if !failures.is_empty() {
         fail(&format!("the C++ core did not compile:\n{}", failures.join("\n")));
+    }
+}
+
+// The client side of cargo's jobserver (the make protocol): a token is one
+// byte read from its pipe and written back when the job is done.
+struct Jobserver {
+    read: ManuallyDrop<fs::File>,
+    write: ManuallyDrop<fs::File>,
+}
+
+impl Jobserver {
+    fn from_env() -> Option<Self> {
+        let flags = env::var("CARGO_MAKEFLAGS").ok()?;
+        let auth = flags.split_whitespace().rev().find_map(|w| {
+            w.strip_prefix("--jobserver-auth=").or_else(|| w.strip_prefix("--jobserver-fds="))
+        })?;
+        if let Some(path) = auth.strip_prefix("fifo:") {
+            let fifo = fs::OpenOptions::new().read(true).write(true).open(path).ok()?;
+            return Some(Jobserver { read: ManuallyDrop::new(fifo.try_clone().ok()?), write: ManuallyDrop::new(fifo) });
+        }
+        Self::from_fds(auth)
+    }
+
+    #[cfg(unix)]
+    fn from_fds(auth: &str) -> Option<Self> {
+        use std::os::fd::FromRawFd;
+        let (r, w) = auth.split_once(',')?;
+        let (r, w): (i32, i32) = (r.parse().ok()?, w.parse().ok()?);
+        // Only descriptors that are pipes are taken, never some other file
+        // that happens to have that number.
+        for fd in [r, w] {
+            let target = fs::read_link(format!("/proc/self/fd/{fd}")).ok()?;
+            if !target.to_str()?.starts_with("pipe:") {
+                return None;
+            }
+        }
+        // SAFETY: both are open pipe descriptors inherited from cargo; they
+        // are borrowed, never closed (ManuallyDrop).
+        unsafe {
+            Some(Jobserver {
+                read: ManuallyDrop::new(fs::File::from_raw_fd(r)),
+                write: ManuallyDrop::new(fs::File::from_raw_fd(w)),
+            })
+        }
+    }
+
+    #[cfg(not(unix))]
+    fn from_fds(_: &str) -> Option<Self> {
+        None
+    }
+
+    // Blocks until a token is free; None when the jobserver fails, and the
+    // job then runs without one.
+    fn acquire(&self) -> Option<u8> {
+        let mut byte = [0u8];
+        loop {
+            match (&*self.read).read(&mut byte) {
+                Ok(1) => return Some(byte[0]),
+                Err(e) if e.kind() == ErrorKind::Interrupted => continue,
+                _ => return None,
+            }
+        }
+    }
+
+    fn release(&self, byte: u8) {
+        let _ = (&*self.write).write_all(&[byte]);
     }
 }
 
