@@ -21,7 +21,9 @@ fn try_unwrap_error_keeps_the_value_and_names_the_call() {
     assert_eq!(value, 6);
 }
 
-// `Conv` as `AsRef`/`AsMut` impls of the derives use it.
+// `Conv` as `AsRef`/`AsMut` impls of the derives use it, written exactly as
+// they expand.
+#[allow(clippy::needless_borrow)]
 mod conv {
     use quenzel::__private::{Conv, ExtractRef};
 
