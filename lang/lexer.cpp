@@ -74,7 +74,7 @@ struct Frame {
   std::size_t open_offset;
   Span open_span;
   SpanInfo open_info;
-  TokenStream tokens;
+  std::size_t first;  // where its trees start in the lexer's scratch list
 };
 
 class Lexer {
@@ -109,7 +109,10 @@ class Lexer {
   void advance_cursor(std::size_t to);
   std::uint32_t original_offset(std::size_t offset, bool is_end) const;
 
-  void push(TokenTree tree) { frames_.back().tokens.push(std::move(tree)); }
+  // Trees of all open groups sit in one list; a group takes its own tail
+  // when it closes, so every stream is allocated once at its final size.
+  void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+  TokenStream take_trees(std::size_t first);
   Spacing spacing_after(std::size_t i) const;
 
   void open_group(char c);
@@ -134,6 +137,7 @@ class Lexer {
   SpanTable* spans_;
   std::size_t pos_ = 0;
   std::vector<Frame> frames_;
+  std::vector<TokenTree> trees_;
   // Where the last span ended, so line and column are counted only once.
   struct {
     std::size_t offset = 0;
@@ -228,7 +232,7 @@ std::size_t Lexer::eat_ident_continue(std::size_t i) const {
   while (i < src_.size()) {
     const auto b = static_cast<unsigned char>(src_[i]);
     if (b < 0x80) {
-      if (!is_ident_continue(b)) break;
+      if (!((b | 0x20) >= 'a' && (b | 0x20) <= 'z') && !is_digit(static_cast<char>(b)) && b != '_') break;
       ++i;
       continue;
     }
@@ -253,7 +257,8 @@ TokenStream Lexer::run() {
   }
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // byte order mark
 
-  frames_.push_back(Frame{Delimiter::None, 0, 0, {}, {}, {}});
+  frames_.push_back(Frame{Delimiter::None, 0, 0, {}, {}, 0});
+  trees_.reserve(src_.size() / 4 + 16);
   while (pos_ < src_.size()) {
     const char c = src_[pos_];
     switch (c) {
@@ -332,7 +337,15 @@ TokenStream Lexer::run() {
   if (frames_.size() > 1) {
     fail(std::string("unclosed delimiter `") + frames_.back().open_char + "`", frames_.back().open_offset);
   }
-  return std::move(frames_[0].tokens);
+  return take_trees(0);
+}
+
+TokenStream Lexer::take_trees(std::size_t first) {
+  TokenStream out;
+  out.reserve(trees_.size() - first);
+  for (std::size_t i = first; i < trees_.size(); ++i) out.push(std::move(trees_[i]));
+  trees_.erase(trees_.begin() + static_cast<std::ptrdiff_t>(first), trees_.end());
+  return out;
 }
 
 void Lexer::open_group(char c) {
@@ -340,7 +353,7 @@ void Lexer::open_group(char c) {
   if (frames_.size() > max_depth) {
     fail("delimiters nested more than " + std::to_string(max_depth) + " levels deep", pos_);
   }
-  Frame f{d, c, pos_, {}, {}, {}};
+  Frame f{d, c, pos_, {}, {}, trees_.size()};
   if (spans_) {
     f.open_info = info(pos_, pos_ + 1);
     f.open_span = Span::of_id(spans_->add(f.open_info));
@@ -370,7 +383,7 @@ void Lexer::close_group(char c) {
     wi.byte_hi = ci.byte_hi;
     whole = Span::of_id(spans_->add(wi));
   }
-  Group g(f.delimiter, std::move(f.tokens), whole, f.open_span, close);
+  Group g(f.delimiter, take_trees(f.first), whole, f.open_span, close);
   frames_.pop_back();
   push(std::move(g));
   ++pos_;
