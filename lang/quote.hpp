@@ -1,0 +1,141 @@
+// TokenTemplate: generated code written as a template of Rust tokens.
+//
+//   quote("impl #ig quenzel::core::convert::From<#ty> for #ident #tg #where_clause {"
+//         "  #[inline] fn from(value: #ty) -> Self { #body }"
+//         "}",
+//         {{"ig", ig}, {"ty", ty}, {"ident", ident}, {"tg", tg}, {"where_clause", wc}, {"body", body}});
+//
+// Template syntax:
+//   #name          the tokens of the argument `name`
+//   #( ... )*      the contents once per element of the list arguments used
+//   #( ... ),*     inside; the same with a separator between repeats (any
+//                  single punctuation character may stand for `,`)
+//   # otherwise    a literal `#`, so `#[inline]` and `#[doc = ...]` work
+// Every list argument used inside one repetition must have the same length;
+// a plain argument inside a repetition repeats each time. Repetitions nest
+// over lists of lists. Template tokens carry the call-site span; interpolated
+// tokens keep their own spans.
+//
+// What can be interpolated (`Interpolate`): anything `ToTokens` (tokens,
+// trees, identifiers, literals, syntax nodes, records with `to_tokens`);
+// text (`std::string`, `std::string_view`, a C string) as one string
+// literal; `std::optional<T>`, which gives nothing when absent. A
+// `std::vector` of those (or of vectors) is a list for repetitions.
+//
+// Arguments are borrowed for the one call. Mistakes in a template (an
+// unknown name, a list outside a repetition, lists of unequal length,
+// malformed text) are bugs in the library and throw std::logic_error, which
+// the entry turns into a panic.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "lang/tokens.hpp"
+
+namespace quenzel::lang {
+
+namespace detail {
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <class T>
+constexpr bool is_single = ToTokens<T> || std::convertible_to<const T&, std::string_view>;
+template <class T>
+constexpr bool is_interpolate = is_single<T>;
+template <class T>
+constexpr bool is_interpolate<std::optional<T>> = is_single<T>;
+
+template <class T>
+constexpr bool is_list = false;
+template <class T, class A>
+constexpr bool is_list<std::vector<T, A>> = is_interpolate<T> || is_list<T>;
+}  // namespace detail
+
+template <class T>
+concept Interpolate = detail::is_interpolate<T>;
+
+// A list argument, for repetitions: a vector of values or of lists.
+template <class T>
+concept TemplateList = detail::is_list<T>;
+
+// A borrowed view of one argument: a value to interpolate or a list.
+class TemplateValue {
+ public:
+  template <class T>
+    requires Interpolate<T> || TemplateList<T>
+  TemplateValue(const T& value) : ptr_(&value), ops_(&ops_of<T>) {}
+
+  bool is_list() const { return ops_->append == nullptr; }
+  void append_to(TokenStream& out) const { ops_->append(ptr_, out); }
+  std::size_t size() const { return ops_->size(ptr_); }
+  TemplateValue operator[](std::size_t i) const { return ops_->element(ptr_, i); }
+
+ private:
+  struct Ops {
+    void (*append)(const void*, TokenStream&);  // null for a list
+    std::size_t (*size)(const void*);
+    TemplateValue (*element)(const void*, std::size_t);
+  };
+
+  static void append_text(std::string_view text, TokenStream& out);
+
+  template <class T>
+  static void append_value(const T& v, TokenStream& out) {
+    if constexpr (ToTokens<T>) {
+      v.to_tokens(out);
+    } else if constexpr (std::convertible_to<const T&, std::string_view>) {
+      append_text(std::string_view(v), out);
+    } else if (v) {
+      append_value(*v, out);
+    }
+  }
+
+  template <class T>
+  static constexpr Ops make_ops() {
+    if constexpr (TemplateList<T>) {
+      return {nullptr, [](const void* p) { return static_cast<const T*>(p)->size(); },
+              [](const void* p, std::size_t i) { return TemplateValue((*static_cast<const T*>(p))[i]); }};
+    } else {
+      return {[](const void* p, TokenStream& out) { append_value(*static_cast<const T*>(p), out); }, nullptr,
+              nullptr};
+    }
+  }
+  template <class T>
+  static constexpr Ops ops_of = make_ops<T>();
+
+  const void* ptr_;
+  const Ops* ops_;
+};
+
+struct TemplateArg {
+  std::string_view name;
+  TemplateValue value;
+};
+
+// A template lexed once; expand it as often as needed within one call.
+class TokenTemplate {
+ public:
+  explicit TokenTemplate(std::string_view text);
+
+  TokenStream expand(std::initializer_list<TemplateArg> args = {}) const;
+  void expand_into(TokenStream& out, std::initializer_list<TemplateArg> args = {}) const;
+
+ private:
+  TokenStream tokens_;
+};
+
+// Lexes and expands a template in one step.
+TokenStream quote(std::string_view text, std::initializer_list<TemplateArg> args = {});
+
+// An identifier made from text (`r#` in front makes a raw identifier).
+// Text that is no identifier throws std::logic_error.
+Ident format_identifier(std::string_view text, Span span = Span::call_site());
+
+}  // namespace quenzel::lang
