@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "lang/unicode.hpp"
+
 namespace quenzel::lang {
 
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
@@ -27,8 +29,27 @@ std::string quoted_debug(std::string_view value, bool single_quote) {
   std::string text;
   text.reserve(value.size() + 2);
   text.push_back('"');
-  for (unsigned char c : value) {
-    switch (c) {
+  auto escape_code = [&text](char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+    text += buf;
+  };
+  for (std::size_t i = 0; i < value.size();) {
+    const auto b = static_cast<unsigned char>(value[i]);
+    if (b >= 0x80) {
+      const std::size_t start = i;
+      const char32_t c = unicode::decode_utf8(value, i);
+      if (unicode::is_grapheme_extend(c) || !unicode::is_printable(c)) {
+        escape_code(c);
+      } else if (c == 0xFFFD && value.substr(start, 3) != "\xEF\xBF\xBD") {
+        unicode::append_utf8(text, c);  // not UTF-8: keep the literal valid
+      } else {
+        text.append(value.substr(start, i - start));
+      }
+      continue;
+    }
+    ++i;
+    switch (b) {
       case '"': text += "\\\""; break;
       case '\\': text += "\\\\"; break;
       case '\n': text += "\\n"; break;
@@ -40,12 +61,10 @@ std::string quoted_debug(std::string_view value, bool single_quote) {
         text.push_back('\'');
         break;
       default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          text += buf;
+        if (unicode::is_printable(b)) {
+          text.push_back(static_cast<char>(b));
         } else {
-          text.push_back(static_cast<char>(c));
+          escape_code(b);
         }
     }
   }

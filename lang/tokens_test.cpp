@@ -27,6 +27,20 @@ TEST(Tokens, JoinKeepsFirstWhenCallSite) {
 
 TEST(Tokens, StringLiteralEscapes) {
   EXPECT_EQ(Literal::string("a \"b\"\\\n").text(), R"("a \"b\"\\\n")");
+  // As rustc's Literal::string gives them: grapheme extenders and what is
+  // not printable as \u{...}, everything else as is.
+  using namespace std::literals;
+  struct Case {
+    std::string_view value;
+    const char* literal;
+  } cases[] = {
+      {"a'b", R"("a'b")"},
+      {"\u0301x\u0301", R"("\u{301}x\u{301}")"},
+      {"\u200b\u00a0\x7f\x01\t\0"sv, R"("\u{200b}\u{a0}\u{7f}\u{1}\t\0")"},
+      {"\u00e9\U0010ffff\ue000\u2028\U0001F600", R"("é\u{10ffff}\u{e000}\u{2028}😀")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Literal::string(c.value).text(), c.literal);
+  EXPECT_EQ(Literal::doc_string(" it's \u0301").text(), R"(" it\'s \u{301}")");
 }
 
 TEST(Tokens, RendersPathsReadably) {

@@ -110,6 +110,13 @@ bool is_xid_continue(char32_t c) {
   return in_ranges(tables::xid_continue, c);
 }
 
+bool is_grapheme_extend(char32_t c) { return c >= 0x300 && in_ranges(tables::grapheme_extend, c); }
+
+bool is_printable(char32_t c) {
+  if (c < 0x80) return c >= 0x20 && c < 0x7F;
+  return !in_ranges(tables::debug_escaped, c);
+}
+
 char32_t decode_utf8(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);

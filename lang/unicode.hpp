@@ -12,6 +12,11 @@ namespace quenzel::lang::unicode {
 bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
 
+// Rust's escape rules for Debug text: grapheme extenders are escaped, and
+// so is every character that is not printable.
+bool is_grapheme_extend(char32_t c);
+bool is_printable(char32_t c);
+
 // Decodes one UTF-8 scalar at `pos`, advancing it; invalid bytes decode as
 // U+FFFD one byte at a time, so a scan always makes progress.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);

@@ -46,6 +46,12 @@ extern const Range xid_start[666];
 // XID_Continue
 extern const Range xid_continue[775];
 
+// Grapheme_Extend
+extern const Range grapheme_extend[363];
+
+// Not printable for Rust's Debug: unassigned, Cc, Cf, Cs, Co, Zl, Zp, and Zs but U+0020
+extern const Range debug_escaped[712];
+
 // Grapheme_Cluster_Break with Extended_Pictographic folded in; Other and
 // the Hangul syllables U+AC00..U+D7A3 are left out
 extern const BreakRange grapheme_breaks[651];

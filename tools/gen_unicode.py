@@ -144,6 +144,24 @@ def case_mappings(ucd):
     return result
 
 
+def debug_escaped_ranges(ucd):
+    """Code points that Rust's Debug escapes as `\\u{...}` for not being
+    printable: unassigned, control, format, surrogate, private use, line and
+    paragraph separators, and the spaces other than U+0020."""
+    category = {}
+    first = None
+    for f in data_lines(os.path.join(ucd, "UnicodeData.txt")):
+        c = int(f[0], 16)
+        if f[1].endswith(", First>"):
+            first = c
+            continue
+        for x in range(first if f[1].endswith(", Last>") else c, c + 1):
+            category[x] = f[2]
+    hidden = {"Cc", "Cf", "Cs", "Co", "Zl", "Zp", "Zs"}
+    escaped = [c for c in range(0x110000) if c != 0x20 and category.get(c, "Cn") in hidden | {"Cn"}]
+    return merge([(c, c) for c in escaped])
+
+
 class Output:
     def __init__(self):
         self.decls = []
@@ -186,6 +204,9 @@ def main():
     out = Output()
     out.ranges("xid_start", property_ranges(derived, "XID_Start"), "XID_Start")
     out.ranges("xid_continue", property_ranges(derived, "XID_Continue"), "XID_Continue")
+    out.ranges("grapheme_extend", property_ranges(derived, "Grapheme_Extend"), "Grapheme_Extend")
+    out.ranges("debug_escaped", debug_escaped_ranges(args.ucd),
+               "Not printable for Rust's Debug: unassigned, Cc, Cf, Cs, Co, Zl, Zp, and Zs but U+0020")
     out.breaks("grapheme_breaks", grapheme_ranges(args.ucd),
                "Grapheme_Cluster_Break with Extended_Pictographic folded in; Other and\n"
                "// the Hangul syllables U+AC00..U+D7A3 are left out")
