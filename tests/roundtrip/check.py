@@ -21,6 +21,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -177,17 +178,22 @@ def item_in(segment):
 
 # --- Running both sides --------------------------------------------------------
 
+def cannot_run(message):
+    print(f"roundtrip: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
 def build_dump(work):
     cmd = ["cargo", "build", "--offline", "--release", "--quiet", "--message-format=json",
            "--manifest-path", str(HERE / "dump" / "Cargo.toml"), "--target-dir", str(work / "target")]
     out = subprocess.run(cmd, capture_output=True, text=True)
     if out.returncode != 0:
-        sys.exit(f"roundtrip: building the dump crate failed:\n{out.stderr}")
+        cannot_run(f"building the dump crate failed:\n{out.stderr}")
     for line in out.stdout.splitlines():
         msg = json.loads(line)
         if msg.get("reason") == "compiler-artifact" and msg["target"]["name"] == "quenzel_roundtrip_dump":
             return msg["filenames"][0]
-    sys.exit("roundtrip: cargo reported no library for the dump crate")
+    cannot_run("cargo reported no library for the dump crate")
 
 
 def compiler_dumps(items, lib, work, tag):
@@ -286,7 +292,10 @@ def main():
     started = time.monotonic()
     expand = os.path.abspath(args.expand)
     if not os.access(expand, os.X_OK):
-        sys.exit(f"roundtrip: no quenzel-expand at {expand} (build it, or pass --expand)")
+        cannot_run(f"no quenzel-expand at {expand} (build it, or pass --expand)")
+    for tool in ("cargo", "rustc"):
+        if not shutil.which(tool):
+            cannot_run(f"{tool} not found")
     work = Path(args.work or Path(expand).parent / "roundtrip").resolve()
     (work / "src").mkdir(parents=True, exist_ok=True)
     lib = build_dump(work)
