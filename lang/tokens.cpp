@@ -113,6 +113,26 @@ struct Atom {
   bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
 };
 
+// Cuts a run of joint punctuation into operators. `<` and `>` stay single,
+// so nested generics read `Vec<Vec<T>>` rather than as a shift.
+void split_operators(std::string_view run, bool glued, std::vector<Atom>& atoms) {
+  static constexpr std::string_view ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
+                                             "!=", "&&", "||", "..", "+=", "-=", "*=", "/=", "%=", "^=",
+                                             "&=", "|="};
+  while (!run.empty()) {
+    std::size_t len = 1;
+    for (std::string_view op : ops) {
+      if (run.substr(0, op.size()) == op) {
+        len = op.size();
+        break;
+      }
+    }
+    // Inside the run every operator is glued to the next one, as written.
+    atoms.push_back({Atom::Op, std::string(run.substr(0, len)), Delimiter::None, len < run.size() || glued});
+    run.remove_prefix(len);
+  }
+}
+
 void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
   const auto& trees = stream.trees();
   for (std::size_t i = 0; i < trees.size(); ++i) {
@@ -129,17 +149,17 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
       flatten(g->stream(), atoms);
       atoms.push_back({Atom::Close, close[d], g->delimiter()});
     } else if (const Punct* p = t.punct()) {
-      std::string op(1, p->ch());
+      std::string run(1, p->ch());
       bool glued = false;
       while (trees[i].punct()->is_joint()) {
         if (i + 1 < trees.size() && trees[i + 1].is_punct()) {
-          op.push_back(trees[++i].punct()->ch());
+          run.push_back(trees[++i].punct()->ch());
         } else {
           glued = i + 1 < trees.size();
           break;
         }
       }
-      atoms.push_back({Atom::Op, std::move(op), Delimiter::None, glued});
+      split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
       atoms.push_back({Atom::Word, id->text()});
     } else {
@@ -156,7 +176,9 @@ bool needs_space(const Atom& prev, const Atom& next) {
   if (next.kind == Atom::Close) return next.delim == Delimiter::Brace && prev.kind != Atom::Open;
   if (next.kind == Atom::Op) {
     const std::string& n = next.text;
-    if (n == "," || n == ";" || n == ":" || n == "." || n == "?" || n == "::") return false;
+    if (n == "," || n == ";" || n == ":" || n == "." || n == "?") return false;
+    // A leading `::` keeps its space after separators: `x: ::std`, `A, ::B`.
+    if (n == "::") return prev.kind == Atom::Op && (prev.text == ":" || prev.text == "," || prev.text == "=");
     if (n == ">" || n == ">>") return false;
     if (n == "<" || n == "!") return !(prev.kind == Atom::Word || prev.kind == Atom::Close || is_op(prev, ">") ||
                                        is_op(prev, "::") || is_op(prev, "&"));
@@ -168,7 +190,13 @@ bool needs_space(const Atom& prev, const Atom& next) {
       return false;
   }
   if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
-    if (prev.kind == Atom::Word || prev.kind == Atom::Close) return false;
+    static constexpr std::string_view spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
+    if (prev.kind == Atom::Close) return false;
+    if (prev.kind == Atom::Word) {
+      for (std::string_view word : spaced)
+        if (prev.text == word) return true;
+      return false;
+    }
   }
   return true;
 }

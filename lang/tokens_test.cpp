@@ -62,3 +62,33 @@ TEST(Tokens, RendersPathsReadably) {
 
 }  // namespace
 }  // namespace quenzel::lang
+
+#include "lang/lexer.hpp"
+
+namespace quenzel::lang {
+namespace {
+
+TEST(Tokens, RendersLexedTypesReadably) {
+  const char* cases[][2] = {
+      {"Vec < String >", "Vec<String>"},
+      {"& 'a str", "&'a str"},
+      {"(i32 , _)", "(i32, _)"},
+      {"Box<dyn Error+Send>", "Box<dyn Error + Send>"},
+      {"[u8;4]", "[u8; 4]"},
+      {"<T as Tr>::X", "<T as Tr>::X"},
+      {"Fn(A)->B", "Fn(A) -> B"},
+      {"HashMap<K, Vec<V>>", "HashMap<K, Vec<V>>"},
+      {"*const T", "*const T"},
+      {"&mut [T]", "&mut [T]"},
+      {"x: ::std::X", "x: ::std::X"},
+      {"Option<::a::B>", "Option<::a::B>"},
+  };
+  for (auto& [source, text] : cases) {
+    LexResult lexed = lex(source);
+    ASSERT_FALSE(lexed.error) << source;
+    EXPECT_EQ(to_string(lexed.tokens), text) << source;
+  }
+}
+
+}  // namespace
+}  // namespace quenzel::lang
