@@ -28,6 +28,7 @@ class ParseInput;
 class TokenCursor;
 
 namespace detail {
+class DepthGuard;
 struct Entry {
   const TokenTree* tree = nullptr;  // null only for the end of the whole buffer
   std::uint32_t skip = 0;           // 1 for a leaf; a group with its end entry; 0 for an end
@@ -65,6 +66,9 @@ class TokenCursor {
   TokenCursor skip() const;
   // Past any invisible groups at the position, into their contents.
   TokenCursor ignore_none() const;
+  // Copies of the trees from here up to `end`, a later position of the
+  // same input (invisible groups that `end` lies inside are opened).
+  TokenStream tokens_until(const TokenCursor& end) const;
 
   friend bool operator==(const TokenCursor& a, const TokenCursor& b) { return a.ptr_ == b.ptr_; }
 
@@ -199,9 +203,35 @@ class ParseInput {
 
  private:
   friend class TokenBuffer;
-  explicit ParseInput(TokenCursor cursor) : cursor_(cursor) {}
+  friend class detail::DepthGuard;
+  explicit ParseInput(TokenCursor cursor, unsigned depth = 0) : cursor_(cursor), depth_(depth) {}
+  Delimited delimited_at(const detail::Entry* group_entry);
   TokenCursor cursor_;
+  unsigned depth_ = 0;  // nesting of the parse so far, bounded against hostile input
 };
+
+namespace detail {
+// Bounds the recursion of a parse: nodes nested deeper than kMaxDepth are
+// refused with an error instead of exhausting the stack.
+class DepthGuard {
+ public:
+  static constexpr unsigned kMaxDepth = 200;
+  explicit DepthGuard(ParseInput& input) : input_(input), ok_(input.depth_ < kMaxDepth) {
+    if (ok_) ++input_.depth_;
+  }
+  ~DepthGuard() {
+    if (ok_) --input_.depth_;
+  }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  explicit operator bool() const { return ok_; }
+  SyntaxError error() const { return input_.error("nesting too deep"); }
+
+ private:
+  ParseInput& input_;
+  bool ok_;
+};
+}  // namespace detail
 
 struct Delimited {
   const Group* group = nullptr;

@@ -1,0 +1,81 @@
+#include "lang/syntax/detail.hpp"
+
+namespace quenzel::lang {
+
+void SyntaxAttribute::to_tokens(TokenStream& out) const {
+  pound.to_tokens(out);
+  if (bang) bang->to_tokens(out);
+  TokenStream inner;
+  path.to_tokens(inner);
+  if (list_) {
+    inner.push(*list_);
+  } else if (value_) {
+    eq_->to_tokens(inner);
+    (*value_)->to_tokens(inner);
+  }
+  out.push(bracket.make_group(Delimiter::Bracket, std::move(inner)));
+}
+
+SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_body(ParseInput& input, SyntaxAttribute attr) {
+  QZ_TRY(d, input.bracketed());
+  attr.bracket = DelimSpan(*d.group);
+  ParseInput& c = d.content;
+  QZ_TRY(path, SyntaxPath::parse_meta_style(c));
+  attr.path = std::move(path);
+  if (auto list = c.cursor().any_group()) {
+    attr.list_ = *list.token;
+    c.advance_to(list.rest);
+  } else if (c.peek_punct("=")) {
+    QZ_TRY(eq, Eq::parse(c));
+    QZ_TRY(value, SyntaxExpr::parse(c));
+    attr.eq_ = eq;
+    attr.value_.emplace(std::move(value));
+  }
+  QZ_CHECK(c.expect_end());
+  return attr;
+}
+
+SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_outer(ParseInput& input) {
+  SyntaxAttribute attr;
+  QZ_TRY(pound, Pound::parse(input));
+  attr.pound = pound;
+  return parse_body(input, std::move(attr));
+}
+
+SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_inner(ParseInput& input) {
+  SyntaxAttribute attr;
+  QZ_TRY(pound, Pound::parse(input));
+  QZ_TRY(bang, Bang::parse(input));
+  attr.pound = pound;
+  attr.bang = bang;
+  return parse_body(input, std::move(attr));
+}
+
+SyntaxResult<std::vector<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
+  std::vector<SyntaxAttribute> attrs;
+  while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1)) {
+    QZ_TRY(attr, parse_outer(input));
+    attrs.push_back(std::move(attr));
+  }
+  return attrs;
+}
+
+SyntaxError SyntaxAttribute::args_error() const {
+  std::string text;
+  if (path.leading_colon) text += "::";
+  for (std::size_t i = 0; i < path.segments.size(); ++i) {
+    if (i) text += "::";
+    text += path.segments[i].ident.text();
+  }
+  std::string style = bang ? "#!" : "#";
+  if (value_)
+    return SyntaxError(eq_->span(), "expected parentheses: " + style + "[" + text + "(...)]");
+  return SyntaxError::spanned(path, "expected attribute arguments in parentheses: " + style + "[" +
+                                        text + "(...)]");
+}
+
+bool operator==(const SyntaxAttribute& a, const SyntaxAttribute& b) {
+  return same_tokens(to_token_stream(a), to_token_stream(b));
+}
+
+}  // namespace quenzel::lang

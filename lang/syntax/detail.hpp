@@ -1,0 +1,70 @@
+// Pieces of the grammar shared between the syntax sources; not part of the
+// library's interface.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "lang/syntax/tree.hpp"
+
+namespace quenzel::lang::detail {
+
+enum class PathStyle {
+  Type,  // `Vec<T>`, `Fn(A) -> B`
+  Expr,  // `f::<T>`: arguments only after `::`
+  Mod,   // `a::b`: no arguments
+};
+
+SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style);
+SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style);
+// More `::segment`s after those already in `path`.
+SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style);
+// `<T as Trait>::rest`, at the `<`.
+SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style);
+void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const SyntaxPath& path);
+// An identifier, `::` or a path keyword starts here.
+bool peek_path_start(const ParseInput& input);
+bool peek_path_keyword(const ParseInput& input, std::size_t n = 0);
+
+// `-> T` (the type without a `+` list), or nothing.
+SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
+
+// `+`-separated bounds until `stop(input)` holds before a bound (empty lists
+// allowed), as the parameter and predicate grammars read them.
+template <class Stop>
+SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, Stop&& stop) {
+  Bounds bounds;
+  while (!input.is_empty() && !stop(input)) {
+    QZ_TRY(bound, TypeParamBound::parse(input));
+    bounds.push_value(std::move(bound));
+    if (!input.peek_punct("+")) break;
+    QZ_TRY(plus, Plus::parse(input));
+    bounds.push_separator(plus);
+  }
+  return bounds;
+}
+
+template <class Stop>
+SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, Stop&& stop) {
+  SeparatedList<Lifetime, Plus> bounds;
+  while (!input.is_empty() && !stop(input)) {
+    QZ_TRY(lt, Lifetime::parse(input));
+    bounds.push_value(std::move(lt));
+    if (!input.peek_punct("+")) break;
+    QZ_TRY(plus, Plus::parse(input));
+    bounds.push_separator(plus);
+  }
+  return bounds;
+}
+
+// `=` that is not the start of `==` or `=>`.
+inline bool peek_lone_eq(const ParseInput& input) {
+  return input.peek_punct("=") && !input.peek_punct("==") && !input.peek_punct("=>");
+}
+// `:` that is not the start of `::`.
+inline bool peek_lone_colon(const ParseInput& input) {
+  return input.peek_punct(":") && !input.peek_punct("::");
+}
+
+
+}  // namespace quenzel::lang::detail

@@ -1,0 +1,304 @@
+#include "lang/syntax/detail.hpp"
+
+namespace quenzel::lang {
+
+static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
+  for (const auto& a : attrs) a.to_tokens(out);
+}
+
+// ---------------------------------------------------------------- parameters
+
+void LifetimeParam::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  lifetime.to_tokens(out);
+  if (colon) {
+    colon->to_tokens(out);
+  } else if (!bounds.empty()) {
+    Colon().to_tokens(out);
+  }
+  bounds.to_tokens(out);
+}
+
+void TypeParam::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  out.push(ident);
+  if (colon) {
+    colon->to_tokens(out);
+  } else if (!bounds.empty()) {
+    Colon().to_tokens(out);
+  }
+  bounds.to_tokens(out);
+  if (default_type) {
+    if (eq)
+      eq->to_tokens(out);
+    else
+      Eq().to_tokens(out);
+    default_type->to_tokens(out);
+  }
+}
+
+void ConstParam::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  out.push(const_kw);
+  out.push(ident);
+  colon.to_tokens(out);
+  ty.to_tokens(out);
+  if (default_value) {
+    if (eq)
+      eq->to_tokens(out);
+    else
+      Eq().to_tokens(out);
+    default_value->to_tokens(out);
+  }
+}
+
+void GenericParam::to_tokens(TokenStream& out) const {
+  std::visit([&](const auto& p) { p.to_tokens(out); }, v);
+}
+
+static bool stop_param_bounds(const ParseInput& in) {
+  return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
+}
+
+SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
+  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+  Lookahead1 la = input.lookahead1();
+  if (la.peek(Peek::lifetime())) {
+    LifetimeParam p;
+    p.attrs = std::move(attrs);
+    QZ_TRY(lt, Lifetime::parse(input));
+    p.lifetime = std::move(lt);
+    if (detail::peek_lone_colon(input)) {
+      p.colon = Colon::parse_optional(input);
+      QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_param_bounds));
+      p.bounds = std::move(bounds);
+    }
+    return GenericParam(std::move(p));
+  }
+  if (la.peek(Peek::ident())) {
+    TypeParam p;
+    p.attrs = std::move(attrs);
+    QZ_TRY(ident, input.parse_ident());
+    p.ident = std::move(ident);
+    if (detail::peek_lone_colon(input)) {
+      p.colon = Colon::parse_optional(input);
+      QZ_TRY(bounds, detail::parse_bounds_until(input, stop_param_bounds));
+      p.bounds = std::move(bounds);
+    }
+    if (detail::peek_lone_eq(input)) {
+      p.eq = Eq::parse_optional(input);
+      QZ_TRY(ty, SyntaxType::parse(input));
+      p.default_type = std::move(ty);
+    }
+    return GenericParam(std::move(p));
+  }
+  if (la.peek_keyword("const")) {
+    ConstParam p;
+    p.attrs = std::move(attrs);
+    QZ_TRY(const_kw, input.parse_any_ident());
+    p.const_kw = std::move(const_kw);
+    QZ_TRY(ident, input.parse_ident());
+    p.ident = std::move(ident);
+    QZ_TRY(colon, Colon::parse(input));
+    p.colon = colon;
+    QZ_TRY(ty, SyntaxType::parse(input));
+    p.ty = std::move(ty);
+    if (detail::peek_lone_eq(input)) {
+      p.eq = Eq::parse_optional(input);
+      QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
+      p.default_value = std::move(value);
+    }
+    return GenericParam(std::move(p));
+  }
+  return la.error();
+}
+
+// ---------------------------------------------------------------- where clauses
+
+void WherePredicate::to_tokens(TokenStream& out) const {
+  if (auto* t = type()) {
+    if (t->lifetimes) t->lifetimes->to_tokens(out);
+    t->bounded_ty.to_tokens(out);
+    t->colon.to_tokens(out);
+    t->bounds.to_tokens(out);
+  } else {
+    auto* l = lifetime();
+    l->lifetime.to_tokens(out);
+    l->colon.to_tokens(out);
+    l->bounds.to_tokens(out);
+  }
+}
+
+static bool stop_predicate(const ParseInput& in) {
+  return in.peek(Peek::group(Delimiter::Brace)) || in.peek_punct(",") || in.peek_punct(";") ||
+         detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
+}
+
+SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
+  if (Lifetime::peek(input) && input.peek_punct(":", 1)) {
+    PredicateLifetime p;
+    QZ_TRY(lt, Lifetime::parse(input));
+    p.lifetime = std::move(lt);
+    QZ_TRY(colon, Colon::parse(input));
+    p.colon = colon;
+    QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_predicate));
+    p.bounds = std::move(bounds);
+    return WherePredicate(std::move(p));
+  }
+  PredicateType p;
+  if (input.peek_keyword("for")) {
+    QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+    p.lifetimes = std::move(lifetimes);
+  }
+  QZ_TRY(ty, SyntaxType::parse(input));
+  p.bounded_ty = std::move(ty);
+  QZ_TRY(colon, Colon::parse(input));
+  p.colon = colon;
+  QZ_TRY(bounds, detail::parse_bounds_until(input, stop_predicate));
+  p.bounds = std::move(bounds);
+  return WherePredicate(std::move(p));
+}
+
+void WhereClause::to_tokens(TokenStream& out) const {
+  out.push(where_kw);
+  predicates.to_tokens(out);
+}
+
+SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
+  WhereClause clause;
+  QZ_TRY(where_kw, input.parse_keyword("where"));
+  clause.where_kw = std::move(where_kw);
+  for (;;) {
+    if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || input.peek_punct(",") ||
+        input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
+      break;
+    QZ_TRY(predicate, WherePredicate::parse(input));
+    clause.predicates.push_value(std::move(predicate));
+    if (!input.peek_punct(",")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    clause.predicates.push_separator(comma);
+  }
+  return clause;
+}
+
+// ---------------------------------------------------------------- ItemGenerics
+
+std::vector<const LifetimeParam*> ItemGenerics::lifetimes() const {
+  std::vector<const LifetimeParam*> out;
+  for (const auto& p : params)
+    if (auto* l = p.lifetime()) out.push_back(l);
+  return out;
+}
+
+std::vector<const TypeParam*> ItemGenerics::type_params() const {
+  std::vector<const TypeParam*> out;
+  for (const auto& p : params)
+    if (auto* t = p.type()) out.push_back(t);
+  return out;
+}
+
+std::vector<const ConstParam*> ItemGenerics::const_params() const {
+  std::vector<const ConstParam*> out;
+  for (const auto& p : params)
+    if (auto* c = p.const_param()) out.push_back(c);
+  return out;
+}
+
+void ItemGenerics::push_param(GenericParam param) {
+  if (!lt) lt = Lt();
+  if (!gt) gt = Gt();
+  params.push(std::move(param));
+}
+
+WhereClause& ItemGenerics::make_where_clause() {
+  if (!where_clause) where_clause.emplace();
+  return *where_clause;
+}
+
+void ItemGenerics::to_tokens(TokenStream& out) const {
+  if (params.empty() && !lt) return;
+  (lt ? *lt : Lt()).to_tokens(out);
+  params.to_tokens(out);
+  (gt ? *gt : Gt()).to_tokens(out);
+}
+
+SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
+  ItemGenerics g;
+  if (!input.peek_punct("<")) return g;
+  g.lt = Lt::parse_optional(input);
+  for (;;) {
+    if (input.peek_punct(">")) break;
+    QZ_TRY(param, GenericParam::parse(input));
+    g.params.push_value(std::move(param));
+    if (input.peek_punct(">")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    g.params.push_separator(comma);
+  }
+  QZ_TRY(gt, Gt::parse(input));
+  g.gt = gt;
+  return g;
+}
+
+// Lifetimes first, then type and const parameters in written order. Each
+// parameter but the last keeps the comma written after it (a new one where
+// it had none); a trailing comma stays trailing.
+template <class Print>
+static void print_split(TokenStream& out, const ItemGenerics& g, Print&& print) {
+  const auto& params = g.params;
+  if (params.empty()) return;
+  (g.lt ? *g.lt : Lt()).to_tokens(out);
+  std::size_t printed = 0;
+  auto emit = [&](std::size_t i) {
+    print(params[i]);
+    if (++printed < params.size()) {
+      const Comma* sep = params.separator_after(i);
+      (sep && i + 1 < params.size() ? *sep : Comma()).to_tokens(out);
+    } else if (params.has_trailing()) {
+      params.separators().back().to_tokens(out);
+    }
+  };
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (params[i].lifetime()) emit(i);
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (!params[i].lifetime()) emit(i);
+  (g.gt ? *g.gt : Gt()).to_tokens(out);
+}
+
+void ImplGenerics::to_tokens(TokenStream& out) const {
+  print_split(out, *generics, [&](const GenericParam& param) {
+    if (auto* l = param.lifetime()) {
+      l->to_tokens(out);
+    } else if (auto* t = param.type()) {
+      print_attrs(out, t->attrs);
+      out.push(t->ident);
+      if (!t->bounds.empty()) {
+        (t->colon ? *t->colon : Colon()).to_tokens(out);
+        t->bounds.to_tokens(out);
+      }
+    } else {
+      auto* c = param.const_param();
+      print_attrs(out, c->attrs);
+      out.push(c->const_kw);
+      out.push(c->ident);
+      c->colon.to_tokens(out);
+      c->ty.to_tokens(out);
+    }
+  });
+}
+
+void TypeGenerics::to_tokens(TokenStream& out) const {
+  print_split(out, *generics, [&](const GenericParam& param) {
+    if (auto* l = param.lifetime())
+      l->lifetime.to_tokens(out);
+    else if (auto* t = param.type())
+      out.push(t->ident);
+    else
+      out.push(param.const_param()->ident);
+  });
+}
+
+void WhereClauseTokens::to_tokens(TokenStream& out) const {
+  if (clause && !clause->predicates.empty()) clause->to_tokens(out);
+}
+
+}  // namespace quenzel::lang

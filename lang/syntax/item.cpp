@@ -1,0 +1,295 @@
+#include "lang/syntax/item.hpp"
+
+#include "lang/syntax/detail.hpp"
+
+namespace quenzel::lang {
+
+static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
+  for (const auto& a : attrs) a.to_tokens(out);
+}
+
+// ---------------------------------------------------------------- Visibility
+
+void Visibility::to_tokens(TokenStream& out) const {
+  if (!pub_kw) return;
+  out.push(*pub_kw);
+  if (paren) {
+    TokenStream inner;
+    if (in_kw) inner.push(*in_kw);
+    path.to_tokens(inner);
+    out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
+  }
+}
+
+SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
+  Visibility vis;
+  if (input.peek(Peek::group(Delimiter::None))) {
+    ParseInput ahead = input.fork();
+    if (auto g = ahead.parse_group(Delimiter::None); g && g->content.expect_end()) {
+      input.advance_to(ahead);
+      return vis;
+    }
+  }
+  auto pub_kw = input.parse_optional_keyword("pub");
+  if (!pub_kw) return vis;
+  vis.pub_kw = std::move(pub_kw);
+  if (!input.peek(Peek::group(Delimiter::Parenthesis))) return vis;
+  ParseInput ahead = input.fork();
+  auto d = ahead.parenthesized();
+  if (!d) return vis;
+  ParseInput& c = d->content;
+  if (c.peek_keyword("crate") || c.peek_keyword("self") || c.peek_keyword("super")) {
+    QZ_TRY(id, c.parse_any_ident());
+    if (c.is_empty()) {
+      vis.paren = DelimSpan(*d->group);
+      vis.path = SyntaxPath::from_ident(std::move(id));
+      input.advance_to(ahead);
+    }
+    return vis;
+  }
+  if (auto in_kw = c.parse_optional_keyword("in")) {
+    QZ_TRY(path, SyntaxPath::parse_mod_style(c));
+    QZ_CHECK(c.expect_end());
+    vis.paren = DelimSpan(*d->group);
+    vis.in_kw = std::move(in_kw);
+    vis.path = std::move(path);
+    input.advance_to(ahead);
+  }
+  return vis;
+}
+
+// ---------------------------------------------------------------- fields
+
+void FieldDefinition::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  vis.to_tokens(out);
+  if (ident) {
+    out.push(*ident);
+    (colon ? *colon : Colon()).to_tokens(out);
+  }
+  ty.to_tokens(out);
+}
+
+SyntaxResult<FieldDefinition> FieldDefinition::parse_named(ParseInput& input) {
+  FieldDefinition f;
+  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+  f.attrs = std::move(attrs);
+  QZ_TRY(vis, Visibility::parse(input));
+  f.vis = std::move(vis);
+  if (input.peek_keyword("_")) {
+    QZ_TRY(id, input.parse_any_ident());
+    f.ident = std::move(id);
+  } else {
+    QZ_TRY(id, input.parse_ident());
+    f.ident = std::move(id);
+  }
+  QZ_TRY(colon, Colon::parse(input));
+  f.colon = colon;
+  QZ_TRY(ty, SyntaxType::parse(input));
+  f.ty = std::move(ty);
+  return f;
+}
+
+SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) {
+  FieldDefinition f;
+  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+  f.attrs = std::move(attrs);
+  QZ_TRY(vis, Visibility::parse(input));
+  f.vis = std::move(vis);
+  QZ_TRY(ty, SyntaxType::parse(input));
+  f.ty = std::move(ty);
+  return f;
+}
+
+void FieldList::to_tokens(TokenStream& out) const {
+  if (kind == Unit) return;
+  out.push(delim.make_group(kind == Named ? Delimiter::Brace : Delimiter::Parenthesis,
+                            to_token_stream(fields)));
+}
+
+SyntaxResult<FieldList> FieldList::parse_named(ParseInput& input) {
+  QZ_TRY(d, input.braced());
+  FieldList list;
+  list.kind = Named;
+  list.delim = DelimSpan(*d.group);
+  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(d.content,
+                                                                     FieldDefinition::parse_named));
+  list.fields = std::move(fields);
+  return list;
+}
+
+SyntaxResult<FieldList> FieldList::parse_unnamed(ParseInput& input) {
+  QZ_TRY(d, input.parenthesized());
+  FieldList list;
+  list.kind = Unnamed;
+  list.delim = DelimSpan(*d.group);
+  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(
+                     d.content, FieldDefinition::parse_unnamed));
+  list.fields = std::move(fields);
+  return list;
+}
+
+// ---------------------------------------------------------------- variants
+
+void VariantDefinition::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  vis.to_tokens(out);
+  out.push(ident);
+  fields.to_tokens(out);
+  if (discriminant) {
+    (eq ? *eq : Eq()).to_tokens(out);
+    discriminant->to_tokens(out);
+  }
+}
+
+SyntaxResult<VariantDefinition> VariantDefinition::parse(ParseInput& input) {
+  VariantDefinition v;
+  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+  v.attrs = std::move(attrs);
+  QZ_TRY(vis, Visibility::parse(input));
+  v.vis = std::move(vis);
+  QZ_TRY(ident, input.parse_ident());
+  v.ident = std::move(ident);
+  if (input.peek(Peek::group(Delimiter::Brace))) {
+    QZ_TRY(fields, FieldList::parse_named(input));
+    v.fields = std::move(fields);
+  } else if (input.peek(Peek::group(Delimiter::Parenthesis))) {
+    QZ_TRY(fields, FieldList::parse_unnamed(input));
+    v.fields = std::move(fields);
+  }
+  if (input.peek_punct("=")) {
+    QZ_TRY(eq, Eq::parse(input));
+    QZ_TRY(value, SyntaxExpr::parse_until_comma(input));
+    v.eq = eq;
+    v.discriminant = std::move(value);
+  }
+  return v;
+}
+
+// ---------------------------------------------------------------- items
+
+const Ident& ItemData::keyword() const {
+  if (auto* s = as_struct()) return s->struct_kw;
+  if (auto* e = as_enum()) return e->enum_kw;
+  return as_union()->union_kw;
+}
+
+void ItemDefinition::to_tokens(TokenStream& out) const {
+  print_attrs(out, attrs);
+  vis.to_tokens(out);
+  out.push(data.keyword());
+  out.push(ident);
+  generics.to_tokens(out);
+  auto print_where = [&] {
+    if (generics.where_clause) generics.where_clause->to_tokens(out);
+  };
+  if (auto* s = data.as_struct()) {
+    if (s->fields.is_unnamed()) {
+      s->fields.to_tokens(out);
+      print_where();
+    } else {
+      print_where();
+      s->fields.to_tokens(out);
+    }
+    if (s->semi) s->semi->to_tokens(out);
+  } else if (auto* e = data.as_enum()) {
+    print_where();
+    out.push(e->brace.make_group(Delimiter::Brace, to_token_stream(e->variants)));
+  } else {
+    print_where();
+    data.as_union()->fields.to_tokens(out);
+  }
+}
+
+static SyntaxResult<WhereClause> parse_where(ParseInput& input) { return WhereClause::parse(input); }
+
+static SyntaxResult<DataStruct> parse_struct_body(ParseInput& input, Ident kw, ItemGenerics& generics) {
+  DataStruct s{std::move(kw), FieldList(), std::nullopt};
+  Lookahead1 la = input.lookahead1();
+  if (la.peek_keyword("where")) {
+    QZ_TRY(w, parse_where(input));
+    generics.where_clause = std::move(w);
+    la = input.lookahead1();
+  }
+  if (!generics.where_clause && la.peek(Peek::group(Delimiter::Parenthesis))) {
+    QZ_TRY(fields, FieldList::parse_unnamed(input));
+    s.fields = std::move(fields);
+    la = input.lookahead1();
+    if (la.peek_keyword("where")) {
+      QZ_TRY(w, parse_where(input));
+      generics.where_clause = std::move(w);
+      la = input.lookahead1();
+    }
+    if (!la.peek_punct(";")) return la.error();
+    s.semi = Semi::parse_optional(input);
+    return s;
+  }
+  if (la.peek(Peek::group(Delimiter::Brace))) {
+    QZ_TRY(fields, FieldList::parse_named(input));
+    s.fields = std::move(fields);
+    return s;
+  }
+  if (la.peek_punct(";")) {
+    s.semi = Semi::parse_optional(input);
+    return s;
+  }
+  return la.error();
+}
+
+SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
+  ItemDefinition item;
+  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+  item.attrs = std::move(attrs);
+  QZ_TRY(vis, Visibility::parse(input));
+  item.vis = std::move(vis);
+
+  Lookahead1 la = input.lookahead1();
+  enum { Struct, Enum, Union } kind;
+  if (la.peek_keyword("struct"))
+    kind = Struct;
+  else if (la.peek_keyword("enum"))
+    kind = Enum;
+  else if (la.peek_keyword("union"))
+    kind = Union;
+  else
+    return la.error();
+  QZ_TRY(kw, input.parse_any_ident());
+  QZ_TRY(ident, input.parse_ident());
+  item.ident = std::move(ident);
+  QZ_TRY(generics, ItemGenerics::parse(input));
+  item.generics = std::move(generics);
+
+  switch (kind) {
+    case Struct: {
+      QZ_TRY(body, parse_struct_body(input, std::move(kw), item.generics));
+      item.data.v = std::move(body);
+      break;
+    }
+    case Enum: {
+      if (input.peek_keyword("where")) {
+        QZ_TRY(w, parse_where(input));
+        item.generics.where_clause = std::move(w);
+      }
+      QZ_TRY(d, input.braced());
+      QZ_TRY(variants, SeparatedList<VariantDefinition>::parse_terminated(d.content));
+      item.data.v = DataEnum{std::move(kw), DelimSpan(*d.group), std::move(variants)};
+      break;
+    }
+    case Union: {
+      if (input.peek_keyword("where")) {
+        QZ_TRY(w, parse_where(input));
+        item.generics.where_clause = std::move(w);
+      }
+      QZ_TRY(fields, FieldList::parse_named(input));
+      item.data.v = DataUnion{std::move(kw), std::move(fields)};
+      break;
+    }
+  }
+  return item;
+}
+
+SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens) {
+  return parse_complete<ItemDefinition>(tokens);
+}
+
+}  // namespace quenzel::lang

@@ -1,0 +1,313 @@
+#include "lang/syntax/lit.hpp"
+
+#include "lang/unicode.hpp"
+
+namespace quenzel::lang {
+
+// ---------------------------------------------------------------- Lifetime
+
+Lifetime::Lifetime(std::string name, Span span) : apostrophe(span), ident(std::move(name), span) {
+  apostrophe.spacing = Spacing::Joint;
+}
+
+void Lifetime::to_tokens(TokenStream& out) const {
+  out.push(Punct('\'', Spacing::Joint, apostrophe.spans[0]));
+  out.push(ident);
+}
+
+SyntaxResult<Lifetime> Lifetime::parse(ParseInput& input) {
+  auto step = input.cursor().lifetime();
+  if (!step) return input.error("expected lifetime");
+  Lifetime lt;
+  lt.apostrophe.spans[0] = step.apostrophe->span();
+  lt.apostrophe.spacing = Spacing::Joint;
+  lt.ident = *step.ident;
+  input.advance_to(step.rest);
+  return lt;
+}
+
+// ---------------------------------------------------------------- text of literals
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Where the suffix of a literal's text starts (its length when there is none).
+std::size_t suffix_start(std::string_view t) {
+  if (t.empty()) return 0;
+  char c = t[0];
+  if (c == '"' || c == '\'' || c == 'r' || c == 'b' || c == 'c') {
+    // Quoted forms: the suffix follows the closing quote and, for raw
+    // strings, its hashes. A suffix holds neither quotes nor `#`.
+    std::size_t q = 0;
+    while (q < t.size() && (t[q] == 'b' || t[q] == 'r' || t[q] == 'c' || t[q] == '#')) ++q;
+    if (q >= t.size()) return t.size();
+    char quote = t[q];
+    std::size_t last = t.rfind(quote);
+    if (last == std::string_view::npos) return t.size();
+    std::size_t i = last + 1;
+    while (i < t.size() && t[i] == '#') ++i;
+    return i;
+  }
+  std::size_t i = 0;
+  if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    i = 2;
+    while (i < t.size() && (is_hex(t[i]) || t[i] == '_')) ++i;
+    return i;
+  }
+  if (t.size() > 1 && t[0] == '0' && (t[1] == 'b' || t[1] == 'o')) {
+    i = 2;
+    while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+    return i;
+  }
+  while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+  if (i + 1 < t.size() && t[i] == '.' && is_digit(t[i + 1])) {
+    ++i;
+    while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+  } else if (i < t.size() && t[i] == '.' && i + 1 == t.size()) {
+    return t.size();  // `1.`
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    std::size_t digits = j;
+    while (j < t.size() && (is_digit(t[j]) || t[j] == '_')) ++j;
+    if (j > digits) i = j;
+  }
+  return i;
+}
+
+SyntaxLiteral::Kind kind_of(std::string_view t) {
+  using Kind = SyntaxLiteral::Kind;
+  if (t.empty()) return Kind::Int;
+  switch (t[0]) {
+    case '"': return Kind::Str;
+    case '\'': return Kind::Char;
+    case 'r': return Kind::Str;
+    case 'b': return t.size() > 1 && t[1] == '\'' ? Kind::Byte : Kind::ByteStr;
+    case 'c': return Kind::CStr;
+    default: break;
+  }
+  std::string_view number = t.substr(0, suffix_start(t));
+  std::string_view suffix = t.substr(number.size());
+  if (suffix == "f32" || suffix == "f64" || suffix == "f16" || suffix == "f128") return Kind::Float;
+  if (number.size() > 1 && number[0] == '0' &&
+      (number[1] == 'x' || number[1] == 'X' || number[1] == 'b' || number[1] == 'o'))
+    return Kind::Int;
+  if (number.find_first_of(".eE") != std::string_view::npos) return Kind::Float;
+  return Kind::Int;
+}
+
+// Appends the value of the escape at `t[i]` (just past the backslash) to
+// `out`, advancing `i`; false when it is malformed.
+bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
+  if (i >= t.size()) return false;
+  char c = t[i++];
+  switch (c) {
+    case 'n': out += '\n'; return true;
+    case 'r': out += '\r'; return true;
+    case 't': out += '\t'; return true;
+    case '\\': out += '\\'; return true;
+    case '0': out += '\0'; return true;
+    case '\'': out += '\''; return true;
+    case '"': out += '"'; return true;
+    case 'x': {
+      if (i + 2 > t.size() || !is_hex(t[i]) || !is_hex(t[i + 1])) return false;
+      unsigned v = static_cast<unsigned>(std::stoul(std::string(t.substr(i, 2)), nullptr, 16));
+      if (v > 0x7f) return false;
+      out += static_cast<char>(v);
+      i += 2;
+      return true;
+    }
+    case 'u': {
+      if (i >= t.size() || t[i] != '{') return false;
+      ++i;
+      std::uint32_t v = 0;
+      int digits = 0;
+      while (i < t.size() && t[i] != '}') {
+        if (t[i] != '_') {
+          if (!is_hex(t[i]) || ++digits > 6) return false;
+          char h = t[i];
+          v = v * 16 + static_cast<std::uint32_t>(is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+        }
+        ++i;
+      }
+      if (i >= t.size() || digits == 0 || v > 0x10ffff || (v >= 0xd800 && v <= 0xdfff)) return false;
+      ++i;
+      unicode::append_utf8(out, static_cast<char32_t>(v));
+      return true;
+    }
+    case '\n':
+    case '\r': {
+      // A line continuation: the newline and the whitespace after it vanish.
+      while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> unescape_string_literal(std::string_view t) {
+  std::size_t end = suffix_start(t);
+  std::string_view body = t.substr(0, end);
+  if (body.size() >= 2 && body[0] == 'r') {
+    std::size_t hashes = 1;
+    while (hashes < body.size() && body[hashes] == '#') ++hashes;
+    hashes -= 1;
+    std::size_t open = 1 + hashes;
+    if (open >= body.size() || body[open] != '"') return std::nullopt;
+    if (body.size() < open + 2 + hashes) return std::nullopt;
+    std::size_t close = body.size() - hashes - 1;
+    if (body[close] != '"' || close < open + 1) return std::nullopt;
+    return std::string(body.substr(open + 1, close - open - 1));
+  }
+  if (body.size() < 2 || body.front() != '"' || body.back() != '"') return std::nullopt;
+  std::string_view inner = body.substr(1, body.size() - 2);
+  std::string out;
+  out.reserve(inner.size());
+  for (std::size_t i = 0; i < inner.size();) {
+    char c = inner[i];
+    if (c == '\\') {
+      ++i;
+      if (!unescape_one(inner, i, out)) return std::nullopt;
+    } else if (c == '\r' && i + 1 < inner.size() && inner[i + 1] == '\n') {
+      out += '\n';
+      i += 2;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- SyntaxStringLiteral
+
+SyntaxStringLiteral::SyntaxStringLiteral(std::string_view value, Span span)
+    : token_(Literal::string(value, span)), value_(value) {}
+
+std::string_view SyntaxStringLiteral::suffix() const {
+  std::string_view t = token_.text();
+  return t.substr(suffix_start(t));
+}
+
+std::optional<SyntaxStringLiteral> SyntaxStringLiteral::from_token(const Literal& token) {
+  std::string_view t = token.text();
+  if (t.empty() || (t[0] != '"' && t[0] != 'r')) return std::nullopt;
+  auto value = unescape_string_literal(t);
+  if (!value) return std::nullopt;
+  return SyntaxStringLiteral(token, std::move(*value));
+}
+
+SyntaxResult<SyntaxStringLiteral> SyntaxStringLiteral::parse(ParseInput& input) {
+  auto step = input.cursor().literal();
+  if (step) {
+    if (auto lit = from_token(*step.token)) {
+      input.advance_to(step.rest);
+      return std::move(*lit);
+    }
+  }
+  return input.error("expected string literal");
+}
+
+// ---------------------------------------------------------------- SyntaxLiteral
+
+SyntaxLiteral::SyntaxLiteral(Literal token) : token_(std::move(token)) {
+  kind_ = kind_of(std::get<Literal>(token_).text());
+}
+
+SyntaxLiteral SyntaxLiteral::boolean(Ident ident) {
+  SyntaxLiteral lit;
+  lit.token_ = std::move(ident);
+  lit.kind_ = Kind::Bool;
+  return lit;
+}
+
+std::string_view SyntaxLiteral::suffix() const {
+  const Literal* t = token();
+  if (!t) return {};
+  std::string_view text = t->text();
+  return text.substr(suffix_start(text));
+}
+
+std::optional<SyntaxStringLiteral> SyntaxLiteral::as_string() const {
+  if (kind_ != Kind::Str) return std::nullopt;
+  return SyntaxStringLiteral::from_token(*token());
+}
+
+Span SyntaxLiteral::span() const {
+  if (minus_) return minus_->span();
+  if (const Literal* t = token()) return t->span();
+  return bool_ident()->span();
+}
+
+void SyntaxLiteral::to_tokens(TokenStream& out) const {
+  if (minus_) minus_->to_tokens(out);
+  if (const Literal* t = token())
+    out.push(*t);
+  else
+    out.push(*bool_ident());
+}
+
+namespace {
+
+bool is_number(const Literal& l) {
+  char c = l.text().empty() ? ' ' : l.text()[0];
+  return c >= '0' && c <= '9';
+}
+
+// The literal starting at `at`, with the cursor after it.
+struct LiteralAt {
+  const Punct* minus = nullptr;
+  const Literal* literal = nullptr;
+  const Ident* boolean = nullptr;
+  TokenCursor rest;
+  explicit operator bool() const { return literal || boolean; }
+};
+
+LiteralAt literal_at(TokenCursor at) {
+  if (auto lit = at.literal()) return {nullptr, lit.token, nullptr, lit.rest};
+  if (auto id = at.ident()) {
+    if (*id.token == "true" || *id.token == "false") return {nullptr, nullptr, id.token, id.rest};
+    return {};
+  }
+  if (auto p = at.punct(); p && p.token->ch() == '-') {
+    if (auto lit = p.rest.literal(); lit && is_number(*lit.token))
+      return {p.token, lit.token, nullptr, lit.rest};
+  }
+  return {};
+}
+
+}  // namespace
+
+bool SyntaxLiteral::peek(const ParseInput& input, std::size_t n) {
+  TokenCursor c = input.cursor();
+  for (std::size_t i = 0; i < n; ++i) c = c.ignore_none().skip();
+  return static_cast<bool>(literal_at(c));
+}
+
+SyntaxResult<SyntaxLiteral> SyntaxLiteral::parse(ParseInput& input) {
+  LiteralAt at = literal_at(input.cursor());
+  if (!at) return input.error("expected literal");
+  input.advance_to(at.rest);
+  if (at.boolean) return boolean(*at.boolean);
+  SyntaxLiteral lit(*at.literal);
+  if (at.minus) {
+    Minus m(at.minus->span());
+    m.spacing = at.minus->spacing();
+    lit.minus_ = m;
+  }
+  return lit;
+}
+
+bool operator==(const SyntaxLiteral& a, const SyntaxLiteral& b) {
+  if (a.kind_ != b.kind_ || a.minus_.has_value() != b.minus_.has_value()) return false;
+  if (a.bool_ident()) return *a.bool_ident() == *b.bool_ident();
+  return a.token()->text() == b.token()->text();
+}
+
+}  // namespace quenzel::lang

@@ -1,0 +1,363 @@
+#include "lang/syntax/parse.hpp"
+
+#include <algorithm>
+
+namespace quenzel::lang {
+
+using detail::Entry;
+
+// ---------------------------------------------------------------- TokenBuffer
+
+TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span) {
+  entries_.reserve(tokens.size() + 1);
+  add(tokens);
+  entries_.push_back(Entry{nullptr, 0, end_span});
+}
+
+// Iterative, so that a deeply nested stream cannot exhaust the stack here.
+void TokenBuffer::add(const TokenStream& tokens) {
+  struct Frame {
+    const TokenTree* it;
+    const TokenTree* end;
+    const TokenTree* group;  // the group whose contents these are; null at the top
+    std::size_t start;       // its entry
+  };
+  std::vector<Frame> stack;
+  const TokenTree* base = tokens.trees().data();
+  stack.push_back({base, base + tokens.size(), nullptr, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.it == f.end) {
+      if (f.group) {
+        entries_.push_back(Entry{f.group, 0, f.group->group()->span_close()});
+        entries_[f.start].skip = static_cast<std::uint32_t>(entries_.size() - f.start);
+      }
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree* tree = f.it++;
+    if (const Group* g = tree->group()) {
+      std::size_t start = entries_.size();
+      entries_.push_back(Entry{tree, 0, {}});
+      const TokenTree* inner = g->stream().trees().data();
+      stack.push_back({inner, inner + g->stream().size(), tree, start});
+    } else {
+      entries_.push_back(Entry{tree, 1, {}});
+    }
+  }
+}
+
+ParseInput TokenBuffer::input() const {
+  const Entry* begin = entries_.data();
+  return ParseInput(TokenCursor(begin, begin + entries_.size() - 1));
+}
+
+// ---------------------------------------------------------------- TokenCursor
+
+TokenCursor::TokenCursor(const Entry* ptr, const Entry* scope) : ptr_(ptr), scope_(scope) {
+  // The end of an invisible group that was entered is stepped over.
+  while (ptr_ != scope_ && ptr_->skip == 0) ++ptr_;
+}
+
+Span TokenCursor::span() const {
+  if (eof()) return scope_->end_span;
+  return ptr_->tree->span();
+}
+
+TokenCursor TokenCursor::ignore_none() const {
+  TokenCursor c = *this;
+  while (!c.eof()) {
+    const Group* g = c.ptr_->tree->group();
+    if (!g || g->delimiter() != Delimiter::None) break;
+    c = c.at(c.ptr_ + 1);
+  }
+  return c;
+}
+
+CursorStep<Ident> TokenCursor::ident() const {
+  TokenCursor c = ignore_none();
+  if (c.eof()) return {};
+  const Ident* id = c.ptr_->tree->ident();
+  if (!id) return {};
+  return {id, c.at(c.ptr_ + 1)};
+}
+
+CursorStep<Punct> TokenCursor::punct() const {
+  TokenCursor c = ignore_none();
+  if (c.eof()) return {};
+  const Punct* p = c.ptr_->tree->punct();
+  if (!p) return {};
+  return {p, c.at(c.ptr_ + 1)};
+}
+
+CursorStep<Literal> TokenCursor::literal() const {
+  TokenCursor c = ignore_none();
+  if (c.eof()) return {};
+  const Literal* l = c.ptr_->tree->literal();
+  if (!l) return {};
+  return {l, c.at(c.ptr_ + 1)};
+}
+
+CursorStep<TokenTree> TokenCursor::token_tree() const {
+  if (eof()) return {};
+  return {ptr_->tree, at(ptr_ + ptr_->skip)};
+}
+
+CursorStep<Group> TokenCursor::group(Delimiter delimiter) const {
+  TokenCursor c = delimiter == Delimiter::None ? *this : ignore_none();
+  if (c.eof()) return {};
+  const Group* g = c.ptr_->tree->group();
+  if (!g || g->delimiter() != delimiter) return {};
+  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+}
+
+CursorStep<Group> TokenCursor::any_group() const {
+  TokenCursor c = ignore_none();
+  if (c.eof()) return {};
+  const Group* g = c.ptr_->tree->group();
+  if (!g) return {};
+  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+}
+
+TokenCursor::LifetimeStep TokenCursor::lifetime() const {
+  auto apostrophe = punct();
+  if (!apostrophe || apostrophe.token->ch() != '\'' || !apostrophe.token->is_joint()) return {};
+  auto name = apostrophe.rest.ident();
+  if (!name) return {};
+  return {apostrophe.token, name.token, name.rest};
+}
+
+TokenStream TokenCursor::tokens_until(const TokenCursor& end) const {
+  TokenStream out;
+  const Entry* p = ptr_;
+  while (p < end.ptr_ && p != scope_) {
+    if (p->skip == 0) {
+      ++p;
+      continue;
+    }
+    if (p->skip > 1 && end.ptr_ < p + p->skip) {
+      ++p;  // `end` is inside this (invisible) group
+      continue;
+    }
+    out.push(*p->tree);
+    p += p->skip;
+  }
+  return out;
+}
+
+TokenCursor TokenCursor::skip() const {
+  if (eof()) return *this;
+  if (auto lt = lifetime()) return lt.rest;
+  return at(ptr_ + ptr_->skip);
+}
+
+// ---------------------------------------------------------------- Peek
+
+bool is_keyword(std::string_view text) {
+  static constexpr std::string_view kKeywords[] = {
+      "_",      "abstract", "as",      "async", "await",  "become", "box",    "break",
+      "const",  "continue", "crate",   "do",    "dyn",    "else",   "enum",   "extern",
+      "false",  "final",    "fn",      "for",   "if",     "impl",   "in",     "let",
+      "loop",   "macro",    "match",   "mod",   "move",   "mut",    "override", "priv",
+      "pub",    "ref",      "return",  "Self",  "self",   "static", "struct", "super",
+      "trait",  "true",     "try",     "type",  "typeof", "unsafe", "unsized", "use",
+      "virtual", "where",   "while",   "yield"};
+  for (std::string_view k : kKeywords)
+    if (k == text) return true;
+  return false;
+}
+
+static bool is_string_literal_text(std::string_view t) {
+  if (t.empty()) return false;
+  if (t[0] == '"') return true;
+  return t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#');
+}
+
+bool Peek::matches(TokenCursor at) const {
+  switch (kind_) {
+    case Kind::Punct:
+      for (std::size_t i = 0; i < text_.size(); ++i) {
+        auto step = at.punct();
+        if (!step || step.token->ch() != text_[i]) return false;
+        if (i + 1 < text_.size() && !step.token->is_joint()) return false;
+        at = step.rest;
+      }
+      return true;
+    case Kind::Keyword: {
+      auto step = at.ident();
+      return step && step.token->text() == text_;
+    }
+    case Kind::Ident: {
+      auto step = at.ident();
+      return step && !is_keyword(step.token->text());
+    }
+    case Kind::AnyIdent:
+      return static_cast<bool>(at.ident());
+    case Kind::Lifetime:
+      return static_cast<bool>(at.lifetime());
+    case Kind::Literal:
+      return static_cast<bool>(at.literal());
+    case Kind::StrLit: {
+      auto step = at.literal();
+      return step && is_string_literal_text(step.token->text());
+    }
+    case Kind::Group:
+      return static_cast<bool>(at.group(delimiter_));
+  }
+  return false;
+}
+
+std::string Peek::describe() const {
+  switch (kind_) {
+    case Kind::Punct:
+    case Kind::Keyword:
+      return "`" + std::string(text_) + "`";
+    case Kind::Ident:
+    case Kind::AnyIdent:
+      return "identifier";
+    case Kind::Lifetime:
+      return "lifetime";
+    case Kind::Literal:
+      return "literal";
+    case Kind::StrLit:
+      return "string literal";
+    case Kind::Group:
+      switch (delimiter_) {
+        case Delimiter::Parenthesis: return "parentheses";
+        case Delimiter::Bracket: return "square brackets";
+        case Delimiter::Brace: return "curly braces";
+        case Delimiter::None: return "invisible group";
+      }
+  }
+  return "token";
+}
+
+// ---------------------------------------------------------------- ParseInput
+
+bool ParseInput::peek(const Peek& p, std::size_t n) const {
+  TokenCursor c = cursor_;
+  for (std::size_t i = 0; i < n; ++i) {
+    c = c.ignore_none();
+    if (c.eof()) return false;
+    c = c.skip();
+  }
+  return p.matches(c);
+}
+
+SyntaxError ParseInput::error(std::string_view message) const {
+  if (cursor_.eof())
+    return SyntaxError(end_span(), "unexpected end of input, " + std::string(message));
+  const TokenTree* tree = cursor_.current();
+  // At a group the error points at its opening delimiter.
+  Span span = tree->group() ? tree->group()->span_open() : tree->span();
+  return SyntaxError(span, std::string(message));
+}
+
+SyntaxResult<void> ParseInput::expect_end() const {
+  TokenCursor c = cursor_.ignore_none();
+  if (c.eof()) return {};
+  return SyntaxError(c.current()->span(), "unexpected token");
+}
+
+SyntaxResult<Ident> ParseInput::parse_ident() {
+  auto step = cursor_.ident();
+  if (!step) return error("expected identifier");
+  if (is_keyword(step.token->text()))
+    return error("expected identifier, found keyword `" + step.token->text() + "`");
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+SyntaxResult<Ident> ParseInput::parse_any_ident() {
+  auto step = cursor_.ident();
+  if (!step) return error("expected ident");
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+SyntaxResult<Ident> ParseInput::parse_keyword(std::string_view word) {
+  auto step = cursor_.ident();
+  if (!step || step.token->text() != word) return error("expected `" + std::string(word) + "`");
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+std::optional<Ident> ParseInput::parse_optional_keyword(std::string_view word) {
+  auto step = cursor_.ident();
+  if (!step || step.token->text() != word) return std::nullopt;
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+SyntaxResult<Literal> ParseInput::parse_literal() {
+  auto step = cursor_.literal();
+  if (!step) return error("expected literal");
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+SyntaxResult<TokenTree> ParseInput::parse_token_tree() {
+  auto step = cursor_.token_tree();
+  if (!step) return error("expected token tree");
+  cursor_ = step.rest;
+  return *step.token;
+}
+
+SyntaxResult<Delimited> ParseInput::parse_group(Delimiter delimiter) {
+  TokenCursor c = delimiter == Delimiter::None ? cursor_ : cursor_.ignore_none();
+  const Group* g = c.eof() ? nullptr : c.ptr_->tree->group();
+  if (!g || g->delimiter() != delimiter)
+    return error("expected " + Peek::group(delimiter).describe());
+  return delimited_at(c.ptr_);
+}
+
+SyntaxResult<Delimited> ParseInput::parse_any_group() {
+  TokenCursor c = cursor_.ignore_none();
+  if (c.eof() || !c.ptr_->tree->group()) return error("expected delimiter");
+  return delimited_at(c.ptr_);
+}
+
+Delimited ParseInput::delimited_at(const Entry* group_entry) {
+  const Entry* end = group_entry + group_entry->skip - 1;
+  Delimited d{group_entry->tree->group(), ParseInput(TokenCursor(group_entry + 1, end), depth_ + 1)};
+  cursor_ = TokenCursor(group_entry + group_entry->skip, cursor_.scope_);
+  return d;
+}
+
+SyntaxResult<Delimited> ParseInput::parenthesized() { return parse_group(Delimiter::Parenthesis); }
+SyntaxResult<Delimited> ParseInput::bracketed() { return parse_group(Delimiter::Bracket); }
+SyntaxResult<Delimited> ParseInput::braced() { return parse_group(Delimiter::Brace); }
+
+// ---------------------------------------------------------------- Lookahead1
+
+bool Lookahead1::peek(const Peek& p) {
+  if (p.matches(input_.cursor())) return true;
+  if (count_ < kMax) tried_[count_++] = p;
+  return false;
+}
+
+SyntaxError Lookahead1::error() const {
+  switch (count_) {
+    case 0:
+      if (input_.is_empty()) return SyntaxError(input_.end_span(), "unexpected end of input");
+      return SyntaxError(input_.span(), "unexpected token");
+    case 1:
+      return input_.error("expected " + tried_[0].describe());
+    case 2:
+      return input_.error("expected " + tried_[0].describe() + " or " + tried_[1].describe());
+    default: {
+      std::string message = "expected one of: ";
+      for (std::size_t i = 0; i < count_; ++i) {
+        if (i) message += ", ";
+        message += tried_[i].describe();
+      }
+      return input_.error(message);
+    }
+  }
+}
+
+void panic_template(const TokenStream& tokens, const SyntaxError& error) {
+  panic("generated tokens do not parse (" + error.message() + "): " + to_string(tokens));
+}
+
+}  // namespace quenzel::lang

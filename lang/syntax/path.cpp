@@ -1,0 +1,327 @@
+#include "lang/syntax/detail.hpp"
+
+namespace quenzel::lang {
+
+using detail::PathStyle;
+
+// ---------------------------------------------------------------- printing
+
+void AngleBracketedArgs::to_tokens(TokenStream& out) const {
+  if (colon2) colon2->to_tokens(out);
+  lt.to_tokens(out);
+  args.to_tokens(out);
+  gt.to_tokens(out);
+}
+
+void ReturnType::to_tokens(TokenStream& out) const {
+  if (!ty) return;
+  if (arrow)
+    arrow->to_tokens(out);
+  else
+    RArrow().to_tokens(out);
+  (*ty)->to_tokens(out);
+}
+
+void ParenthesizedArgs::to_tokens(TokenStream& out) const {
+  out.push(paren.make_group(Delimiter::Parenthesis, to_token_stream(inputs)));
+  output.to_tokens(out);
+}
+
+void PathArguments::to_tokens(TokenStream& out) const {
+  if (auto* a = angle_bracketed()) a->to_tokens(out);
+  if (auto* p = parenthesized()) p->to_tokens(out);
+}
+
+void PathSegment::to_tokens(TokenStream& out) const {
+  out.push(ident);
+  arguments.to_tokens(out);
+}
+
+void SyntaxPath::to_tokens(TokenStream& out) const {
+  if (leading_colon) leading_colon->to_tokens(out);
+  segments.to_tokens(out);
+}
+
+void TypePath::to_tokens(TokenStream& out) const { detail::print_qpath(out, qself, path); }
+void ExprPath::to_tokens(TokenStream& out) const { detail::print_qpath(out, qself, path); }
+
+void GenericArgument::to_tokens(TokenStream& out) const {
+  std::visit(
+      [&](const auto& arg) {
+        using T = std::decay_t<decltype(arg)>;
+        if constexpr (std::is_same_v<T, AssocType> || std::is_same_v<T, AssocConst> ||
+                      std::is_same_v<T, Constraint>) {
+          out.push(arg.ident);
+          if (arg.generics) arg.generics->to_tokens(out);
+          if constexpr (std::is_same_v<T, AssocType>) {
+            arg.eq.to_tokens(out);
+            arg.ty.to_tokens(out);
+          } else if constexpr (std::is_same_v<T, AssocConst>) {
+            arg.eq.to_tokens(out);
+            arg.value.to_tokens(out);
+          } else {
+            arg.colon.to_tokens(out);
+            arg.bounds.to_tokens(out);
+          }
+        } else {
+          arg.to_tokens(out);
+        }
+      },
+      v);
+}
+
+// ---------------------------------------------------------------- queries
+
+SyntaxPath SyntaxPath::from_ident(Ident ident) {
+  SyntaxPath path;
+  path.segments.push(PathSegment(std::move(ident)));
+  return path;
+}
+
+bool SyntaxPath::is_ident(std::string_view text) const {
+  const Ident* id = get_ident();
+  return id && *id == text;
+}
+
+const Ident* SyntaxPath::get_ident() const {
+  if (leading_colon || segments.size() != 1 || !segments[0].arguments.is_none()) return nullptr;
+  return &segments[0].ident;
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace detail {
+
+bool peek_path_keyword(const ParseInput& input, std::size_t n) {
+  return input.peek_keyword("self", n) || input.peek_keyword("super", n) ||
+         input.peek_keyword("crate", n) || input.peek_keyword("Self", n);
+}
+
+bool peek_path_start(const ParseInput& input) {
+  return input.peek(Peek::ident()) || input.peek_punct("::") || peek_path_keyword(input);
+}
+
+static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input) {
+  AngleBracketedArgs args;
+  args.colon2 = PathSep::parse_optional(input);
+  QZ_TRY(lt, Lt::parse(input));
+  args.lt = lt;
+  for (;;) {
+    if (input.peek_punct(">")) break;
+    QZ_TRY(arg, GenericArgument::parse(input));
+    args.args.push_value(std::move(arg));
+    if (input.peek_punct(">")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    args.args.push_separator(comma);
+  }
+  QZ_TRY(gt, Gt::parse(input));
+  args.gt = gt;
+  return args;
+}
+
+SyntaxResult<ReturnType> parse_return_type(ParseInput& input) {
+  ReturnType ret;
+  if (!input.peek_punct("->")) return ret;
+  QZ_TRY(arrow, RArrow::parse(input));
+  QZ_TRY(ty, SyntaxType::parse_without_plus(input));
+  ret.arrow = arrow;
+  ret.ty.emplace(std::move(ty));
+  return ret;
+}
+
+static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
+  QZ_TRY(d, input.parenthesized());
+  ParenthesizedArgs args;
+  args.paren = DelimSpan(*d.group);
+  QZ_TRY(inputs, SeparatedList<SyntaxType>::parse_terminated(d.content));
+  args.inputs = std::move(inputs);
+  QZ_TRY(output, parse_return_type(input));
+  args.output = std::move(output);
+  return args;
+}
+
+SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
+  PathSegment segment;
+  if (peek_path_keyword(input)) {
+    QZ_TRY(id, input.parse_any_ident());
+    segment.ident = std::move(id);
+  } else {
+    QZ_TRY(id, input.parse_ident());
+    segment.ident = std::move(id);
+  }
+  if (style == PathStyle::Mod) return segment;
+  bool angle = (style == PathStyle::Type && input.peek_punct("<") && !input.peek_punct("<=")) ||
+               (input.peek_punct("::") && input.peek_punct("<", 2));
+  if (angle) {
+    QZ_TRY(args, parse_angle_bracketed(input));
+    segment.arguments.v = std::move(args);
+  } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
+    QZ_TRY(args, parse_parenthesized(input));
+    segment.arguments.v = std::move(args);
+  }
+  return segment;
+}
+
+SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
+  while (input.peek_punct("::") && !input.peek_punct("<", 2)) {
+    QZ_TRY(sep, PathSep::parse(input));
+    path.segments.push_separator(sep);
+    QZ_TRY(segment, parse_segment(input, style));
+    path.segments.push_value(std::move(segment));
+  }
+  return {};
+}
+
+SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
+  SyntaxPath path;
+  path.leading_colon = PathSep::parse_optional(input);
+  QZ_TRY(first, parse_segment(input, style));
+  path.segments.push_value(std::move(first));
+  QZ_CHECK(parse_path_rest(input, path, style));
+  return path;
+}
+
+SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style) {
+  QZ_TRY(lt, Lt::parse(input));
+  QZ_TRY(ty, SyntaxType::parse(input));
+  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, std::nullopt, Gt()};
+  SyntaxPath path;
+  if (auto as_kw = input.parse_optional_keyword("as")) {
+    qself.as_kw = std::move(*as_kw);
+    QZ_TRY(trait, parse_path(input, PathStyle::Type));
+    path = std::move(trait);
+    qself.position = path.segments.size();
+  }
+  QZ_TRY(gt, Gt::parse(input));
+  qself.gt = gt;
+  QZ_TRY(sep, PathSep::parse(input));
+  if (qself.position > 0)
+    path.segments.push_separator(sep);
+  else
+    path.leading_colon = sep;
+  QZ_TRY(segment, parse_segment(input, style));
+  path.segments.push_value(std::move(segment));
+  QZ_CHECK(parse_path_rest(input, path, style));
+  return std::pair<QSelf, SyntaxPath>(std::move(qself), std::move(path));
+}
+
+void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const SyntaxPath& path) {
+  if (!qself) {
+    path.to_tokens(out);
+    return;
+  }
+  qself->lt.to_tokens(out);
+  qself->ty->to_tokens(out);
+  const auto& segs = path.segments;
+  std::size_t pos = std::min(qself->position, segs.size());
+  if (pos > 0) {
+    if (qself->as_kw)
+      out.push(*qself->as_kw);
+    else
+      out.push(Ident("as"));
+    if (path.leading_colon) path.leading_colon->to_tokens(out);
+    for (std::size_t i = 0; i < pos; ++i) {
+      segs[i].to_tokens(out);
+      if (i + 1 < pos) {
+        if (auto* sep = segs.separator_after(i)) sep->to_tokens(out);
+      }
+    }
+    qself->gt.to_tokens(out);
+    if (auto* sep = segs.separator_after(pos - 1))
+      sep->to_tokens(out);
+    else
+      PathSep().to_tokens(out);
+  } else {
+    qself->gt.to_tokens(out);
+    if (path.leading_colon)
+      path.leading_colon->to_tokens(out);
+    else
+      PathSep().to_tokens(out);
+  }
+  for (std::size_t i = pos; i < segs.size(); ++i) {
+    segs[i].to_tokens(out);
+    if (auto* sep = segs.separator_after(i)) sep->to_tokens(out);
+  }
+}
+
+}  // namespace detail
+
+SyntaxResult<PathSegment> PathSegment::parse(ParseInput& input) {
+  return detail::parse_segment(input, PathStyle::Type);
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse(ParseInput& input) {
+  return detail::parse_path(input, PathStyle::Type);
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_expr_style(ParseInput& input) {
+  return detail::parse_path(input, PathStyle::Expr);
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_mod_style(ParseInput& input) {
+  return detail::parse_path(input, PathStyle::Mod);
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
+  SyntaxPath path;
+  path.leading_colon = PathSep::parse_optional(input);
+  if (!input.peek(Peek::any_ident())) return input.error("expected identifier");
+  QZ_TRY(first, input.parse_any_ident());
+  path.segments.push_value(PathSegment(std::move(first)));
+  while (input.peek_punct("::")) {
+    QZ_TRY(sep, PathSep::parse(input));
+    path.segments.push_separator(sep);
+    QZ_TRY(id, input.parse_any_ident());
+    path.segments.push_value(PathSegment(std::move(id)));
+  }
+  return path;
+}
+
+SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
+  GenericArgument arg;
+  if (Lifetime::peek(input) && !input.peek_punct("+", 1)) {
+    QZ_TRY(lt, Lifetime::parse(input));
+    arg.v = std::move(lt);
+    return arg;
+  }
+  if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
+    QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
+    arg.v = std::move(value);
+    return arg;
+  }
+  QZ_TRY(ty, SyntaxType::parse(input));
+  // `Item = T`, `N = 3` and `Item: Bound` start like a one-segment type.
+  if (TypePath* tp = ty.get<TypePath>();
+      tp && !tp->qself && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
+      !tp->path.segments[0].arguments.parenthesized() &&
+      !(tp->path.segments[0].arguments.angle_bracketed() &&
+        tp->path.segments[0].arguments.angle_bracketed()->colon2)) {
+    PathSegment& seg = tp->path.segments[0];
+    std::optional<AngleBracketedArgs> generics;
+    if (auto* a = seg.arguments.angle_bracketed()) generics = std::move(*a);
+    if (detail::peek_lone_eq(input)) {
+      QZ_TRY(eq, Eq::parse(input));
+      if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
+        QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
+        arg.v = AssocConst{std::move(seg.ident), std::move(generics), eq, std::move(value)};
+      } else {
+        QZ_TRY(value, SyntaxType::parse(input));
+        arg.v = AssocType{std::move(seg.ident), std::move(generics), eq, std::move(value)};
+      }
+      return arg;
+    }
+    if (detail::peek_lone_colon(input)) {
+      QZ_TRY(colon, Colon::parse(input));
+      QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) {
+               return in.peek_punct(",") || in.peek_punct(">");
+             }));
+      arg.v = Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)};
+      return arg;
+    }
+    if (generics) seg.arguments.v = std::move(*generics);
+  }
+  arg.v = std::move(ty);
+  return arg;
+}
+
+}  // namespace quenzel::lang

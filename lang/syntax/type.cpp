@@ -1,0 +1,474 @@
+#include "lang/syntax/detail.hpp"
+
+namespace quenzel::lang {
+
+using detail::DepthGuard;
+using detail::PathStyle;
+
+// ---------------------------------------------------------------- bounds
+
+void BoundLifetimes::to_tokens(TokenStream& out) const {
+  out.push(for_kw);
+  lt.to_tokens(out);
+  lifetimes.to_tokens(out);
+  gt.to_tokens(out);
+}
+
+SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
+  BoundLifetimes b;
+  QZ_TRY(for_kw, input.parse_keyword("for"));
+  b.for_kw = std::move(for_kw);
+  QZ_TRY(lt, Lt::parse(input));
+  b.lt = lt;
+  for (;;) {
+    if (input.peek_punct(">")) break;
+    QZ_TRY(param, GenericParam::parse(input));
+    b.lifetimes.push_value(std::move(param));
+    if (input.peek_punct(">")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    b.lifetimes.push_separator(comma);
+  }
+  QZ_TRY(gt, Gt::parse(input));
+  b.gt = gt;
+  return b;
+}
+
+void TraitBound::to_tokens(TokenStream& out) const {
+  TokenStream inner;
+  TokenStream& t = paren ? inner : out;
+  if (lifetimes) lifetimes->to_tokens(t);
+  if (tilde) tilde->to_tokens(t);
+  if (const_kw) t.push(*const_kw);
+  if (async_kw) t.push(*async_kw);
+  if (question) question->to_tokens(t);
+  if (bang) bang->to_tokens(t);
+  if (late_lifetimes) late_lifetimes->to_tokens(t);
+  path.to_tokens(t);
+  if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
+}
+
+static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
+  DepthGuard guard(input);
+  if (!guard) return guard.error();
+  TraitBound b;
+  if (input.peek_keyword("for")) {
+    QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+    b.lifetimes = std::move(lifetimes);
+  }
+  if (input.peek_punct("~") && input.peek_keyword("const", 1)) {
+    b.tilde = Tilde::parse_optional(input);
+    b.const_kw = input.parse_optional_keyword("const");
+  } else if (input.peek_keyword("const")) {
+    b.const_kw = input.parse_optional_keyword("const");
+  }
+  b.async_kw = input.parse_optional_keyword("async");
+  if (input.peek_punct("?"))
+    b.question = Question::parse_optional(input);
+  else if (input.peek_punct("!"))
+    b.bang = Bang::parse_optional(input);
+  if (!b.lifetimes && input.peek_keyword("for")) {
+    QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+    b.late_lifetimes = std::move(lifetimes);
+  }
+  QZ_TRY(path, SyntaxPath::parse(input));
+  b.path = std::move(path);
+  return b;
+}
+
+void TypeParamBound::to_tokens(TokenStream& out) const {
+  std::visit([&](const auto& b) { b.to_tokens(out); }, v);
+}
+
+SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
+  TypeParamBound bound;
+  if (Lifetime::peek(input)) {
+    QZ_TRY(lt, Lifetime::parse(input));
+    bound.v = std::move(lt);
+    return bound;
+  }
+  if (input.peek_keyword("use") && input.peek_punct("<", 1)) {
+    // `use<'a, T>`: kept as written, up to its closing `>`.
+    TokenCursor start = input.cursor();
+    QZ_CHECK(input.parse_keyword("use"));
+    QZ_CHECK(Lt::parse(input));
+    while (!input.peek_punct(">")) {
+      if (input.is_empty()) return input.error("expected `>`");
+      QZ_CHECK(input.parse_token_tree());
+    }
+    QZ_CHECK(Gt::parse(input));
+    bound.v = start.tokens_until(input.cursor());
+    return bound;
+  }
+  if (input.peek(Peek::group(Delimiter::Parenthesis))) {
+    QZ_TRY(d, input.parenthesized());
+    QZ_TRY(trait, parse_trait_bound(d.content));
+    QZ_CHECK(d.content.expect_end());
+    trait.paren = DelimSpan(*d.group);
+    bound.v = std::move(trait);
+    return bound;
+  }
+  QZ_TRY(trait, parse_trait_bound(input));
+  bound.v = std::move(trait);
+  return bound;
+}
+
+bool operator==(const TypeParamBound& a, const TypeParamBound& b) {
+  if (a.v.index() != b.v.index()) return false;
+  if (a.verbatim()) return same_tokens(*a.verbatim(), *b.verbatim());
+  if (a.trait()) return *a.trait() == *b.trait();
+  return *a.lifetime() == *b.lifetime();
+}
+
+// ---------------------------------------------------------------- printing types
+
+bool operator==(const TypeMacro& a, const TypeMacro& b) {
+  return a.path == b.path && a.group.delimiter() == b.group.delimiter() &&
+         same_tokens(a.group.stream(), b.group.stream());
+}
+
+bool operator==(const TypeVerbatim& a, const TypeVerbatim& b) {
+  return same_tokens(a.tokens, b.tokens);
+}
+
+static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
+  for (const auto& a : attrs) a.to_tokens(out);
+}
+
+namespace {
+struct TypePrinter {
+  TokenStream& out;
+
+  void operator()(const TypePath& t) { t.to_tokens(out); }
+  void operator()(const TypeReference& t) {
+    t.and_token.to_tokens(out);
+    if (t.lifetime) t.lifetime->to_tokens(out);
+    if (t.mut_kw) out.push(*t.mut_kw);
+    t.elem->to_tokens(out);
+  }
+  void operator()(const TypeTuple& t) {
+    out.push(t.paren.make_group(Delimiter::Parenthesis, to_token_stream(t.elems)));
+  }
+  void operator()(const TypeSlice& t) {
+    out.push(t.bracket.make_group(Delimiter::Bracket, to_token_stream(*t.elem)));
+  }
+  void operator()(const TypeArray& t) {
+    TokenStream inner;
+    t.elem->to_tokens(inner);
+    t.semi.to_tokens(inner);
+    t.len->to_tokens(inner);
+    out.push(t.bracket.make_group(Delimiter::Bracket, std::move(inner)));
+  }
+  void operator()(const TypePtr& t) {
+    t.star.to_tokens(out);
+    out.push(t.const_or_mut);
+    t.elem->to_tokens(out);
+  }
+  void operator()(const TypeBareFn& t) {
+    if (t.lifetimes) t.lifetimes->to_tokens(out);
+    if (t.unsafe_kw) out.push(*t.unsafe_kw);
+    if (t.abi) {
+      out.push(t.abi->extern_kw);
+      if (t.abi->name) t.abi->name->to_tokens(out);
+    }
+    out.push(t.fn_kw);
+    TokenStream inner;
+    for (std::size_t i = 0; i < t.inputs.size(); ++i) {
+      const BareFnArg& arg = t.inputs[i];
+      print_attrs(inner, arg.attrs);
+      if (arg.name) inner.push(*arg.name);
+      if (arg.colon) arg.colon->to_tokens(inner);
+      arg.ty->to_tokens(inner);
+      if (auto* sep = t.inputs.separator_after(i)) sep->to_tokens(inner);
+    }
+    if (const auto& v = t.variadic) {
+      if (!t.inputs.empty() && !t.inputs.has_trailing()) Comma().to_tokens(inner);
+      print_attrs(inner, v->attrs);
+      if (v->name) inner.push(*v->name);
+      if (v->colon) v->colon->to_tokens(inner);
+      v->dots.to_tokens(inner);
+      if (v->comma) v->comma->to_tokens(inner);
+    }
+    out.push(t.paren.make_group(Delimiter::Parenthesis, std::move(inner)));
+    t.output.to_tokens(out);
+  }
+  void operator()(const TypeTraitObject& t) {
+    if (t.dyn_kw) out.push(*t.dyn_kw);
+    t.bounds.to_tokens(out);
+  }
+  void operator()(const TypeImplTrait& t) {
+    out.push(t.impl_kw);
+    t.bounds.to_tokens(out);
+  }
+  void operator()(const TypeParen& t) {
+    out.push(t.paren.make_group(Delimiter::Parenthesis, to_token_stream(*t.elem)));
+  }
+  void operator()(const TypeGroup& t) {
+    out.push(t.group.make_group(Delimiter::None, to_token_stream(*t.elem)));
+  }
+  void operator()(const TypeNever& t) { t.bang.to_tokens(out); }
+  void operator()(const TypeInfer& t) { out.push(t.underscore); }
+  void operator()(const TypeMacro& t) {
+    t.path.to_tokens(out);
+    t.bang.to_tokens(out);
+    out.push(t.group);
+  }
+  void operator()(const TypeVerbatim& t) { out.append(t.tokens); }
+};
+}  // namespace
+
+void SyntaxType::to_tokens(TokenStream& out) const { std::visit(TypePrinter{out}, v_); }
+
+// ---------------------------------------------------------------- parsing types
+
+namespace {
+
+bool can_start_bound(const ParseInput& input) {
+  return Lifetime::peek(input) || input.peek(Peek::ident()) || detail::peek_path_keyword(input) ||
+         input.peek_punct("::") || input.peek_punct("?") || input.peek_punct("~") ||
+         input.peek(Peek::group(Delimiter::Parenthesis)) || input.peek_keyword("for") ||
+         input.peek_keyword("const") || input.peek_keyword("async") || input.peek_keyword("use");
+}
+
+// The bounds of `dyn`/`impl` or of a bare trait object whose first bound is
+// given; with `allow_plus`, further `+ Bound`s (a trailing `+` allowed).
+SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
+                                         std::optional<TypeParamBound> first) {
+  Bounds bounds;
+  if (first) {
+    bounds.push_value(std::move(*first));
+  } else {
+    QZ_TRY(b, TypeParamBound::parse(input));
+    bounds.push_value(std::move(b));
+  }
+  while (allow_plus && input.peek_punct("+")) {
+    QZ_TRY(plus, Plus::parse(input));
+    bounds.push_separator(plus);
+    if (!can_start_bound(input)) break;
+    QZ_TRY(b, TypeParamBound::parse(input));
+    bounds.push_value(std::move(b));
+  }
+  return bounds;
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_bare_fn(ParseInput& input, std::optional<BoundLifetimes> lifetimes) {
+  TypeBareFn f;
+  f.lifetimes = std::move(lifetimes);
+  f.unsafe_kw = input.parse_optional_keyword("unsafe");
+  if (auto extern_kw = input.parse_optional_keyword("extern")) {
+    Abi abi{std::move(*extern_kw), std::nullopt};
+    if (input.peek(Peek::string_literal())) {
+      QZ_TRY(name, SyntaxStringLiteral::parse(input));
+      abi.name = std::move(name);
+    }
+    f.abi = std::move(abi);
+  }
+  QZ_TRY(fn_kw, input.parse_keyword("fn"));
+  f.fn_kw = std::move(fn_kw);
+  QZ_TRY(d, input.parenthesized());
+  f.paren = DelimSpan(*d.group);
+  ParseInput& c = d.content;
+  while (!c.is_empty()) {
+    QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(c));
+    std::optional<Ident> name;
+    std::optional<Colon> colon;
+    if (c.peek(Peek::any_ident()) && c.peek_punct(":", 1) && !c.peek_punct("::", 1)) {
+      QZ_TRY(n, c.parse_any_ident());
+      QZ_TRY(col, Colon::parse(c));
+      name = std::move(n);
+      colon = col;
+    }
+    if (c.peek_punct("...")) {
+      BareVariadic v;
+      v.attrs = std::move(attrs);
+      v.name = std::move(name);
+      v.colon = colon;
+      QZ_TRY(dots, DotDotDot::parse(c));
+      v.dots = dots;
+      v.comma = Comma::parse_optional(c);
+      f.variadic = std::move(v);
+      break;
+    }
+    QZ_TRY(ty, SyntaxType::parse(c));
+    f.inputs.push_value(BareFnArg{std::move(attrs), std::move(name), colon, Box<SyntaxType>(std::move(ty))});
+    if (c.is_empty()) break;
+    QZ_TRY(comma, Comma::parse(c));
+    f.inputs.push_separator(comma);
+  }
+  QZ_CHECK(c.expect_end());
+  QZ_TRY(output, detail::parse_return_type(input));
+  f.output = std::move(output);
+  return SyntaxType(std::move(f));
+}
+
+SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_paren(ParseInput& input) {
+  QZ_TRY(d, input.parenthesized());
+  ParseInput& c = d.content;
+  if (c.is_empty()) return SyntaxType(TypeTuple{DelimSpan(*d.group), {}});
+  QZ_TRY(first, parse_type(c, true));
+  if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(std::move(first))});
+  TypeTuple t{DelimSpan(*d.group), {}};
+  t.elems.push_value(std::move(first));
+  QZ_TRY(comma, Comma::parse(c));
+  t.elems.push_separator(comma);
+  while (!c.is_empty()) {
+    QZ_TRY(ty, parse_type(c, true));
+    t.elems.push_value(std::move(ty));
+    if (c.is_empty()) break;
+    QZ_TRY(sep, Comma::parse(c));
+    t.elems.push_separator(sep);
+  }
+  return SyntaxType(std::move(t));
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_brackets(ParseInput& input) {
+  QZ_TRY(d, input.bracketed());
+  ParseInput& c = d.content;
+  QZ_TRY(elem, parse_type(c, true));
+  if (c.is_empty()) return SyntaxType(TypeSlice{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem))});
+  QZ_TRY(semi, Semi::parse(c));
+  QZ_TRY(len, SyntaxExpr::parse(c));
+  return SyntaxType(TypeArray{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem)), semi,
+                              Box<SyntaxExpr>(std::move(len))});
+}
+
+// A path type, a macro, or a bare trait object starting with the path.
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
+  QZ_TRY(path, SyntaxPath::parse(input));
+  if (input.peek_punct("!") && !input.peek_punct("!=") &&
+      path.segments.back().arguments.is_none()) {
+    ParseInput ahead = input.fork();
+    QZ_TRY(bang, Bang::parse(ahead));
+    auto group = ahead.cursor().any_group();
+    if (group) {
+      ahead.advance_to(group.rest);
+      input.advance_to(ahead);
+      return SyntaxType(TypeMacro{std::move(path), bang, *group.token});
+    }
+  }
+  if (allow_plus && input.peek_punct("+")) {
+    TraitBound trait;
+    trait.path = std::move(path);
+    TypeParamBound first;
+    first.v = std::move(trait);
+    QZ_TRY(bounds, parse_object_bounds(input, true, std::move(first)));
+    return SyntaxType(TypeTraitObject{std::nullopt, std::move(bounds)});
+  }
+  return SyntaxType(TypePath{std::nullopt, std::move(path)});
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_group_type(ParseInput& input) {
+  QZ_TRY(d, input.parse_group(Delimiter::None));
+  QZ_TRY(inner, parse_type(d.content, true));
+  QZ_CHECK(d.content.expect_end());
+  // `$t::Assoc`: the path goes on after the group.
+  if (TypePath* tp = inner.get<TypePath>();
+      tp && input.peek_punct("::") && !input.peek_punct("<", 2)) {
+    TypePath path = std::move(*tp);
+    QZ_CHECK(detail::parse_path_rest(input, path.path, PathStyle::Type));
+    return SyntaxType(std::move(path));
+  }
+  return SyntaxType(TypeGroup{DelimSpan(*d.group), Box<SyntaxType>(std::move(inner))});
+}
+
+// Each form is its own function so that a recursion through one (`&&&T`)
+// only stacks that form's frame.
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_for_prefixed(ParseInput& input, bool allow_plus) {
+  QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+  if (input.peek_keyword("fn") || input.peek_keyword("unsafe") || input.peek_keyword("extern"))
+    return parse_bare_fn(input, std::move(lifetimes));
+  QZ_TRY(path, SyntaxPath::parse(input));
+  TraitBound trait;
+  trait.lifetimes = std::move(lifetimes);
+  trait.path = std::move(path);
+  TypeParamBound first;
+  first.v = std::move(trait);
+  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, std::move(first)));
+  return SyntaxType(TypeTraitObject{std::nullopt, std::move(bounds)});
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_ptr(ParseInput& input) {
+  QZ_TRY(star, Star::parse(input));
+  Lookahead1 which = input.lookahead1();
+  if (!which.peek_keyword("const") && !which.peek_keyword("mut")) return which.error();
+  QZ_TRY(kw, input.parse_any_ident());
+  QZ_TRY(elem, parse_type(input, false));
+  return SyntaxType(TypePtr{star, std::move(kw), Box<SyntaxType>(std::move(elem))});
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_reference(ParseInput& input) {
+  QZ_TRY(and_token, And::parse(input));
+  std::optional<Lifetime> lifetime;
+  if (Lifetime::peek(input)) {
+    QZ_TRY(lt, Lifetime::parse(input));
+    lifetime = std::move(lt);
+  }
+  std::optional<Ident> mut_kw = input.parse_optional_keyword("mut");
+  QZ_TRY(elem, parse_type(input, false));
+  return SyntaxType(
+      TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(std::move(elem))});
+}
+
+// `impl A + B`, `dyn A + B`, or a bare `'a + A`/`?Sized + A`.
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_bounds_type(ParseInput& input, bool allow_plus,
+                                                            bool is_impl, bool has_dyn) {
+  std::optional<Ident> kw;
+  if (is_impl || has_dyn) {
+    QZ_TRY(k, input.parse_any_ident());
+    kw = std::move(k);
+  }
+  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, std::nullopt));
+  if (is_impl) return SyntaxType(TypeImplTrait{std::move(*kw), std::move(bounds)});
+  return SyntaxType(TypeTraitObject{std::move(kw), std::move(bounds)});
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_qualified(ParseInput& input) {
+  QZ_TRY(qpath, detail::parse_qpath(input, PathStyle::Type));
+  return SyntaxType(TypePath{std::move(qpath.first), std::move(qpath.second)});
+}
+
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_single_token(ParseInput& input) {
+  if (input.peek_punct("!")) {
+    QZ_TRY(bang, Bang::parse(input));
+    return SyntaxType(TypeNever{bang});
+  }
+  QZ_TRY(underscore, input.parse_any_ident());
+  return SyntaxType(TypeInfer{std::move(underscore)});
+}
+
+SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
+  DepthGuard guard(input);
+  if (!guard) return guard.error();
+
+  if (input.peek(Peek::group(Delimiter::None))) return parse_group_type(input);
+  if (input.peek_keyword("for")) return parse_for_prefixed(input, allow_plus);
+
+  Lookahead1 la = input.lookahead1();
+  if (la.peek(Peek::group(Delimiter::Parenthesis))) return parse_paren(input);
+  if (la.peek(Peek::group(Delimiter::Bracket))) return parse_brackets(input);
+  if (la.peek_punct("!") || la.peek_keyword("_")) return parse_single_token(input);
+  if (la.peek_punct("*")) return parse_ptr(input);
+  if (la.peek_punct("&")) return parse_reference(input);
+  if (la.peek_keyword("fn") || la.peek_keyword("unsafe") || la.peek_keyword("extern"))
+    return parse_bare_fn(input, std::nullopt);
+  if (la.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
+  if (la.peek_keyword("dyn") && !input.peek_punct("::", 1))
+    return parse_bounds_type(input, allow_plus, false, true);
+  if (la.peek_punct("<")) return parse_qualified(input);
+  if (la.peek_punct("::") || detail::peek_path_keyword(input) || la.peek(Peek::ident()))
+    return parse_path_type(input, allow_plus);
+  if (la.peek(Peek::lifetime()) || la.peek_punct("?"))
+    return parse_bounds_type(input, allow_plus, false, false);
+  return la.error();
+}
+
+}  // namespace
+
+SyntaxResult<SyntaxType> SyntaxType::parse(ParseInput& input) { return parse_type(input, true); }
+
+SyntaxResult<SyntaxType> SyntaxType::parse_without_plus(ParseInput& input) {
+  return parse_type(input, false);
+}
+
+}  // namespace quenzel::lang

@@ -1,0 +1,86 @@
+#include "lang/syntax/tree.hpp"
+
+#include "lang/syntax/testing.hpp"
+
+namespace quenzel::lang {
+namespace {
+
+using testing::error_of;
+using testing::parsed;
+
+TEST(SyntaxType, Shapes) {
+  EXPECT_TRUE(parsed<SyntaxType>("()").get<TypeTuple>());
+  EXPECT_EQ(parsed<SyntaxType>("(u8,)").get<TypeTuple>()->elems.size(), 1u);
+  EXPECT_TRUE(parsed<SyntaxType>("(u8)").get<TypeParen>());
+  EXPECT_TRUE(parsed<SyntaxType>("[u8]").get<TypeSlice>());
+  EXPECT_TRUE(parsed<SyntaxType>("[u8; 3]").get<TypeArray>()->len->literal());
+  EXPECT_TRUE(parsed<SyntaxType>("[u8; N]").get<TypeArray>()->len->path());
+  EXPECT_TRUE(parsed<SyntaxType>("*mut u8").get<TypePtr>()->is_mut());
+  EXPECT_TRUE(parsed<SyntaxType>("&'a mut u8").get<TypeReference>()->mut_kw);
+  EXPECT_TRUE(parsed<SyntaxType>("dyn A + B").get<TypeTraitObject>()->dyn_kw);
+  EXPECT_EQ(parsed<SyntaxType>("A + B + 'a").get<TypeTraitObject>()->bounds.size(), 3u);
+  EXPECT_TRUE(parsed<SyntaxType>("impl A").get<TypeImplTrait>());
+  EXPECT_TRUE(parsed<SyntaxType>("!").get<TypeNever>());
+  EXPECT_TRUE(parsed<SyntaxType>("_").get<TypeInfer>());
+  EXPECT_TRUE(parsed<SyntaxType>("m![x]").get<TypeMacro>());
+  EXPECT_TRUE(parsed<SyntaxType>("unsafe extern \"C\" fn(u8, ...)").get<TypeBareFn>()->variadic);
+
+  SyntaxType q = parsed<SyntaxType>("<T as a::Tr<U>>::X::Y");
+  const TypePath* qp = q.get<TypePath>();
+  ASSERT_TRUE(qp && qp->qself);
+  EXPECT_EQ(qp->qself->position, 2u);
+  EXPECT_EQ(qp->path.segments.size(), 4u);
+  EXPECT_EQ(parsed<SyntaxType>("<T>::X").get<TypePath>()->qself->position, 0u);
+
+  SyntaxType args = parsed<SyntaxType>("Foo<'a, T, 3, {N}, Item = u8, Assoc: Copy, K = 1>");
+  const auto& list = args.get<TypePath>()->path.segments[0].arguments.angle_bracketed()->args;
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_TRUE(list[0].lifetime());
+  EXPECT_TRUE(list[1].type());
+  EXPECT_TRUE(list[2].const_arg()->literal());
+  EXPECT_TRUE(list[3].const_arg()->block());
+  EXPECT_TRUE(list[4].assoc_type());
+  EXPECT_TRUE(list[5].constraint());
+  EXPECT_TRUE(list[6].assoc_const());
+
+  SyntaxType fn_type = parsed<SyntaxType>("Fn(u8, u16) -> bool");
+  const auto* fn = fn_type.get<TypePath>();
+  const auto* paren = fn->path.segments[0].arguments.parenthesized();
+  ASSERT_TRUE(paren);
+  EXPECT_EQ(paren->inputs.size(), 2u);
+  EXPECT_TRUE(paren->output.type());
+}
+
+TEST(SyntaxType, ComparesStructurallyIgnoringSpans) {
+  SyntaxType read = parsed<SyntaxType>("Vec<Option<&'a str>>");
+  SyntaxType written = parse_template<SyntaxType>(lex_call_site("Vec < Option < & 'a str > >"));
+  EXPECT_EQ(read, written);
+  EXPECT_NE(read, parsed<SyntaxType>("Vec<Option<&'b str>>"));
+  EXPECT_NE(parsed<SyntaxType>("(u8)"), parsed<SyntaxType>("(u8,)"));
+  EXPECT_NE(parsed<SyntaxType>("[u8; 3]"), parsed<SyntaxType>("[u8; 4]"));
+  EXPECT_EQ(parsed<SyntaxPath>("a::b<T>"), parsed<SyntaxPath>("a :: b < T >"));
+}
+
+TEST(SyntaxPath, Queries) {
+  EXPECT_TRUE(parsed<SyntaxPath>("from").is_ident("from"));
+  EXPECT_FALSE(parsed<SyntaxPath>("from").is_ident("into"));
+  EXPECT_FALSE(parsed<SyntaxPath>("::from").is_ident("from"));
+  EXPECT_FALSE(parsed<SyntaxPath>("from::x").is_ident("from"));
+  EXPECT_FALSE(parsed<SyntaxPath>("from<T>").is_ident("from"));
+  EXPECT_FALSE(parsed<SyntaxPath>("a::b").get_ident());
+  EXPECT_EQ(*parsed<SyntaxPath>("Self").get_ident(), Ident("Self"));
+  EXPECT_TRUE(SyntaxPath::from_ident(Ident("ref")).is_ident("ref"));
+  EXPECT_EQ(error_of<SyntaxPath>("\"x\""), "expected identifier @ 1:1-1:4");
+  EXPECT_EQ(error_of<SyntaxPath>("a::"), "unexpected end of input, expected identifier @ call-site");
+  EXPECT_EQ(error_of<SyntaxPath>("ref"), "expected identifier, found keyword `ref` @ 1:1-1:4");
+}
+
+TEST(SyntaxType, Errors) {
+  EXPECT_EQ(error_of<SyntaxType>("*u8"), "expected `const` or `mut` @ 1:2-1:4");
+  EXPECT_EQ(error_of<SyntaxType>("[u8; ]"), "unexpected end of input, expected expression @ 1:6-1:7");
+  EXPECT_EQ(error_of<SyntaxType>("&dyn A + B"), "unexpected token @ 1:8-1:9");
+  EXPECT_EQ(error_of<SyntaxType>("(u8 u8)"), "expected `,` @ 1:5-1:7");
+}
+
+}  // namespace
+}  // namespace quenzel::lang
