@@ -9,7 +9,6 @@ using detail::Entry;
 // ---------------------------------------------------------------- TokenBuffer
 
 TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span) {
-  entries_.reserve(tokens.size() + 1);
   add(tokens);
   entries_.push_back(Entry{nullptr, 0, end_span});
 }
@@ -22,6 +21,10 @@ void TokenBuffer::add(const TokenStream& tokens) {
     const TokenTree* group;  // the group whose contents these are; null at the top
     std::size_t start;       // its entry
   };
+  // One entry per tree and one more per group end; nested trees usually
+  // outnumber the top level.
+  entries_.reserve(tokens.size() * 4 + 8);
+
   std::vector<Frame> stack;
   const TokenTree* base = tokens.trees().data();
   stack.push_back({base, base + tokens.size(), nullptr, 0});
@@ -154,6 +157,10 @@ TokenCursor TokenCursor::skip() const {
 // ---------------------------------------------------------------- Peek
 
 bool is_keyword(std::string_view text) {
+  // Most identifiers are ruled out by their length or first letter.
+  if (text.empty() || text.size() > 8) return false;
+  char c = text[0];
+  if (c != '_' && c != 'S' && (c < 'a' || c > 'y')) return false;
   static constexpr std::string_view kKeywords[] = {
       "_",      "abstract", "as",      "async", "await",  "become", "box",    "break",
       "const",  "continue", "crate",   "do",    "dyn",    "else",   "enum",   "extern",
