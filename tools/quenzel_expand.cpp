@@ -1,6 +1,7 @@
 // quenzel-expand: runs the core on one Rust source outside the compiler.
 //
 //   quenzel-expand --tokens [FILE]   the token stream, one token per line
+//   quenzel-expand --parse [FILE]    the item definition parsed and printed back
 //
 // The source is read from FILE, or from stdin without one.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "lang/lexer.hpp"
+#include "lang/syntax/item.hpp"
 
 namespace {
 
@@ -72,6 +74,24 @@ int run_tokens(const std::string& source, std::string_view) {
   return 0;
 }
 
+// Parses the source as one struct, enum or union, as a derive receives it,
+// and prints it back; a syntax error is reported at its position.
+int run_parse(const std::string& source, std::string_view) {
+  LexResult r = lex(source);
+  if (r.error) {
+    std::cerr << "error: " << r.error->message << "\n --> " << r.error->line << ":" << r.error->column << "\n";
+    return 1;
+  }
+  auto item = parse_item(r.tokens);
+  if (!item) {
+    std::cerr << "error: " << item.error().message() << "\n --> " << r.spans.describe(item.error().span())
+              << "\n";
+    return 1;
+  }
+  std::cout << to_string(*item) << "\n";
+  return 0;
+}
+
 // One entry per mode; a mode with a value takes the next argument.
 struct Mode {
   std::string_view flag;
@@ -81,10 +101,11 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"--tokens", false, run_tokens},
+    {"--parse", false, run_parse},
 };
 
 int usage() {
-  std::cerr << "usage: quenzel-expand --tokens [FILE]\n";
+  std::cerr << "usage: quenzel-expand --tokens|--parse [FILE]\n";
   return 2;
 }
 

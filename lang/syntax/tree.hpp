@@ -505,6 +505,7 @@ class SyntaxAttribute {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<SyntaxAttribute> parse_outer(ParseInput& input);
+  static SyntaxResult<SyntaxAttribute> parse(ParseInput& input) { return parse_outer(input); }
   static SyntaxResult<SyntaxAttribute> parse_inner(ParseInput& input);
   // Every outer attribute at the position (none is fine).
   static SyntaxResult<std::vector<SyntaxAttribute>> parse_outer_list(ParseInput& input);
