@@ -1,0 +1,64 @@
+#include "src/utils/attr/rename_all.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "lang/case.hpp"
+#include "lang/syntax/lit.hpp"
+#include "lang/syntax/tree.hpp"
+#include "lang/unicode.hpp"
+
+namespace quenzel::utils::attr::rename_all {
+namespace {
+
+struct CaseName {
+  std::string_view normalized;  // without `-` and `_`, lower case
+  lang::LetterCase letter_case;
+};
+
+// In the order of RenameAll::Value, which is also the order names are tried in.
+constexpr CaseName kCases[] = {
+    {"lowercase", lang::LetterCase::Lower},
+    {"uppercase", lang::LetterCase::Upper},
+    {"pascalcase", lang::LetterCase::Pascal},
+    {"camelcase", lang::LetterCase::Camel},
+    {"snakecase", lang::LetterCase::Snake},
+    {"screamingsnakecase", lang::LetterCase::ScreamingSnake},
+    {"kebabcase", lang::LetterCase::Kebab},
+    {"screamingkebabcase", lang::LetterCase::ScreamingKebab},
+};
+
+constexpr std::string_view kUnknownArgument =
+    "unknown attribute argument, expected `rename_all = \"...\"`";
+constexpr std::string_view kUnexpectedCasing =
+    "unexpected casing expected one of: \"lowercase\", \"UPPERCASE\", \"PascalCase\", "
+    "\"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", \"kebab-case\", or "
+    "\"SCREAMING-KEBAB-CASE\"";
+
+}  // namespace
+
+lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
+  QZ_TRY(path, lang::SyntaxPath::parse(input));
+  if (!path.is_ident("rename_all")) {
+    // The error covers the path as one joined span.
+    const lang::Span span = lang::SyntaxError::spanned(path, std::string()).span();
+    return lang::SyntaxError(span, std::string(kUnknownArgument));
+  }
+  QZ_CHECK(lang::Eq::parse(input));
+  QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
+
+  std::string stripped = literal.value();
+  std::erase_if(stripped, [](char c) { return c == '-' || c == '_'; });
+  std::string normalized;
+  lang::unicode::append_lower(normalized, stripped);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    if (normalized == kCases[i].normalized) return RenameAll(static_cast<Value>(i));
+  }
+  return lang::SyntaxError::spanned(literal, std::string(kUnexpectedCasing));
+}
+
+std::string RenameAll::convert_case(std::string_view name) const {
+  return lang::apply_case(name, kCases[value_].letter_case);
+}
+
+}  // namespace quenzel::utils::attr::rename_all

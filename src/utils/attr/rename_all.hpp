@@ -1,0 +1,40 @@
+// The `rename_all = "<case>"` argument of the formatting derives: the case
+// a unit struct's or unit variant's name is written in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lang/syntax/error.hpp"
+#include "lang/syntax/parse.hpp"
+
+namespace quenzel::utils::attr::rename_all {
+
+class RenameAll {
+ public:
+  enum Value : std::uint8_t {
+    Lower,
+    Upper,
+    Pascal,
+    Camel,
+    Snake,
+    ScreamingSnake,
+    Kebab,
+    ScreamingKebab
+  };
+
+  constexpr RenameAll(Value value) : value_(value) {}
+  constexpr operator Value() const { return value_; }
+
+  // `rename_all = "<case>"`; the case name may differ from the canonical
+  // spelling in letter case, `-` and `_` (`"SnakeCase"`, `"snake-case"`).
+  static lang::SyntaxResult<RenameAll> parse(lang::ParseInput& input);
+
+  std::string convert_case(std::string_view name) const;
+
+ private:
+  Value value_;
+};
+
+}  // namespace quenzel::utils::attr::rename_all
