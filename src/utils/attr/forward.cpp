@@ -1,0 +1,11 @@
+#include "src/utils/attr/forward.hpp"
+
+namespace quenzel::utils::attr::forward {
+
+SyntaxResult<Forward> Forward::parse(ParseInput& input) {
+  QZ_TRY(path, lang::SyntaxPath::parse(input));
+  if (path.is_ident("forward")) return Forward{};
+  return SyntaxError::spanned(path, "only `forward` allowed here");
+}
+
+}  // namespace quenzel::utils::attr::forward

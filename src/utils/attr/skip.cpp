@@ -1,0 +1,18 @@
+#include "src/utils/attr/skip.hpp"
+
+namespace quenzel::utils::attr::skip {
+
+SyntaxResult<Skip> Skip::parse(ParseInput& input) {
+  QZ_TRY(path, lang::SyntaxPath::parse(input));
+  if (path.is_ident("skip")) return Skip("skip");
+  if (path.is_ident("ignore")) return Skip("ignore");
+  return SyntaxError::spanned(path, "only `skip`/`ignore` allowed here");
+}
+
+SyntaxResult<Spanning<Skip>> Skip::merge_attrs(Spanning<Skip>, Spanning<Skip> next, const Ident& name) {
+  const std::string& n = name.text();
+  return SyntaxError(next.span(),
+                     "only single `#[" + n + "(skip)]`/`#[" + n + "(ignore)]` attribute is allowed here");
+}
+
+}  // namespace quenzel::utils::attr::skip

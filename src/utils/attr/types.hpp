@@ -1,0 +1,24 @@
+// A comma-separated list of types, possibly empty.
+#pragma once
+
+#include "src/utils/attr/parse_multiple.hpp"
+
+namespace quenzel::utils::attr::types {
+
+struct Types : ParseMultiple<Types> {
+  lang::SeparatedList<lang::SyntaxType> types;
+
+  Types() = default;
+  explicit Types(lang::SeparatedList<lang::SyntaxType> list) : types(std::move(list)) {}
+
+  // Types in the full grammar up to the end of the list, a trailing comma
+  // allowed; malformed input fails with the syntax facility's messages.
+  static SyntaxResult<Types> parse(ParseInput& input);
+  // Never fails: the earlier list's types, then the later list's, over the
+  // two spans joined.
+  static SyntaxResult<Spanning<Types>> merge_attrs(Spanning<Types> prev, Spanning<Types> next, const Ident& name);
+
+  friend bool operator==(const Types& a, const Types& b) { return a.types == b.types; }
+};
+
+}  // namespace quenzel::utils::attr::types

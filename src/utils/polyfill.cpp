@@ -1,0 +1,77 @@
+#include "src/utils/polyfill.hpp"
+
+namespace quenzel::utils::polyfill {
+
+using lang::Ident;
+using lang::ParseInput;
+using lang::SyntaxPath;
+using lang::SyntaxResult;
+
+bool PathOrKeyword::is_ident(std::string_view text) const {
+  if (const Ident* kw = keyword()) return *kw == text;
+  return path()->is_ident(text);
+}
+
+const Ident* PathOrKeyword::get_ident() const {
+  if (const Ident* kw = keyword()) return kw;
+  return path()->get_ident();
+}
+
+SyntaxPath PathOrKeyword::to_path() const& { return PathOrKeyword(*this).into_path(); }
+
+SyntaxPath PathOrKeyword::into_path() && {
+  if (Ident* kw = std::get_if<Ident>(&v_)) return SyntaxPath::from_ident(std::move(*kw));
+  return std::move(std::get<SyntaxPath>(v_));
+}
+
+void PathOrKeyword::to_tokens(lang::TokenStream& out) const {
+  if (const Ident* kw = keyword())
+    kw->to_tokens(out);
+  else
+    path()->to_tokens(out);
+}
+
+SyntaxResult<PathOrKeyword> PathOrKeyword::parse(ParseInput& input) {
+  ParseInput fork = input.fork();
+  if (SyntaxResult<SyntaxPath> path = SyntaxPath::parse(fork)) {
+    input.advance_to(fork);
+    return PathOrKeyword(std::move(*path));
+  }
+  QZ_TRY(ident, input.parse_any_ident());
+  return PathOrKeyword(std::move(ident));
+}
+
+void MetaList::to_tokens(lang::TokenStream& out) const {
+  path.to_tokens(out);
+  out.push(lang::Group(lang::Delimiter::Parenthesis, tokens));
+}
+
+void Meta::to_tokens(lang::TokenStream& out) const {
+  if (const MetaList* l = list())
+    l->to_tokens(out);
+  else
+    path_only()->to_tokens(out);
+}
+
+SyntaxResult<Meta> Meta::parse(ParseInput& input) {
+  QZ_TRY(head, PathOrKeyword::parse(input));
+  if (!input.peek(lang::Peek::group(lang::Delimiter::Parenthesis))) return Meta(std::move(head));
+  QZ_TRY(group, input.parenthesized());
+  return Meta(MetaList{std::move(head), group.group->stream()});
+}
+
+SyntaxResult<NestedMeta> NestedMeta::parse(ParseInput& input) {
+  const bool boolean = input.peek_keyword("true") || input.peek_keyword("false");
+  if (lang::SyntaxLiteral::peek(input) && !(boolean && input.peek_punct("=", 1))) {
+    QZ_TRY(lit, lang::SyntaxLiteral::parse(input));
+    return NestedMeta(std::move(lit));
+  }
+  if (input.peek(lang::Peek::any_ident()) ||
+      (input.peek_punct("::") && input.peek(lang::Peek::any_ident(), 2))) {
+    QZ_TRY(meta, Meta::parse(input));
+    return NestedMeta(std::move(meta));
+  }
+  return input.error("expected identifier or literal");
+}
+
+}  // namespace quenzel::utils::polyfill

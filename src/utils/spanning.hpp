@@ -1,0 +1,61 @@
+// A value together with the span of the tokens it was read from, so that a
+// later error about the value can point at them.
+#pragma once
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "lang/tokens.hpp"
+
+namespace quenzel::utils::spanning {
+
+template <class T>
+class Spanning {
+ public:
+  using Item = std::remove_reference_t<T>;
+
+  // `T` may be a reference (`Spanning<const Types&>`, from `as_ref`); the
+  // referenced value then outlives the Spanning.
+  Spanning(T item, lang::Span span) : span_(span), item_(std::forward<T>(item)) {}
+
+  lang::Span span() const { return span_; }
+
+  T into_inner() && { return std::forward<T>(item_); }
+
+  Spanning<const Item&> as_ref() const { return Spanning<const Item&>(item_, span_); }
+
+  // The function runs exactly once; the span stays as it was.
+  template <class F>
+  auto map(F&& f) && -> Spanning<std::invoke_result_t<F, T&&>> {
+    using U = std::invoke_result_t<F, T&&>;
+    return Spanning<U>(std::forward<F>(f)(std::forward<T>(item_)), span_);
+  }
+
+  // Spanning<optional<U>> to optional<Spanning<U>>: absent drops the span.
+  auto transpose() &&
+    requires requires { typename Item::value_type; } &&
+             std::is_same_v<std::remove_cv_t<Item>, std::optional<typename Item::value_type>>
+  {
+    using U = typename Item::value_type;
+    if (!item_) return std::optional<Spanning<U>>();
+    return std::optional<Spanning<U>>(Spanning<U>(std::move(*item_), span_));
+  }
+
+  Spanning clone() const { return *this; }
+
+  // Read access wherever the item is read.
+  const Item& operator*() const { return item_; }
+  Item& operator*() { return item_; }
+  const Item* operator->() const { return &item_; }
+  Item* operator->() { return &item_; }
+
+ private:
+  lang::Span span_;
+  T item_;
+};
+
+template <class T>
+Spanning(T, lang::Span) -> Spanning<T>;
+
+}  // namespace quenzel::utils::spanning
