@@ -1,0 +1,36 @@
+// Test helpers: an item read from source text, its attributes, and where an
+// error or a value points.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "lang/lexer.hpp"
+#include "lang/syntax/item.hpp"
+
+namespace quenzel::utils::attr::testing {
+
+struct ReadItem {
+  lang::SpanTable spans;
+  lang::ItemDefinition item;
+
+  const std::vector<lang::SyntaxAttribute>& attrs() const { return item.attrs; }
+  std::string where(lang::Span span) const { return spans.describe(span); }
+  std::string where(const lang::SyntaxError& error) const { return spans.describe(error.span()); }
+};
+
+inline ReadItem read_item(std::string_view source) {
+  lang::LexResult lexed = lang::lex(source);
+  if (lexed.error) throw std::invalid_argument("test source does not lex: " + lexed.error->message);
+  auto item = lang::parse_item(lexed.tokens);
+  if (!item) throw std::invalid_argument("test source does not parse: " + item.error().message());
+  return ReadItem{std::move(lexed.spans), std::move(*item)};
+}
+
+// The attribute name a derive passes.
+inline lang::Ident name(std::string_view text) { return lang::Ident(std::string(text)); }
+
+}  // namespace quenzel::utils::attr::testing

@@ -1,0 +1,190 @@
+#include "src/utils/attr/parse_multiple.hpp"
+
+#include <gtest/gtest.h>
+
+#include "src/utils/attr/attr_test_support.hpp"
+#include "src/utils/attr/conversion.hpp"
+#include "src/utils/attr/field_conversion.hpp"
+
+namespace quenzel::utils::attr {
+namespace {
+
+using conversion::Conversion;
+using field_conversion::FieldConversion;
+using forward::Forward;
+using skip::Skip;
+using testing::name;
+using testing::read_item;
+using types::Types;
+
+TEST(ParseMultiple, ReadsOnlyAttributesNamedExactly) {
+  // None of these is `#[from(...)]`; a look at their arguments would fail.
+  auto read = read_item(
+      "#[doc = \"x\"] #[other(+)] #[from::x(+)] #[::from(+)] #[from<T>(+)] #[r#from(+)] #[fromx(+)]\n"
+      "struct S;");
+  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_FALSE(result->has_value());
+}
+
+TEST(ParseMultiple, ValueCarriesTheSpanOfItsWholeAttribute) {
+  auto read = read_item("#[doc = \"x\"]\n  #[as_ref(i32)] struct S;");
+  auto result = Conversion::parse_attrs(read.attrs(), name("as_ref"));
+  ASSERT_TRUE(result && result->has_value());
+  EXPECT_EQ(read.where((*result)->span()), "2:3-2:17");
+}
+
+TEST(ParseMultiple, TypeListsMergeInSourceOrderOverTheJoinedSpan) {
+  auto read = read_item(
+      "#[from(bool, char)]\n"
+      "#[doc = \"between\"]\n"
+      "#[from(String,)]\n"
+      "#[from(u8)]\n"
+      "struct S;");
+  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
+  ASSERT_TRUE(result && result->has_value()) << result.error().message();
+  const Types* list = (**result)->get<Types>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(lang::to_string(list->types), "bool, char, String, u8");
+  EXPECT_EQ(read.where((*result)->span()), "1:1-4:12");
+}
+
+TEST(ParseMultiple, FirstParseErrorWinsAndLaterAttributesAreNotRead) {
+  auto read = read_item("#[from(A B)]\n#[from(C D)]\nstruct S;");
+  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "expected `,`");
+  EXPECT_EQ(read.where(result.error()), "1:10-1:11");
+}
+
+TEST(ParseMultiple, ParseErrorOfALaterOccurrenceComesBeforeAnyMerge) {
+  // `forward` then a malformed list: a merge would say "only single kind".
+  auto read = read_item("#[from(forward)]\n#[from(A B)]\nstruct S;");
+  auto result = Conversion::parse_attrs(read.attrs(), name("from"));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "expected `,`");
+  EXPECT_EQ(read.where(result.error()), "2:10-2:11");
+}
+
+TEST(ParseMultiple, FirstFailingMergeIsReported) {
+  auto read = read_item("#[from(i32)]\n#[from(forward)]\n#[from]\nstruct S;");
+  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "only single kind of `#[from(...)]` attribute is allowed here");
+  EXPECT_EQ(read.where(result.error()), "2:1-2:17");
+}
+
+// The syntax facility's messages that users meet on the default path: a
+// kind read alone (`Forward`), and a type list as the last alternative.
+TEST(ParseMultiple, DefaultParseRefusesOtherFormsWithTheSyntaxFacilityMessages) {
+  struct Case {
+    const char* source;
+    const char* message;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"#[from]", "expected attribute arguments in parentheses: #[from(...)]", "1:3-1:7"},
+      {"#[from = \"x\"]", "expected parentheses: #[from(...)]", "1:8-1:9"},
+      {"#[from(forward x)]", "unexpected token", "1:16-1:17"},
+      {"#[from(forward, forward)]", "unexpected token", "1:15-1:16"},
+      {"#[from(fwd)]", "only `forward` allowed here", "1:8-1:11"},
+      {"#[from(a::forward)]", "only `forward` allowed here", "1:8-1:18"},
+      {"#[from()]", "unexpected end of input, expected identifier", "1:8-1:9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto read = read_item(std::string(c.source) + " struct S;");
+    auto result = Forward::parse_attrs(read.attrs(), name("from"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), c.message);
+    EXPECT_EQ(read.where(result.error()), c.where);
+  }
+  // Any delimiter of the list is read alike.
+  for (const char* source : {"#[from(forward)] struct S;", "#[from[forward]] struct S;", "#[from{forward}] struct S;"}) {
+    SCOPED_TRACE(source);
+    auto read = read_item(source);
+    auto result = Forward::parse_attrs(read.attrs(), name("from"));
+    ASSERT_TRUE(result && result->has_value()) << result.error().message();
+  }
+}
+
+TEST(ParseMultiple, DefaultMergeRefusesTheLaterOccurrence) {
+  auto read = read_item("#[from(forward)]\n #[from(forward)] struct S;");
+  auto result = Forward::parse_attrs(read.attrs(), name("from"));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "only single `#[from(...)]` attribute is allowed here");
+  EXPECT_EQ(read.where(result.error()), "2:2-2:18");
+}
+
+TEST(ParseMultiple, MergeOptAttrs) {
+  auto read = read_item("#[into(skip)]\n#[into(ignore)] struct S;");
+  auto first = Spanning<Skip>(*Skip::parse_attr_with(read.attrs()[0], PlainParser{}), read.attrs()[0].span());
+  auto second = Spanning<Skip>(*Skip::parse_attr_with(read.attrs()[1], PlainParser{}), read.attrs()[1].span());
+
+  auto none = Skip::merge_opt_attrs(std::nullopt, std::nullopt, name("into"));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->has_value());
+
+  auto only_later = Skip::merge_opt_attrs(std::nullopt, second, name("into"));
+  ASSERT_TRUE(only_later && only_later->has_value());
+  EXPECT_EQ((**only_later)->name(), "ignore");
+  EXPECT_EQ(read.where((*only_later)->span()), "2:1-2:16");
+
+  auto only_earlier = Skip::merge_opt_attrs(first, std::nullopt, name("into"));
+  ASSERT_TRUE(only_earlier && only_earlier->has_value());
+  EXPECT_EQ((**only_earlier)->name(), "skip");
+
+  auto both = Skip::merge_opt_attrs(first, second, name("into"));
+  ASSERT_FALSE(both);
+  EXPECT_EQ(both.error().message(), "only single `#[into(skip)]`/`#[into(ignore)]` attribute is allowed here");
+  EXPECT_EQ(read.where(both.error()), "2:1-2:16");
+}
+
+// A hook that, like the retired-syntax checks, treats one requested kind
+// specially: it must be handed down through the compositions to `Types`
+// alone, and only where the type list is actually read.
+struct RefuseLegacy {
+  std::vector<std::string>* asked;
+  template <class K>
+  SyntaxResult<K> parse(ParseInput& input) const {
+    if constexpr (std::is_same_v<K, Types>) {
+      asked->push_back("Types");
+      if (input.peek_keyword("legacy")) return input.error("legacy form");
+    } else if constexpr (std::is_same_v<K, Forward>) {
+      asked->push_back("Forward");
+    } else if constexpr (std::is_same_v<K, Skip>) {
+      asked->push_back("Skip");
+    }
+    return K::parse(input);
+  }
+};
+
+TEST(ParseMultiple, HookIsAskedForEachKindInTurnAndRecognisesItByType) {
+  std::vector<std::string> asked;
+  RefuseLegacy hook{&asked};
+
+  auto legacy = read_item("#[from(legacy(u8))] struct S;");
+  auto refused = FieldConversion::parse_attrs_with(legacy.attrs(), name("from"), hook);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "legacy form");
+  EXPECT_EQ(legacy.where(refused.error()), "1:8-1:14");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Skip", "Forward", "Types"}));
+
+  asked.clear();
+  auto fwd = read_item("#[from(forward)] struct S;");
+  auto forwarded = Conversion::parse_attrs_with(fwd.attrs(), name("from"), hook);
+  ASSERT_TRUE(forwarded && forwarded->has_value());
+  EXPECT_TRUE((**forwarded)->is<Forward>());
+  EXPECT_EQ(asked, (std::vector<std::string>{"Forward"}));
+
+  // The bare form is decided without the hook.
+  asked.clear();
+  auto bare = read_item("#[from] struct S;");
+  auto empty = FieldConversion::parse_attrs_with(bare.attrs(), name("from"), hook);
+  ASSERT_TRUE(empty && empty->has_value());
+  EXPECT_TRUE((**empty)->is<empty::Empty>());
+  EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+}  // namespace quenzel::utils::attr

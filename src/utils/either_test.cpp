@@ -1,0 +1,102 @@
+#include "src/utils/either.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "lang/lexer.hpp"
+#include "lang/syntax/tree.hpp"
+
+namespace quenzel::utils::either {
+namespace {
+
+using lang::ParseInput;
+using lang::SyntaxResult;
+
+// A path followed by `;`: reads several tokens before it can fail.
+struct PathThenSemi {
+  lang::SyntaxPath path;
+  static SyntaxResult<PathThenSemi> parse(ParseInput& input) {
+    QZ_TRY(path, lang::SyntaxPath::parse(input));
+    QZ_CHECK(lang::Semi::parse(input));
+    return PathThenSemi{std::move(path)};
+  }
+  void to_tokens(lang::TokenStream& out) const { path.to_tokens(out); }
+};
+
+using PathOrType = Either<PathThenSemi, lang::SyntaxType>;
+
+struct Parsed {
+  SyntaxResult<PathOrType> value;
+  std::string rest;        // what the parse left, as text
+  std::string error_at;    // where the error points
+};
+
+Parsed parse_either(std::string_view source) {
+  lang::LexResult lexed = lang::lex(source);
+  lang::TokenBuffer buffer(lexed.tokens);
+  ParseInput input = buffer.input();
+  SyntaxResult<PathOrType> value = PathOrType::parse(input);
+  std::string rest;
+  if (value) {
+    lang::TokenStream left;
+    while (!input.is_empty()) left.push(*input.parse_token_tree());
+    rest = lang::to_string(left);
+  }
+  std::string at = value ? "" : lexed.spans.describe(value.error().span());
+  return Parsed{std::move(value), std::move(rest), std::move(at)};
+}
+
+TEST(Either, RightStartsWhereTheParseBeganHoweverFarLeftGot) {
+  // The left reads `a::b<i32>` on the copy and fails at `extra`.
+  Parsed p = parse_either("a::b<i32> extra");
+  ASSERT_TRUE(p.value) << p.value.error().message();
+  ASSERT_TRUE(p.value->is_right());
+  EXPECT_EQ(lang::to_string(*p.value->right()), "a::b<i32>");
+  EXPECT_EQ(p.rest, "extra");
+}
+
+TEST(Either, LeftWinsAndLeavesWhatFollows) {
+  Parsed p = parse_either("a::b; rest");
+  ASSERT_TRUE(p.value);
+  ASSERT_TRUE(p.value->is_left());
+  EXPECT_EQ(lang::to_string(p.value->left()->path), "a::b");
+  EXPECT_EQ(p.rest, "rest");
+  EXPECT_EQ(lang::to_string(*p.value), "a::b");  // printed as the held value
+}
+
+TEST(Either, WhenBothFailOnlyTheRightErrorIsSeen) {
+  // The left fails at `;`'s place ("expected `;`" at `=`); the type at `=`.
+  Parsed p = parse_either("= x");
+  ASSERT_FALSE(p.value);
+  EXPECT_EQ(p.error_at, "1:1-1:2");
+  Parsed q = parse_either("a::b =");
+  ASSERT_TRUE(q.value);  // the type `a::b`, not the left's error
+  EXPECT_TRUE(q.value->is_right());
+  EXPECT_EQ(q.rest, "=");
+}
+
+TEST(Either, IteratesTheHeldRange) {
+  using Many = std::vector<int>;
+  using One = std::array<int, 1>;
+  auto collect = [](const Either<Many, One>& e) {
+    std::vector<int> out;
+    for (int v : e) out.push_back(v);
+    return out;
+  };
+  EXPECT_EQ(collect(Either<Many, One>::Left({})), std::vector<int>{});
+  EXPECT_EQ(collect(Either<Many, One>::Left({1, 2, 3})), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(collect(Either<Many, One>::Right({7})), std::vector<int>{7});
+
+  // Borrowed items of different ranges with one item type.
+  std::vector<std::string> texts{"a", "b"};
+  using Refs = Either<std::vector<const std::string*>, std::array<const std::string*, 1>>;
+  std::vector<std::string> seen;
+  for (const std::string* s : Refs::Right({&texts[1]})) seen.push_back(*s);
+  EXPECT_EQ(seen, std::vector<std::string>{"b"});
+}
+
+}  // namespace
+}  // namespace quenzel::utils::either
