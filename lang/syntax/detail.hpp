@@ -13,6 +13,7 @@ enum class PathStyle {
   Type,  // `Vec<T>`, `Fn(A) -> B`
   Expr,  // `f::<T>`: arguments only after `::`
   Mod,   // `a::b`: no arguments
+  Angle, // `Vec<T>`, `a::b::<C>`: angle-bracketed arguments only
 };
 
 SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style);

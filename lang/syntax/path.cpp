@@ -150,7 +150,8 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
     segment.ident = std::move(id);
   }
   if (style == PathStyle::Mod) return segment;
-  bool angle = (style == PathStyle::Type && input.peek_punct("<") && !input.peek_punct("<=")) ||
+  bool angle = ((style == PathStyle::Type || style == PathStyle::Angle) && input.peek_punct("<") &&
+                !input.peek_punct("<=")) ||
                (input.peek_punct("::") && input.peek_punct("<", 2));
   if (angle) {
     QZ_TRY(args, parse_angle_bracketed(input));
@@ -256,6 +257,10 @@ SyntaxResult<SyntaxPath> SyntaxPath::parse(ParseInput& input) {
 
 SyntaxResult<SyntaxPath> SyntaxPath::parse_expr_style(ParseInput& input) {
   return detail::parse_path(input, PathStyle::Expr);
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_without_fn_args(ParseInput& input) {
+  return detail::parse_path(input, PathStyle::Angle);
 }
 
 SyntaxResult<SyntaxPath> SyntaxPath::parse_mod_style(ParseInput& input) {

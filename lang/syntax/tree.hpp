@@ -153,6 +153,9 @@ class SyntaxPath {
   static SyntaxResult<SyntaxPath> parse(ParseInput& input);
   // Expression style: arguments only after `::` (turbofish).
   static SyntaxResult<SyntaxPath> parse_expr_style(ParseInput& input);
+  // Type style without parenthesised arguments, so `types(u8)` reads as the
+  // path `types` followed by a group: how attribute arguments read a path.
+  static SyntaxResult<SyntaxPath> parse_without_fn_args(ParseInput& input);
   // Module style, as in `pub(in a::b)`: no arguments.
   static SyntaxResult<SyntaxPath> parse_mod_style(ParseInput& input);
   // As an attribute names itself: segments of any identifier, keywords
