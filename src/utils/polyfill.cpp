@@ -33,7 +33,7 @@ void PathOrKeyword::to_tokens(lang::TokenStream& out) const {
 
 SyntaxResult<PathOrKeyword> PathOrKeyword::parse(ParseInput& input) {
   ParseInput fork = input.fork();
-  if (SyntaxResult<SyntaxPath> path = SyntaxPath::parse(fork)) {
+  if (SyntaxResult<SyntaxPath> path = SyntaxPath::parse_without_fn_args(fork)) {
     input.advance_to(fork);
     return PathOrKeyword(std::move(*path));
   }

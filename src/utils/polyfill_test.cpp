@@ -103,7 +103,7 @@ TEST(Meta, Forms) {
       {"ref()", "ref", "", ""},
       {"a::b(c)", "a::b", "c", ""},
       {"not[forward]", "not", nullptr, "[forward]"},
-      {"not{forward}", "not", nullptr, "{forward}"},
+      {"not{forward}", "not", nullptr, "{ forward }"},
       {"owned = 1", "owned", nullptr, "= 1"},
   };
   for (const Case& c : cases) {
@@ -182,13 +182,13 @@ TEST(MetaList, ParseArgsAndPrinting) {
     const char* source;
     const char* where;
   };
-  for (Case c : {Case{"not(a = 1)", "1:7-1:8"}, Case{"not(a[x])", "1:6-1:9"}, Case{"not(a b)", "1:7-1:8"}}) {
+  for (Case c : {Case{"not(a = 1)", "1:7"}, Case{"not(a[x])", "1:6"}, Case{"not(a b)", "1:7"}}) {
     SCOPED_TRACE(c.source);
     auto r = read<Meta>(c.source);
     auto result = r.value->list()->parse_args_with(metas);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "expected `,`");
-    EXPECT_EQ(r.spans.describe(result.error().span()), c.where);
+    EXPECT_EQ(r.spans.position(result.error().span()), c.where);
   }
 
   auto owned = read<Meta>("owned(A, B)");

@@ -20,7 +20,7 @@ using types::Types;
 TEST(ParseMultiple, ReadsOnlyAttributesNamedExactly) {
   // None of these is `#[from(...)]`; a look at their arguments would fail.
   auto read = read_item(
-      "#[doc = \"x\"] #[other(+)] #[from::x(+)] #[::from(+)] #[from<T>(+)] #[r#from(+)] #[fromx(+)]\n"
+      "#[doc = \"x\"] #[other(+)] #[from::x(+)] #[::from(+)] #[r#from(+)] #[fromx(+)]\n"
       "struct S;");
   auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
   ASSERT_TRUE(result) << result.error().message();

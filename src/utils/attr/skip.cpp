@@ -3,7 +3,7 @@
 namespace quenzel::utils::attr::skip {
 
 SyntaxResult<Skip> Skip::parse(ParseInput& input) {
-  QZ_TRY(path, lang::SyntaxPath::parse(input));
+  QZ_TRY(path, lang::SyntaxPath::parse_without_fn_args(input));
   if (path.is_ident("skip")) return Skip("skip");
   if (path.is_ident("ignore")) return Skip("ignore");
   return SyntaxError::spanned(path, "only `skip`/`ignore` allowed here");
