@@ -28,17 +28,19 @@ struct PathThenSemi {
 
 using PathOrType = Either<PathThenSemi, lang::SyntaxType>;
 
+template <class E = PathOrType>
 struct Parsed {
-  SyntaxResult<PathOrType> value;
+  SyntaxResult<E> value;
   std::string rest;        // what the parse left, as text
   std::string error_at;    // where the error points
 };
 
-Parsed parse_either(std::string_view source) {
+template <class E = PathOrType>
+Parsed<E> parse_either(std::string_view source) {
   lang::LexResult lexed = lang::lex(source);
   lang::TokenBuffer buffer(lexed.tokens);
   ParseInput input = buffer.input();
-  SyntaxResult<PathOrType> value = PathOrType::parse(input);
+  SyntaxResult<E> value = E::parse(input);
   std::string rest;
   if (value) {
     lang::TokenStream left;
@@ -46,7 +48,7 @@ Parsed parse_either(std::string_view source) {
     rest = lang::to_string(left);
   }
   std::string at = value ? "" : lexed.spans.describe(value.error().span());
-  return Parsed{std::move(value), std::move(rest), std::move(at)};
+  return Parsed<E>{std::move(value), std::move(rest), std::move(at)};
 }
 
 TEST(Either, RightStartsWhereTheParseBeganHoweverFarLeftGot) {
@@ -68,14 +70,11 @@ TEST(Either, LeftWinsAndLeavesWhatFollows) {
 }
 
 TEST(Either, WhenBothFailOnlyTheRightErrorIsSeen) {
-  // The left fails at `;`'s place ("expected `;`" at `=`); the type at `=`.
-  Parsed p = parse_either("= x");
+  // The left gets further ("expected `;`" at `=`); the right fails at once.
+  Parsed<Either<PathThenSemi, lang::Lifetime>> p = parse_either<Either<PathThenSemi, lang::Lifetime>>("a::b = x");
   ASSERT_FALSE(p.value);
+  EXPECT_EQ(p.value.error().message(), "expected lifetime");
   EXPECT_EQ(p.error_at, "1:1-1:2");
-  Parsed q = parse_either("a::b =");
-  ASSERT_TRUE(q.value);  // the type `a::b`, not the left's error
-  EXPECT_TRUE(q.value->is_right());
-  EXPECT_EQ(q.rest, "=");
 }
 
 TEST(Either, IteratesTheHeldRange) {
