@@ -19,7 +19,8 @@
 // What can be interpolated (`Interpolate`): anything `ToTokens` (tokens,
 // trees, identifiers, literals, syntax nodes, records with `to_tokens`);
 // text (`std::string`, `std::string_view`, a C string) as one string
-// literal; `std::optional<T>`, which gives nothing when absent. A
+// literal; `std::optional<T>`, which gives nothing when absent; a pointer
+// to a `ToTokens` value, which gives nothing when null. A
 // `std::vector` of those (or of vectors) is a list for repetitions.
 //
 // Arguments are borrowed for the one call. Mistakes in a template (an
@@ -51,6 +52,8 @@ template <class T>
 constexpr bool is_interpolate = is_single<T>;
 template <class T>
 constexpr bool is_interpolate<std::optional<T>> = is_single<T>;
+template <class T>
+constexpr bool is_interpolate<const T*> = ToTokens<T> || is_single<const T*>;
 
 template <class T>
 constexpr bool is_list = false;

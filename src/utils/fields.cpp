@@ -1,0 +1,56 @@
+#include "src/utils/fields.hpp"
+
+#include "lang/quote.hpp"
+
+#include <cassert>
+#include <string>
+
+namespace quenzel::utils {
+
+std::vector<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix) {
+  std::vector<lang::Ident> vars;
+  vars.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    vars.push_back(lang::format_identifier("__" + std::string(prefix) + std::to_string(i)));
+  return vars;
+}
+
+namespace {
+
+FieldRefs to_vec(const lang::FieldList& fields) {
+  FieldRefs out;
+  out.reserve(fields.size());
+  for (const lang::FieldDefinition& f : fields) out.push_back(&f);
+  return out;
+}
+
+}  // namespace
+
+FieldRefs named_to_vec(const lang::FieldList& fields) {
+  assert(!fields.is_unnamed());
+  return to_vec(fields);
+}
+
+FieldRefs unnamed_to_vec(const lang::FieldList& fields) {
+  assert(!fields.is_named());
+  return to_vec(fields);
+}
+
+std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields) {
+  std::vector<const lang::Ident*> out;
+  out.reserve(fields.size());
+  for (const lang::FieldDefinition* f : fields) {
+    assert(f->ident);
+    out.push_back(&*f->ident);
+  }
+  return out;
+}
+
+std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
+  std::vector<const lang::SyntaxType*> out;
+  out.reserve(fields.size());
+  for (const lang::SyntaxType& ty : get_field_types_iter(fields)) out.push_back(&ty);
+  return out;
+}
+
+}  // namespace quenzel::utils

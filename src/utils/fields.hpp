@@ -1,0 +1,36 @@
+// Small helpers over field lists: numbered bindings, fields as plain lists
+// of references, and their identifiers and types.
+#pragma once
+
+#include <cstddef>
+#include <ranges>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "lang/syntax/item.hpp"
+
+namespace quenzel::utils {
+
+using FieldRefs = std::vector<const lang::FieldDefinition*>;
+
+// `__{prefix}0`, `__{prefix}1`, ...: `count` identifiers with the call-site span.
+std::vector<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix);
+
+// The fields of a named or of an unnamed field list, in declaration order,
+// borrowed from the item definition.
+FieldRefs named_to_vec(const lang::FieldList& fields);
+FieldRefs unnamed_to_vec(const lang::FieldList& fields);
+
+// Each field's identifier, in order; only named fields may be passed.
+std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields);
+
+// Each field's type, in order, as a view borrowing the fields.
+inline auto get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) {
+  return fields | std::views::transform(
+                      [](const lang::FieldDefinition* f) -> const lang::SyntaxType& { return f->ty; });
+}
+
+std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields);
+
+}  // namespace quenzel::utils
