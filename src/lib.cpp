@@ -3,6 +3,11 @@
 #include <array>
 #include <string>
 
+#include "lang/panic.hpp"
+#include "lang/syntax/item.hpp"
+#include "src/constructor/expand.hpp"
+#include "src/output.hpp"
+
 namespace quenzel {
 
 namespace {
@@ -28,18 +33,21 @@ constexpr std::array<Registration, 18> kRegistrations{{
     {"Unwrap", "unwrap", unwrap_derive},
 }};
 
-// A derive whose expansion is not built yet refuses with a compile error,
-// `::core::compile_error! { "..." }` at the call site, so that no user
-// mistakes an empty expansion for a working one.
-lang::TokenStream not_available(std::string_view trait_name) {
-  using lang::Punct, lang::Spacing;
-  lang::TokenStream message{lang::Literal::string("the `" + std::string(trait_name) +
-                                                  "` derive is not available yet")};
-  return {
-      Punct(':', Spacing::Joint), Punct(':', Spacing::Alone), lang::Ident("core"),
-      Punct(':', Spacing::Joint), Punct(':', Spacing::Alone), lang::Ident("compile_error"),
-      Punct('!', Spacing::Alone), lang::Group(lang::Delimiter::Brace, std::move(message)),
-  };
+// Stands in for an expansion that is not built yet: it refuses with a compile
+// error, so that no user mistakes an empty expansion for a working one.
+lang::SyntaxResult<lang::TokenStream> not_available(const lang::ItemDefinition&,
+                                                    std::string_view trait_name) {
+  return lang::SyntaxError(lang::Span::call_site(),
+                           "the `" + std::string(trait_name) + "` derive is not available yet");
+}
+
+// The three steps every entry takes: parse the item (a failure panics as an
+// unwrapped parse result would), expand it, and turn the result into output.
+template <auto expand>
+lang::TokenStream run(const lang::TokenStream& input, std::string_view trait_name) {
+  lang::SyntaxResult<lang::ItemDefinition> item = lang::parse_item(input);
+  if (!item) lang::panic("called `Result::unwrap()` on an `Err` value: " + item.error().debug());
+  return Output::process(expand(*item, trait_name));
 }
 
 }  // namespace
@@ -52,25 +60,24 @@ const Registration* find_registration(std::string_view trait_name) {
   return nullptr;
 }
 
-// Entry functions. Each one parses the item, calls its expansion and turns
-// the result into the output; until the expansions exist they refuse.
-lang::TokenStream as_mut_derive(const lang::TokenStream&) { return not_available("AsMut"); }
-lang::TokenStream as_ref_derive(const lang::TokenStream&) { return not_available("AsRef"); }
-lang::TokenStream constructor_derive(const lang::TokenStream&) { return not_available("Constructor"); }
-lang::TokenStream deref_derive(const lang::TokenStream&) { return not_available("Deref"); }
-lang::TokenStream deref_mut_derive(const lang::TokenStream&) { return not_available("DerefMut"); }
-lang::TokenStream display_derive(const lang::TokenStream&) { return not_available("Display"); }
-lang::TokenStream binary_derive(const lang::TokenStream&) { return not_available("Binary"); }
-lang::TokenStream octal_derive(const lang::TokenStream&) { return not_available("Octal"); }
-lang::TokenStream lower_hex_derive(const lang::TokenStream&) { return not_available("LowerHex"); }
-lang::TokenStream upper_hex_derive(const lang::TokenStream&) { return not_available("UpperHex"); }
-lang::TokenStream lower_exp_derive(const lang::TokenStream&) { return not_available("LowerExp"); }
-lang::TokenStream upper_exp_derive(const lang::TokenStream&) { return not_available("UpperExp"); }
-lang::TokenStream pointer_derive(const lang::TokenStream&) { return not_available("Pointer"); }
-lang::TokenStream from_derive(const lang::TokenStream&) { return not_available("From"); }
-lang::TokenStream into_derive(const lang::TokenStream&) { return not_available("Into"); }
-lang::TokenStream is_variant_derive(const lang::TokenStream&) { return not_available("IsVariant"); }
-lang::TokenStream try_unwrap_derive(const lang::TokenStream&) { return not_available("TryUnwrap"); }
-lang::TokenStream unwrap_derive(const lang::TokenStream&) { return not_available("Unwrap"); }
+// Entry functions, one per row; each names the expansion it runs.
+lang::TokenStream as_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "AsMut"); }
+lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<not_available>(input, "AsRef"); }
+lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
+lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<not_available>(input, "Deref"); }
+lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "DerefMut"); }
+lang::TokenStream display_derive(const lang::TokenStream& input) { return run<not_available>(input, "Display"); }
+lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<not_available>(input, "Binary"); }
+lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<not_available>(input, "Octal"); }
+lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerHex"); }
+lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperHex"); }
+lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerExp"); }
+lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
+lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
+lang::TokenStream from_derive(const lang::TokenStream& input) { return run<not_available>(input, "From"); }
+lang::TokenStream into_derive(const lang::TokenStream& input) { return run<not_available>(input, "Into"); }
+lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
+lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "TryUnwrap"); }
+lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "Unwrap"); }
 
 }  // namespace quenzel

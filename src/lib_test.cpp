@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "src/testing.hpp"
+
 namespace quenzel {
 namespace {
 
@@ -29,24 +31,33 @@ TEST(Registration, EighteenDerivesInOrderWithTheirHelperAttributes) {
   EXPECT_EQ(find_registration(""), nullptr);
 }
 
-// A derive without its expansion refuses loudly, in the compile-error form.
-TEST(Registration, UnbuiltDeriveAnswersWithACompileError) {
-  lang::TokenStream out = try_unwrap_derive(lang::TokenStream{lang::Ident("enum")});
-  ASSERT_EQ(out.size(), 8u);
-  const char* joint_alone[] = {"J", "A", "", "J", "A", "", "A"};
-  for (int i : {0, 1, 3, 4, 6}) {
-    ASSERT_TRUE(out[i].is_punct()) << i;
-    EXPECT_EQ(out[i].punct()->is_joint() ? "J" : "A", std::string(joint_alone[i])) << i;
+// A derive without its expansion refuses loudly with a compile error at the
+// call site (the derive attribute), after the item has parsed.
+TEST(Entry, UnbuiltDeriveAnswersWithACompileError) {
+  auto out = testing::derive("TryUnwrap", "enum Shape { Circle(f64) }");
+  EXPECT_TRUE(testing::fails_with(out, "the `TryUnwrap` derive is not available yet", "call-site"));
+}
+
+// Input that is not exactly one struct, enum or union ends every entry in
+// the same panic, the parse error's message in Rust's Debug form.
+TEST(Entry, InputThatIsNoItemDefinitionPanicsInEveryEntry) {
+  const std::string prefix = "called `Result::unwrap()` on an `Err` value: ";
+  struct Case {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"struct A; struct B;", R"(Error("unexpected token"))"},
+      {"struct A {} ;", R"(Error("unexpected token"))"},
+      {"fn f() {}", R"(Error("expected one of: `struct`, `enum`, `union`"))"},
+      {"struct", R"(Error("unexpected end of input, expected identifier"))"},
+      {"", R"(Error("unexpected end of input, expected one of: `struct`, `enum`, `union`"))"},
+  };
+  for (const Registration& row : registrations()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(row.trait_name) + " on `" + c.source + "`");
+      EXPECT_TRUE(testing::panics_with(testing::derive(row.trait_name, c.source), prefix + c.error));
+    }
   }
-  EXPECT_TRUE(out[2].is_ident("core"));
-  EXPECT_TRUE(out[5].is_ident("compile_error"));
-  EXPECT_TRUE(out[6].is_punct('!'));
-  const lang::Group* g = out[7].group();
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->delimiter(), lang::Delimiter::Brace);
-  ASSERT_EQ(g->stream().size(), 1u);
-  EXPECT_EQ(g->stream()[0].literal()->text(), "\"the `TryUnwrap` derive is not available yet\"");
-  for (const lang::TokenTree& t : out) EXPECT_TRUE(t.span().is_call_site());
 }
 
 }  // namespace
