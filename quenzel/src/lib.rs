@@ -3,7 +3,7 @@
 //! other formatting traits, `Deref`, `DerefMut`, `IsVariant`, `Unwrap` and
 //! `TryUnwrap`.
 //!
-//! ```ignore
+//! ```
 //! #[derive(quenzel::Constructor)]
 //! struct Point {
 //!     x: i32,
@@ -11,6 +11,7 @@
 //! }
 //!
 //! let p = Point::new(1, 2);
+//! assert_eq!((p.x, p.y), (1, 2));
 //! ```
 //!
 //! The generated code names the items of this crate (`quenzel::core::...`,
@@ -40,3 +41,8 @@ pub mod __private {
 }
 
 mod conv;
+
+// The examples of the user documentation in doc/, compiled and run as doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/constructor.md")]
+pub struct ConstructorDoc;
