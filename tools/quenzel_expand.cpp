@@ -1,7 +1,8 @@
 // quenzel-expand: runs the core on one Rust source outside the compiler.
 //
-//   quenzel-expand --tokens [FILE]   the token stream, one token per line
-//   quenzel-expand --parse [FILE]    the item definition parsed and printed back
+//   quenzel-expand --tokens [FILE]        the token stream, one token per line
+//   quenzel-expand --parse [FILE]         the item definition parsed and printed back
+//   quenzel-expand --derive NAME [FILE]   the code the derive NAME generates
 //
 // The source is read from FILE, or from stdin without one.
 #include <cstdio>
@@ -13,7 +14,10 @@
 #include <string_view>
 
 #include "lang/lexer.hpp"
+#include "lang/panic.hpp"
 #include "lang/syntax/item.hpp"
+#include "lang/syntax/lit.hpp"
+#include "src/lib.hpp"
 
 namespace {
 
@@ -74,6 +78,106 @@ int run_tokens(const std::string& source, std::string_view) {
   return 0;
 }
 
+// Generated code, laid out for reading: attributes on their own lines, a
+// line per statement and per item of a brace block, blocks indented.
+class Printer {
+ public:
+  std::string print(const TokenStream& stream) {
+    block(stream, 0);
+    return std::move(out_);
+  }
+
+ private:
+  void block(const TokenStream& stream, int depth) {
+    const auto& t = stream.trees();
+    TokenStream line;
+    int angles = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      // `#[...]` or `#![...]` at the start of a line stands alone.
+      std::size_t bracket = i + 1 < t.size() && t[i + 1].is_punct('!') ? i + 2 : i + 1;
+      if (line.empty() && t[i].is_punct('#') && bracket < t.size() && t[bracket].group() &&
+          t[bracket].group()->delimiter() == Delimiter::Bracket) {
+        for (; i <= bracket; ++i) line.push(t[i]);
+        --i;
+        flush(line, depth);
+        continue;
+      }
+      const Group* g = t[i].group();
+      if (g && g->delimiter() == Delimiter::Brace && !g->stream().empty()) {
+        indent(depth);
+        out_ += line.empty() ? "{" : to_string(line) + " {";
+        out_ += '\n';
+        line = TokenStream();
+        block(g->stream(), depth + 1);
+        indent(depth);
+        out_ += '}';
+        // A `;` or `,` after the block stays on its line.
+        while (i + 1 < t.size() && (t[i + 1].is_punct(';') || t[i + 1].is_punct(','))) {
+          out_ += t[++i].punct()->ch();
+        }
+        out_ += '\n';
+        continue;
+      }
+      // Generic brackets are plain punctuation: a `,` inside them stays put.
+      if (t[i].is_punct('<')) ++angles;
+      if (t[i].is_punct('>') && angles > 0 && !(i > 0 && (t[i - 1].is_punct('-') || t[i - 1].is_punct('='))))
+        --angles;
+      line.push(t[i]);
+      if (t[i].is_punct(';') || (depth > 0 && angles == 0 && t[i].is_punct(','))) {
+        flush(line, depth);
+        angles = 0;
+      }
+    }
+    flush(line, depth);
+  }
+  void flush(TokenStream& line, int depth) {
+    if (line.empty()) return;
+    indent(depth);
+    out_ += to_string(line);
+    out_ += '\n';
+    line = TokenStream();
+  }
+  void indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 4, ' '); }
+
+  std::string out_;
+};
+
+// Runs one derive through its entry function, as the bridge does.
+int run_derive(const std::string& source, std::string_view name) {
+  const quenzel::Registration* row = quenzel::find_registration(name);
+  if (!row) {
+    std::cerr << "error: no derive named `" << name << "`; the derives are:";
+    for (const quenzel::Registration& r : quenzel::registrations()) std::cerr << ' ' << r.trait_name;
+    std::cerr << "\n";
+    return 2;
+  }
+  LexResult lexed = lex(source);
+  if (lexed.error) {
+    std::cerr << "error: " << lexed.error->message << "\n --> " << lexed.error->line << ":"
+              << lexed.error->column << "\n";
+    return 1;
+  }
+  TokenStream out;
+  try {
+    out = row->entry(lexed.tokens);
+  } catch (const Panic& p) {
+    std::cerr << "panic: " << p.message() << "\n";
+    return 1;
+  }
+  // The one form an expansion error takes: `::core::compile_error! { "..." }`.
+  const auto& t = out.trees();
+  if (t.size() == 8 && t[2].is_ident("core") && t[5].is_ident("compile_error") && t[6].is_punct('!') &&
+      t[7].group() && t[7].group()->stream().size() == 1 && t[7].group()->stream()[0].literal()) {
+    auto message = unescape_string_literal(t[7].group()->stream()[0].literal()->text());
+    std::cerr << "error: " << message.value_or("?") << "\n --> " << lexed.spans.position(t[0].span())
+              << "\n";
+    return 1;
+  }
+  std::string text = Printer().print(out);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
 // Parses the source as one struct, enum or union, as a derive receives it,
 // and prints it back; a syntax error is reported at its position.
 int run_parse(const std::string& source, std::string_view) {
@@ -102,10 +206,11 @@ struct Mode {
 constexpr Mode modes[] = {
     {"--tokens", false, run_tokens},
     {"--parse", false, run_parse},
+    {"--derive", true, run_derive},
 };
 
 int usage() {
-  std::cerr << "usage: quenzel-expand --tokens|--parse [FILE]\n";
+  std::cerr << "usage: quenzel-expand --tokens|--parse [FILE]\n       quenzel-expand --derive NAME [FILE]\n";
   return 2;
 }
 
