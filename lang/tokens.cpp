@@ -111,6 +111,7 @@ struct Atom {
   std::string text;
   Delimiter delim = Delimiter::None;
   bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
+  bool lifetime = false;  // the name of a lifetime: `a` of `'a`
 };
 
 // Cuts a run of joint punctuation into operators. `<` and `>` stay single,
@@ -161,7 +162,8 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
       }
       split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
-      atoms.push_back({Atom::Word, id->text()});
+      bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
+      atoms.push_back({Atom::Word, id->text(), Delimiter::None, false, lifetime});
     } else {
       atoms.push_back({Atom::Word, t.literal()->text()});
     }
@@ -192,6 +194,7 @@ bool needs_space(const Atom& prev, const Atom& next) {
   if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
     static constexpr std::string_view spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
     if (prev.kind == Atom::Close) return false;
+    if (prev.lifetime) return true;  // `&'a [u8]`, `&'a (A, B)`
     if (prev.kind == Atom::Word) {
       for (std::string_view word : spaced)
         if (prev.text == word) return true;

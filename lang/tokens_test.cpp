@@ -80,6 +80,8 @@ TEST(Tokens, RendersLexedTypesReadably) {
       {"HashMap<K, Vec<V>>", "HashMap<K, Vec<V>>"},
       {"*const T", "*const T"},
       {"&mut [T]", "&mut [T]"},
+      {"&'a[u8]", "&'a [u8]"},
+      {"&'a mut(A, B)", "&'a mut (A, B)"},
       {"x: ::std::X", "x: ::std::X"},
       {"Option<::a::B>", "Option<::a::B>"},
   };
