@@ -1,0 +1,49 @@
+//! Tokens cross the bridge into the C++ core and back intact: lifetimes,
+//! raw identifiers, literals with suffixes and escapes, nested and invisible
+//! groups, and `$crate` paths from `macro_rules!`.
+
+use quenzel::Constructor;
+
+#[derive(Debug, PartialEq)]
+pub struct Marker;
+
+#[derive(Constructor)]
+#[allow(clippy::type_complexity, reason = "a \"quoted\" reason\twith escapes")]
+struct Everything<'a, T: Clone + 'a, const N: usize>
+where
+    T: Default,
+{
+    r#type: &'a [T; N],
+    bytes: [u8; 0x2usize],
+    text: &'static str,
+    f: fn(i32) -> (i64, u8),
+    nested: Option<Vec<(T, [u8; 1_0])>>,
+    r#dyn: Option<&'a dyn Fn(&'a str) -> bool>,
+}
+
+macro_rules! through_macro {
+    ($name:ident, $t:ty) => {
+        #[derive(Constructor, Debug, PartialEq)]
+        struct $name($t, $crate::Marker);
+    };
+}
+
+through_macro!(ViaMacro, Vec<[u8; 2]>);
+
+fn double(x: i32) -> (i64, u8) {
+    (i64::from(x) * 2, 0)
+}
+
+#[test]
+fn every_token_kind_survives_the_round_trip() {
+    let array = [7u16; 3];
+    let e = Everything::new(&array, [1, 2], "x", double, Some(vec![(5, [0; 10])]), None);
+    assert_eq!(e.r#type, &[7, 7, 7]);
+    assert_eq!(e.bytes, [1, 2]);
+    assert_eq!(e.text, "x");
+    assert_eq!((e.f)(21), (42, 0));
+    assert_eq!(e.nested.as_ref().unwrap()[0].1.len(), 10);
+    assert!(e.r#dyn.is_none());
+
+    assert_eq!(ViaMacro::new(vec![[1, 2]], Marker), ViaMacro(vec![[1, 2]], Marker));
+}
