@@ -60,5 +60,54 @@ TEST(Entry, InputThatIsNoItemDefinitionPanicsInEveryEntry) {
   }
 }
 
+// Copies `in` without the token numbered `drop` (depth first, a group
+// counting before its contents), or, with `truncate`, without it and
+// everything after it; groups stay balanced.
+lang::TokenStream garble(const lang::TokenStream& in, std::size_t& n, std::size_t drop, bool truncate) {
+  lang::TokenStream out;
+  for (const lang::TokenTree& t : in) {
+    if (n > drop && truncate) break;
+    if (n++ == drop) {
+      if (truncate) break;
+      continue;
+    }
+    if (const lang::Group* g = t.group()) {
+      out.push(lang::Group(g->delimiter(), garble(g->stream(), n, drop, truncate), g->span()));
+    } else {
+      out.push(t);
+    }
+  }
+  return out;
+}
+
+// Garbled and truncated variants of a few rich items, through every entry,
+// end in tokens, one compile error or a panic: nothing else leaves a derive.
+TEST(Entry, GarbledInputEndsInTokensAnErrorOrAPanic) {
+  const char* sources[] = {
+      "#[from(forward)] #[display(\"{}\", x)] pub struct S<'a, T: Clone = u8, const N: usize = 2> "
+      "where T: Copy { #[deref] pub x: &'a [T; N], r#y: (u8, String) }",
+      "#[is_variant] enum E<T> { #[unwrap(ref)] A(T), #[from] B { b: u8 } = 3, C, }",
+      "#[into(owned, ref)] struct T(#[as_ref(str)] String, Vec<u8>) where Self: Sized;",
+      "union U { #[as_mut] a: u8, b: f32 }",
+  };
+  for (const char* source : sources) {
+    lang::TokenStream tokens = testing::lex_source(source).tokens;
+    for (bool truncate : {false, true}) {
+      for (std::size_t drop = 0;; ++drop) {
+        std::size_t n = 0;
+        lang::TokenStream input = garble(tokens, n, drop, truncate);
+        if (drop >= n) break;
+        for (const Registration& row : registrations()) {
+          SCOPED_TRACE(std::string(row.trait_name) + " on `" + lang::to_string(input) + "`");
+          try {
+            row.entry(input);
+          } catch (const lang::Panic&) {
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenzel
