@@ -212,13 +212,13 @@ struct BoundLifetimes {
 // `(?Sized)`.
 struct TraitBound {
   std::optional<DelimSpan> paren;
-  std::optional<BoundLifetimes> lifetimes;  // `for<...>` before the modifiers
+  std::optional<BoundLifetimes> lifetimes;  // `for<...>`
+  bool lifetimes_after_modifiers = false;   // written `?for<'a> Tr` rather than `for<'a> ?Tr`
   std::optional<Tilde> tilde;               // `~const`
   std::optional<Ident> const_kw;
   std::optional<Ident> async_kw;
   std::optional<Question> question;  // `?Sized`
   std::optional<Bang> bang;          // `!Trait`
-  std::optional<BoundLifetimes> late_lifetimes;  // `for<...>` written after the modifiers
   SyntaxPath path;
 
   void to_tokens(TokenStream& out) const;
@@ -347,11 +347,12 @@ struct TypeVerbatim {  // tokens the grammar does not take apart
   friend bool operator==(const TypeVerbatim& a, const TypeVerbatim& b);
 };
 
-// A type of the language.
+// A type of the language. The rare, large function pointer type is held
+// on the heap so that every other type stays small to move.
 class SyntaxType {
  public:
   using Variant = std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr,
-                               TypeBareFn, TypeTraitObject, TypeImplTrait, TypeParen, TypeGroup,
+                               Box<TypeBareFn>, TypeTraitObject, TypeImplTrait, TypeParen, TypeGroup,
                                TypeNever, TypeInfer, TypeMacro, TypeVerbatim>;
 
   // An empty verbatim type, until something is assigned.
@@ -359,14 +360,24 @@ class SyntaxType {
   template <class T>
     requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxType>)
   SyntaxType(T&& node) : v_(std::forward<T>(node)) {}
+  SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
   // The node of one kind, or null: `ty.get<TypeTuple>()`.
   template <class T>
-  const T* get() const { return std::get_if<T>(&v_); }
+  const T* get() const {
+    if constexpr (std::is_same_v<T, TypeBareFn>) {
+      auto* boxed = std::get_if<Box<TypeBareFn>>(&v_);
+      return boxed ? &boxed->get() : nullptr;
+    } else {
+      return std::get_if<T>(&v_);
+    }
+  }
   template <class T>
-  T* get() { return std::get_if<T>(&v_); }
+  T* get() {
+    return const_cast<T*>(std::as_const(*this).get<T>());
+  }
 
   void to_tokens(TokenStream& out) const;
   // A whole type, a bare trait object `A + B` included.

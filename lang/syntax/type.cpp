@@ -36,13 +36,13 @@ SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
 void TraitBound::to_tokens(TokenStream& out) const {
   TokenStream inner;
   TokenStream& t = paren ? inner : out;
-  if (lifetimes) lifetimes->to_tokens(t);
+  if (lifetimes && !lifetimes_after_modifiers) lifetimes->to_tokens(t);
   if (tilde) tilde->to_tokens(t);
   if (const_kw) t.push(*const_kw);
   if (async_kw) t.push(*async_kw);
   if (question) question->to_tokens(t);
   if (bang) bang->to_tokens(t);
-  if (late_lifetimes) late_lifetimes->to_tokens(t);
+  if (lifetimes && lifetimes_after_modifiers) lifetimes->to_tokens(t);
   path.to_tokens(t);
   if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
@@ -68,7 +68,8 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
     b.bang = Bang::parse_optional(input);
   if (!b.lifetimes && input.peek_keyword("for")) {
     QZ_TRY(lifetimes, BoundLifetimes::parse(input));
-    b.late_lifetimes = std::move(lifetimes);
+    b.lifetimes = std::move(lifetimes);
+    b.lifetimes_after_modifiers = true;
   }
   QZ_TRY(path, SyntaxPath::parse(input));
   b.path = std::move(path);
@@ -163,7 +164,8 @@ struct TypePrinter {
     out.push(t.const_or_mut);
     t.elem->to_tokens(out);
   }
-  void operator()(const TypeBareFn& t) {
+  void operator()(const Box<TypeBareFn>& boxed) {
+    const TypeBareFn& t = *boxed;
     if (t.lifetimes) t.lifetimes->to_tokens(out);
     if (t.unsafe_kw) out.push(*t.unsafe_kw);
     if (t.abi) {

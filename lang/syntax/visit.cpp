@@ -25,10 +25,11 @@ void walk_type(V& v, N& node) {
         } else if constexpr (std::is_same_v<T, TypeArray>) {
           v.visit_type(*t.elem);
           v.visit_expr(*t.len);
-        } else if constexpr (std::is_same_v<T, TypeBareFn>) {
-          if (t.lifetimes) v.visit_bound_lifetimes(*t.lifetimes);
-          for (auto& arg : t.inputs) v.visit_type(*arg.ty);
-          if (t.output.ty) v.visit_type(**t.output.ty);
+        } else if constexpr (std::is_same_v<T, Box<TypeBareFn>>) {
+          auto& f = *t;
+          if (f.lifetimes) v.visit_bound_lifetimes(*f.lifetimes);
+          for (auto& arg : f.inputs) v.visit_type(*arg.ty);
+          if (f.output.ty) v.visit_type(**f.output.ty);
         } else if constexpr (std::is_same_v<T, TypeTraitObject> || std::is_same_v<T, TypeImplTrait>) {
           for (auto& b : t.bounds) v.visit_type_param_bound(b);
         } else if constexpr (std::is_same_v<T, TypeMacro>) {
@@ -124,7 +125,6 @@ void walk_type_param_bound(V& v, N& node) {
 template <class V, class N>
 void walk_trait_bound(V& v, N& node) {
   if (node.lifetimes) v.visit_bound_lifetimes(*node.lifetimes);
-  if (node.late_lifetimes) v.visit_bound_lifetimes(*node.late_lifetimes);
   v.visit_path(node.path);
 }
 
