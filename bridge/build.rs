@@ -158,7 +158,9 @@ fn up_to_date(obj: &Path) -> bool {
 }
 
 fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
-    let todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
+    let mut todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
+    // Largest sources first, so the slowest units do not start last.
+    todo.sort_by_cached_key(|(src, _)| std::cmp::Reverse(fs::metadata(src).map(|m| m.len()).unwrap_or(0)));
     // Cargo's -j for this build, else the machine's parallelism; with
     // cargo's jobserver, every compiler beyond the first also needs a token.
     let jobs = env::var("NUM_JOBS")
