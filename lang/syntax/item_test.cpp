@@ -161,3 +161,51 @@ TEST(ItemDefinition, DeepNestingIsAnErrorNotACrash) {
 
 }  // namespace
 }  // namespace quenzel::lang
+
+namespace quenzel::lang {
+namespace {
+
+// Random streams over the grammar's own vocabulary, nested groups
+// included: every parse ends in a value or an error, never a crash.
+TEST(ItemDefinition, SurvivesRandomTokens) {
+  static const char* const words[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for",
+                                      "dyn", "impl", "fn", "unsafe", "extern", "const", "mut", "Self",
+                                      "self", "super", "_", "T", "u8", "as", "use", "true", "async"};
+  static const char puncts[] = {'<', '>', ':', ',', ';', '=', '&', '*', '!', '?', '~', '#', '+', '-', '\'', '.'};
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  auto stream = [&](auto& self, int depth) -> TokenStream {
+    TokenStream s;
+    std::uint64_t len = next(depth == 0 ? 14 : 6);
+    for (std::uint64_t i = 0; i < len; ++i) {
+      switch (next(depth < 3 ? 5 : 4)) {
+        case 0:
+        case 1: s.push(Ident(words[next(std::size(words))])); break;
+        case 2: s.push(Punct(puncts[next(sizeof puncts)], next(2) ? Spacing::Joint : Spacing::Alone)); break;
+        case 3: s.push(Literal(next(2) ? "1" : "\"s\"")); break;
+        default: s.push(Group(static_cast<Delimiter>(next(4)), self(self, depth + 1))); break;
+      }
+    }
+    return s;
+  };
+  int parsed_ok = 0;
+  for (int i = 0; i < 20000; ++i) {
+    TokenStream s = stream(stream, 0);
+    TokenStream item{Ident(next(2) ? "struct" : "enum"), Ident("S")};
+    item.append(s);
+    parsed_ok += static_cast<bool>(parse_item(item));
+    (void)parse_item(s);
+    (void)parse_complete<SyntaxType>(s);
+    (void)parse_complete<WherePredicate>(s);
+    (void)parse_complete<GenericArgument>(s);
+    (void)parse_complete<SyntaxExpr>(s);
+    (void)parse_complete<SyntaxAttribute>(s);
+  }
+  EXPECT_GT(parsed_ok, 0);
+}
+
+}  // namespace
+}  // namespace quenzel::lang

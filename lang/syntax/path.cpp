@@ -248,11 +248,11 @@ void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const Synt
 }  // namespace detail
 
 SyntaxResult<PathSegment> PathSegment::parse(ParseInput& input) {
-  return detail::parse_segment(input, PathStyle::Type);
+  return detail::parse_segment(input, PathStyle::Angle);
 }
 
 SyntaxResult<SyntaxPath> SyntaxPath::parse(ParseInput& input) {
-  return detail::parse_path(input, PathStyle::Type);
+  return detail::parse_path(input, PathStyle::Angle);
 }
 
 SyntaxResult<SyntaxPath> SyntaxPath::parse_expr_style(ParseInput& input) {

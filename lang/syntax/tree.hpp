@@ -148,14 +148,16 @@ class SyntaxPath {
   const Ident* get_ident() const;
 
   void to_tokens(TokenStream& out) const;
-  // Type style: `Vec<T>`, `Fn(A) -> B`, `a::b::<C>`. "expected identifier"
-  // where a segment should start.
+  // `Vec<T>`, `a::b::<C>`: angle-bracketed arguments, with or without `::`.
+  // Parenthesised arguments (`Fn(A) -> B`) are read only where a type or
+  // bound is, so `types(u8)` here is the path `types` and then a group.
+  // "expected identifier" where a segment should start.
   static SyntaxResult<SyntaxPath> parse(ParseInput& input);
+  // The same as `parse`, named for the callers that rely on it leaving a
+  // parenthesised group alone.
+  static SyntaxResult<SyntaxPath> parse_without_fn_args(ParseInput& input);
   // Expression style: arguments only after `::` (turbofish).
   static SyntaxResult<SyntaxPath> parse_expr_style(ParseInput& input);
-  // Type style without parenthesised arguments, so `types(u8)` reads as the
-  // path `types` followed by a group: how attribute arguments read a path.
-  static SyntaxResult<SyntaxPath> parse_without_fn_args(ParseInput& input);
   // Module style, as in `pub(in a::b)`: no arguments.
   static SyntaxResult<SyntaxPath> parse_mod_style(ParseInput& input);
   // As an attribute names itself: segments of any identifier, keywords

@@ -71,7 +71,7 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
     b.lifetimes = std::move(lifetimes);
     b.lifetimes_after_modifiers = true;
   }
-  QZ_TRY(path, SyntaxPath::parse(input));
+  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
   b.path = std::move(path);
   return b;
 }
@@ -337,7 +337,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 
 // A path type, a macro, or a bare trait object starting with the path.
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
-  QZ_TRY(path, SyntaxPath::parse(input));
+  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
   if (input.peek_punct("!") && !input.peek_punct("!=") &&
       path.segments.back().arguments.is_none()) {
     ParseInput ahead = input.fork();
@@ -380,7 +380,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   QZ_TRY(lifetimes, BoundLifetimes::parse(input));
   if (input.peek_keyword("fn") || input.peek_keyword("unsafe") || input.peek_keyword("extern"))
     return parse_bare_fn(input, std::move(lifetimes));
-  QZ_TRY(path, SyntaxPath::parse(input));
+  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
   TraitBound trait;
   trait.lifetimes = std::move(lifetimes);
   trait.path = std::move(path);

@@ -73,6 +73,8 @@ TEST(SyntaxPath, Queries) {
   EXPECT_EQ(error_of<SyntaxPath>("\"x\""), "expected identifier @ 1:1-1:4");
   EXPECT_EQ(error_of<SyntaxPath>("a::"), "unexpected end of input, expected identifier @ call-site");
   EXPECT_EQ(error_of<SyntaxPath>("ref"), "expected identifier, found keyword `ref` @ 1:1-1:4");
+  // Parenthesised arguments belong to types and bounds, not to a bare path.
+  EXPECT_EQ(error_of<SyntaxPath>("types(u8)"), "unexpected token @ 1:6-1:10");
 }
 
 TEST(SyntaxType, Errors) {
