@@ -12,6 +12,8 @@ void SyntaxExpr::to_tokens(TokenStream& out) const {
     l->to_tokens(out);
   } else if (auto* b = block()) {
     out.push(b->brace.make_group(Delimiter::Brace, to_token_stream(*b->inner)));
+  } else if (auto* g = group()) {
+    out.push(g->group.make_group(Delimiter::None, to_token_stream(*g->inner)));
   } else {
     out.append(*verbatim());
   }
@@ -22,6 +24,7 @@ bool operator==(const SyntaxExpr& a, const SyntaxExpr& b) {
   if (auto* t = a.verbatim()) return same_tokens(*t, *b.verbatim());
   if (auto* p = a.path()) return *p == *b.path();
   if (auto* l = a.literal()) return *l == *b.literal();
+  if (auto* g = a.group()) return *g == *b.group();
   return *a.block() == *b.block();
 }
 
@@ -123,6 +126,14 @@ SyntaxResult<SyntaxExpr> parse_expr(ParseInput& input, Stop stop) {
     if (auto block = parse_block(ahead); block && stop(ahead)) {
       input.advance_to(ahead);
       return SyntaxExpr(std::move(*block));
+    }
+  } else if (input.peek(Peek::group(Delimiter::None))) {
+    ParseInput ahead = input.fork();
+    if (auto d = ahead.parse_group(Delimiter::None); d && !d->content.is_empty() && stop(ahead)) {
+      if (auto inner = parse_expr(d->content, stop_at_end)) {
+        input.advance_to(ahead);
+        return SyntaxExpr(ExprGroup{DelimSpan(*d->group), Box<SyntaxExpr>(std::move(*inner))});
+      }
     }
   } else if (detail::peek_path_start(input) || input.peek_punct("<")) {
     ParseInput ahead = input.fork();

@@ -112,6 +112,16 @@ TEST(ParseInput, LooksThroughInvisibleGroups) {
   auto path = parse_complete<SyntaxType>(assoc);
   ASSERT_TRUE(path);
   EXPECT_EQ(path->get<TypePath>()->path.segments.size(), 2u);
+  // An expression `$e` as a discriminant reads as the expression inside.
+  TokenStream variants{Ident("A"), Punct('=', Spacing::Alone), Group(Delimiter::None, TokenStream{Ident("N")}),
+                       Punct(',', Spacing::Alone), Ident("B")};
+  TokenStream enum_item{Ident("enum"), Ident("E"), Group(Delimiter::Brace, variants)};
+  auto e = parse_item(enum_item);
+  ASSERT_TRUE(e) << e.error().message();
+  const SyntaxExpr& discriminant = *e->data.as_enum()->variants[0].discriminant;
+  ASSERT_TRUE(discriminant.group());
+  EXPECT_TRUE(discriminant.group()->inner->path());
+  EXPECT_TRUE(same_tokens(to_token_stream(*e), enum_item));
 }
 
 TEST(ParseInput, TokenCursorSteps) {

@@ -395,17 +395,23 @@ class SyntaxType {
 // ---------------------------------------------------------------- expressions
 
 // Expressions are kept as their tokens; the forms that other code looks
-// into (a path, a literal, a block around one of them) are parsed.
+// into (a path, a literal, a block or invisible group around one of them)
+// are parsed.
 class SyntaxExpr;
 struct ExprBlock {  // { expr }
   DelimSpan brace;
   Box<SyntaxExpr> inner;
   bool operator==(const ExprBlock&) const = default;
 };
+struct ExprGroup {  // an expression inside an invisible group (`$e` from macro_rules)
+  DelimSpan group;
+  Box<SyntaxExpr> inner;
+  bool operator==(const ExprGroup&) const = default;
+};
 
 class SyntaxExpr {
  public:
-  using Variant = std::variant<ExprPath, SyntaxLiteral, ExprBlock, TokenStream>;
+  using Variant = std::variant<ExprPath, SyntaxLiteral, ExprBlock, TokenStream, ExprGroup>;
 
   // No tokens, until something is assigned.
   SyntaxExpr() : v_(TokenStream{}) {}
@@ -420,6 +426,8 @@ class SyntaxExpr {
   const SyntaxLiteral* literal() const { return std::get_if<SyntaxLiteral>(&v_); }
   const ExprBlock* block() const { return std::get_if<ExprBlock>(&v_); }
   ExprBlock* block() { return std::get_if<ExprBlock>(&v_); }
+  const ExprGroup* group() const { return std::get_if<ExprGroup>(&v_); }
+  ExprGroup* group() { return std::get_if<ExprGroup>(&v_); }
   // Tokens of an expression of any other form; null for the forms above.
   const TokenStream* verbatim() const { return std::get_if<TokenStream>(&v_); }
 

@@ -104,6 +104,8 @@ void walk_expr(V& v, N& node) {
     v.visit_expr_path(*p);
   } else if (auto* b = node.block()) {
     v.visit_expr(*b->inner);
+  } else if (auto* g = node.group()) {
+    v.visit_expr(*g->inner);
   }
 }
 
