@@ -6,6 +6,7 @@ void SyntaxAttribute::to_tokens(TokenStream& out) const {
   pound.to_tokens(out);
   if (bang) bang->to_tokens(out);
   TokenStream inner;
+  inner.reserve(path.segments.size() * 3 + 2);
   path.to_tokens(inner);
   if (list_) {
     inner.push(*list_);

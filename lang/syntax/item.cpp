@@ -103,8 +103,10 @@ SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) 
 
 void FieldList::to_tokens(TokenStream& out) const {
   if (kind == Unit) return;
-  out.push(delim.make_group(kind == Named ? Delimiter::Brace : Delimiter::Parenthesis,
-                            to_token_stream(fields)));
+  TokenStream inner;
+  inner.reserve(fields.size() * 8);  // a few tokens per field; growing is dearer
+  fields.to_tokens(inner);
+  out.push(delim.make_group(kind == Named ? Delimiter::Brace : Delimiter::Parenthesis, std::move(inner)));
 }
 
 SyntaxResult<FieldList> FieldList::parse_named(ParseInput& input) {
@@ -175,6 +177,7 @@ const Ident& ItemData::keyword() const {
 }
 
 void ItemDefinition::to_tokens(TokenStream& out) const {
+  out.reserve(out.size() + attrs.size() * 2 + 8);
   print_attrs(out, attrs);
   vis.to_tokens(out);
   out.push(data.keyword());
@@ -194,7 +197,10 @@ void ItemDefinition::to_tokens(TokenStream& out) const {
     if (s->semi) s->semi->to_tokens(out);
   } else if (auto* e = data.as_enum()) {
     print_where();
-    out.push(e->brace.make_group(Delimiter::Brace, to_token_stream(e->variants)));
+    TokenStream inner;
+    inner.reserve(e->variants.size() * 4);
+    e->variants.to_tokens(inner);
+    out.push(e->brace.make_group(Delimiter::Brace, std::move(inner)));
   } else {
     print_where();
     data.as_union()->fields.to_tokens(out);
