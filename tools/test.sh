@@ -31,7 +31,7 @@ cpp_tests build-sanitize -DQUENZEL_SANITIZE=ON
 # through the config of a CARGO_HOME; it lives outside the repository so
 # that nothing committed changes where a user's cargo looks for crates.
 begin "cargo home"
-cargo_home="${XDG_CACHE_HOME:-$HOME/.cache}/quenzel-cargo-home"
+cargo_home="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/quenzel-cargo-home"
 mkdir -p "$cargo_home"
 cat > "$cargo_home/config.toml" <<'TOML'
 [source.crates-io]
