@@ -1,0 +1,5 @@
+#[derive(quenzel::From)]
+#[from(types(u16, "&str"))]
+struct Id(String);
+
+fn main() {}

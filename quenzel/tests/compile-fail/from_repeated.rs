@@ -1,0 +1,6 @@
+#[derive(quenzel::From)]
+#[from(forward)]
+#[from(forward)]
+struct Name(String);
+
+fn main() {}

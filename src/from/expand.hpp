@@ -1,0 +1,43 @@
+// `#[derive(From)]`: `From` impls that build a struct, or each variant of
+// an enum, from the values of its fields.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "lang/syntax/item.hpp"
+#include "src/utils/attr/field_conversion.hpp"
+
+namespace quenzel::from {
+
+using utils::attr::field_conversion::FieldConversion;
+
+// The generated code of the whole derive, or its first error.
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+
+// The record of the struct or of one variant.
+struct Expansion {
+  const FieldConversion* attrs;  // absent: no `from` attribute
+  const lang::Ident* ident;      // the item's identifier
+  const lang::Ident* variant;    // absent for a struct
+  const lang::FieldList* fields;
+  const lang::ItemGenerics* generics;
+  bool has_explicit_from;  // some variant has `#[from]`, `forward` or a type list
+
+  // The impls of this record, possibly none.
+  lang::SyntaxResult<lang::TokenStream> expand() const;
+
+  // One initialiser element: (field name or null, field type, index or
+  // none) to its tokens, ending with a comma.
+  using Element =
+      std::function<lang::TokenStream(const lang::Ident*, const lang::SyntaxType&, std::optional<std::size_t>)>;
+
+  // What follows the constructor path: nothing for a unit field list, else
+  // the elements in the field list's own braces or parentheses (their
+  // spans too). A lone field gets no index.
+  lang::TokenStream expand_fields(const Element& element) const;
+};
+
+}  // namespace quenzel::from
