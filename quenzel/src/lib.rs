@@ -46,3 +46,6 @@ mod conv;
 #[cfg(doctest)]
 #[doc = include_str!("../../doc/constructor.md")]
 pub struct ConstructorDoc;
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/from.md")]
+pub struct FromDoc;
