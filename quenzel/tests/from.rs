@@ -103,7 +103,7 @@ mod structs {
     }
 
     #[derive(From, Debug, PartialEq)]
-    #[from((i32, i32))]
+    #[from((i64, i64), [i64; 2])]
     struct Pair((i64, i64));
 
     #[derive(From, Debug, PartialEq)]
@@ -127,7 +127,8 @@ mod structs {
         assert_eq!(Id::from(3u32), Id(3));
         assert_eq!(Pos::from((1i16, -2i16)), Pos { x: 1, y: -2 });
         assert_eq!(Pos::from((3i32, 4i32)), Pos { x: 3, y: 4 });
-        assert_eq!(Pair::from((1i32, 2i32)), Pair((1, 2)));
+        assert_eq!(Pair::from((1, 2)), Pair((1, 2)));
+        assert_eq!(Pair::from([3, 4]), Pair((3, 4)));
         assert_eq!(Text::from("t"), Text("t".to_owned()));
         assert_eq!(Text::from('c'), Text("c".to_owned()));
         // An empty list generates nothing, so a hand-written impl fits.

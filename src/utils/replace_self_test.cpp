@@ -7,7 +7,29 @@
 namespace quenzel::utils::replace_self {
 namespace {
 
-std::string text(const lang::ItemDefinition& item) { return lang::to_string(item); }
+// Every token's text, one space apart: spacing is not what is compared.
+void words(const lang::TokenStream& tokens, std::string& out) {
+  for (const lang::TokenTree& t : tokens) {
+    if (const lang::Group* g = t.group()) {
+      static constexpr const char* open[] = {"( ", "{ ", "[ ", ""};
+      static constexpr const char* close[] = {") ", "} ", "] ", ""};
+      out += open[static_cast<int>(g->delimiter())];
+      words(g->stream(), out);
+      out += close[static_cast<int>(g->delimiter())];
+    } else if (const lang::Punct* p = t.punct()) {
+      out += p->ch();
+      out += ' ';
+    } else {
+      out += lang::to_string(t) + " ";
+    }
+  }
+}
+
+std::string text(const lang::ItemDefinition& item) {
+  std::string out;
+  words(lang::to_token_stream(item), out);
+  return out;
+}
 
 std::string replaced(const char* source) {
   lang::LexResult lexed = lang::lex(source);
