@@ -28,63 +28,78 @@ struct TypeRef {
   void to_tokens(TokenStream& out) const { ty->to_tokens(out); }
 };
 
-// `(T1, T2)`: one parenthesis group, no trailing comma; `(T1)` for one type.
-TokenStream paren_list(const std::vector<TypeRef>& types) {
-  return lang::quote("(#(#types),*)", {{"types", types}});
-}
+}  // namespace
 
-// `name:` for a named field, then `value` or `value.i`.
-TokenStream member(const Ident* name, std::optional<std::size_t> index) {
-  TokenStream out;
-  if (name) out.append(lang::quote("#name :", {{"name", *name}}));
-  if (index)
-    out.append(lang::quote("value . #i", {{"i", lang::Literal::unsuffixed(*index)}}));
-  else
-    out.append(lang::quote("value"));
-  return out;
-}
+// The generated code's pieces, lexed once per derive call and expanded once
+// per impl or field.
+struct Templates {
+  lang::TokenTemplate impl{
+      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
+      "impl #ig quenzel::core::convert::From<#source> for #ident #tg #where_clause { "
+      "  #[inline] fn from(value: #source) -> Self { #path #init } "
+      "}"};
+  lang::TokenTemplate variant_path{"#ident :: #variant"};
+  // `(T1, T2)`: one parenthesis group, no trailing comma; `(T1)` for one type.
+  lang::TokenTemplate list{"(#(#types),*)"};
+  lang::TokenTemplate name{"#name :"};
+  lang::TokenTemplate value{"value"};
+  lang::TokenTemplate indexed{"value . #i"};
+  lang::TokenTemplate comma{","};
+  lang::TokenTemplate converted{"<#ty as quenzel::core::convert::From<#source>>::from(#access),"};
 
-// `Ident` or `Ident::Variant`, with their input spans.
-TokenStream constructor_path(const Expansion& e) {
-  if (e.variant) return lang::quote("#ident :: #variant", {{"ident", *e.ident}, {"variant", *e.variant}});
-  return lang::to_token_stream(*e.ident);
-}
+  // `name:` for a named field, then `value` or `value.i`.
+  TokenStream member(const Ident* field, std::optional<std::size_t> index) const {
+    TokenStream out;
+    if (field) name.expand_into(out, {{"name", *field}});
+    if (index)
+      indexed.expand_into(out, {{"i", lang::Literal::unsuffixed(*index)}});
+    else
+      value.expand_into(out);
+    return out;
+  }
+
+  // `name: <T as quenzel::core::convert::From<S>>::from(value.i),`
+  TokenStream conversion(const Ident* field, const SyntaxType& ty, const TokenStream& source,
+                         std::optional<std::size_t> index) const {
+    TokenStream out;
+    if (field) name.expand_into(out, {{"name", *field}});
+    converted.expand_into(out, {{"ty", ty}, {"source", source}, {"access", member(nullptr, index)}});
+    return out;
+  }
+};
+
+namespace {
 
 struct ImplParts {
   TokenStream impl_generics, where_clause;
 };
 
-TokenStream impl_block(const Expansion& e, const ImplParts& parts, const TokenStream& source,
-                       const TokenStream& init) {
-  return lang::quote(
-      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
-      "impl #ig quenzel::core::convert::From<#source> for #ident #tg #where_clause { "
-      "  #[inline] fn from(value: #source) -> Self { #path #init } "
-      "}",
-      {{"ig", parts.impl_generics},
-       {"source", source},
-       {"ident", *e.ident},
-       {"tg", e.generics->split_for_impl().type_generics},
-       {"where_clause", parts.where_clause},
-       {"path", constructor_path(e)},
-       {"init", init}});
-}
-
-ImplParts own_parts(const lang::ItemGenerics& generics) {
+ImplParts parts_of(const lang::ItemGenerics& generics) {
   lang::SplitGenerics split = generics.split_for_impl();
   return {lang::to_token_stream(split.impl_generics), lang::to_token_stream(split.where_clause)};
 }
 
-// `<T as quenzel::core::convert::From<S>>::from(member),`
-TokenStream converted(const Ident* name, const SyntaxType& ty, const TokenStream& source,
-                      std::optional<std::size_t> index) {
-  TokenStream access = member(nullptr, index);
-  TokenStream out;
-  if (name) out.append(lang::quote("#name :", {{"name", *name}}));
-  out.append(lang::quote("<#ty as quenzel::core::convert::From<#source>>::from(#access),",
-                         {{"ty", ty}, {"source", source}, {"access", access}}));
-  return out;
-}
+// `T: quenzel::core::convert::From<P>`, from one parsed bound whose
+// argument is swapped for each parameter.
+class ForwardPredicates {
+ public:
+  ForwardPredicates()
+      : bound_(lang::parse_template<lang::TypeParamBound>(
+            lang::quote("quenzel::core::convert::From<__FromT0>"))) {}
+
+  lang::WherePredicate make(const SyntaxType& ty, const Ident& param) const {
+    lang::TypeParamBound bound = bound_;
+    lang::AngleBracketedArgs* args = bound.trait()->path.segments.back().arguments.angle_bracketed();
+    args->args[0].v = SyntaxType(lang::TypePath{std::nullopt, lang::SyntaxPath::from_ident(param)});
+    lang::PredicateType predicate;
+    predicate.bounded_ty = ty;
+    predicate.bounds.push(std::move(bound));
+    return lang::WherePredicate(std::move(predicate));
+  }
+
+ private:
+  lang::TypeParamBound bound_;
+};
 
 }  // namespace
 
@@ -102,58 +117,70 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   return TokenStream{fields->delim.make_group(delimiter, std::move(elements))};
 }
 
-SyntaxResult<TokenStream> Expansion::expand() const {
-  std::vector<TypeRef> field_types;
-  field_types.reserve(fields->size());
-  for (const lang::FieldDefinition& field : *fields) field_types.push_back({&field.ty});
+SyntaxResult<TokenStream> Expansion::expand() const { return expand(Templates()); }
 
+SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const bool skipped = has_explicit_from || (variant && fields->empty());
+  if (attrs ? attrs->is<Skip>() : skipped) return TokenStream{};
 
-  auto plain = [&]() -> TokenStream {
-    TokenStream init = expand_fields([](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
-      TokenStream out = member(name, index);
-      out.append(lang::quote(","));
-      return out;
-    });
-    return impl_block(*this, own_parts(*generics), paren_list(field_types), init);
+  // `Ident` or `Ident::Variant`, with their input spans.
+  const TokenStream path =
+      variant ? t.variant_path.expand({{"ident", *ident}, {"variant", *variant}}) : lang::to_token_stream(*ident);
+  const lang::TypeGenerics type_generics = generics->split_for_impl().type_generics;
+  auto impl_block = [&](const ImplParts& parts, const TokenStream& source, const TokenStream& init) {
+    return t.impl.expand({{"ig", parts.impl_generics},
+                          {"source", source},
+                          {"ident", *ident},
+                          {"tg", type_generics},
+                          {"where_clause", parts.where_clause},
+                          {"path", path},
+                          {"init", init}});
   };
 
-  if (!attrs) return skipped ? TokenStream{} : plain();
-  if (attrs->is<Skip>()) return TokenStream{};
-  if (attrs->is<Empty>()) return plain();
+  if (!attrs || attrs->is<Empty>()) {
+    std::vector<TypeRef> types;
+    types.reserve(fields->size());
+    for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
+    TokenStream init = expand_fields([&t](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
+      TokenStream out = t.member(name, index);
+      t.comma.expand_into(out);
+      return out;
+    });
+    return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
+  }
 
   if (attrs->is<Forward>()) {
     std::vector<Ident> params;
-    TokenStream init = expand_fields(
-        [&params](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
-          params.push_back(lang::format_identifier("__FromT" + std::to_string(params.size())));
-          return converted(name, ty, lang::to_token_stream(params.back()), index);
-        });
+    std::vector<const SyntaxType*> types;
+    TokenStream init = expand_fields([&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+      params.push_back(lang::format_identifier("__FromT" + std::to_string(params.size())));
+      types.push_back(&ty);
+      return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
+    });
     lang::ItemGenerics extended = *generics;
-    for (std::size_t k = 0; k < params.size(); ++k) {
-      extended.push_predicate(lang::parse_template<lang::WherePredicate>(
-          lang::quote("#ty: quenzel::core::convert::From<#param>",
-                      {{"ty", *field_types[k].ty}, {"param", params[k]}})));
-      extended.push_param(lang::TypeParam(params[k]));
+    if (!params.empty()) {
+      const ForwardPredicates predicates;
+      for (std::size_t k = 0; k < params.size(); ++k) {
+        extended.push_predicate(predicates.make(*types[k], params[k]));
+        extended.push_param(lang::TypeParam(params[k]));
+      }
     }
-    TokenStream source = lang::quote("(#(#params),*)", {{"params", params}});
-    return impl_block(*this, own_parts(extended), source, init);
+    return impl_block(parts_of(extended), t.list.expand({{"types", params}}), init);
   }
 
   // A type list: one impl per listed type, converting field by field.
   TokenStream out;
-  const ImplParts parts = own_parts(*generics);
+  const ImplParts parts = parts_of(*generics);
   for (const SyntaxType& listed : attrs->get<Types>()->types) {
     QZ_TRY(yielded, utils::fields_ext::FieldsExt::validate_type(*fields, listed));
     // One field converts from the listed type whole, tuple or not.
     std::span<const SyntaxType> sources =
         fields->size() == 1 ? std::span<const SyntaxType>(&listed, 1) : yielded;
     std::size_t k = 0;
-    TokenStream init = expand_fields(
-        [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
-          return converted(name, ty, lang::to_token_stream(sources[k++]), index);
-        });
-    out.append(impl_block(*this, parts, lang::to_token_stream(listed), init));
+    TokenStream init = expand_fields([&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+      return t.conversion(name, ty, lang::to_token_stream(sources[k++]), index);
+    });
+    out.append(impl_block(parts, lang::to_token_stream(listed), init));
   }
   return out;
 }
@@ -169,7 +196,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
     std::optional<FieldConversion> value;
     if (attr) value.emplace(std::move(*attr).into_inner());
     Expansion e{value ? &*value : nullptr, &input.ident, nullptr, &data->fields, &input.generics, false};
-    return e.expand();
+    return e.expand(Templates());
   }
 
   const auto& variants = input.data.as_enum()->variants;
@@ -188,11 +215,13 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
     }
   }
   TokenStream out;
+  if (variants.empty()) return out;
+  const Templates templates;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const auto& value = values[i];
     Expansion e{value ? &*value : nullptr, &input.ident, &variants[i].ident, &variants[i].fields,
                 &input.generics, has_explicit_from};
-    QZ_TRY(tokens, e.expand());
+    QZ_TRY(tokens, e.expand(templates));
     out.append(std::move(tokens));
   }
   return out;

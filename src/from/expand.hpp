@@ -17,6 +17,8 @@ using utils::attr::field_conversion::FieldConversion;
 // The generated code of the whole derive, or its first error.
 lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
 
+struct Templates;
+
 // The record of the struct or of one variant.
 struct Expansion {
   const FieldConversion* attrs;  // absent: no `from` attribute
@@ -28,6 +30,8 @@ struct Expansion {
 
   // The impls of this record, possibly none.
   lang::SyntaxResult<lang::TokenStream> expand() const;
+  // The same with the code templates of the whole derive call, lexed once.
+  lang::SyntaxResult<lang::TokenStream> expand(const Templates& templates) const;
 
   // One initialiser element: (field name or null, field type, index or
   // none) to its tokens, ending with a comma.
