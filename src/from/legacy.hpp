@@ -23,9 +23,7 @@ struct ConsiderLegacySyntax {
     if constexpr (std::is_same_v<K, utils::attr::types::Types>) {
       lang::ParseInput fork = input.fork();
       // Only the lone word counts: `types::Legacy` and `types<T>` are types.
-      // Read without arguments, so `types(...)` is not taken for `Fn(...)`.
-      if (auto path = lang::SyntaxPath::parse_mod_style(fork);
-          path && path->is_ident("types") && !fork.peek_punct("<") && !fork.peek_punct("::"))
+      if (auto path = lang::SyntaxPath::parse_without_fn_args(fork); path && path->is_ident("types"))
         return legacy_error(fork, input.span(), *fields);
     }
     return K::parse(input);
