@@ -6,6 +6,7 @@
 #include "lang/panic.hpp"
 #include "lang/syntax/item.hpp"
 #include "src/constructor/expand.hpp"
+#include "src/from/expand.hpp"
 #include "src/output.hpp"
 
 namespace quenzel {
@@ -74,7 +75,7 @@ lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<
 lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerExp"); }
 lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
 lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
-lang::TokenStream from_derive(const lang::TokenStream& input) { return run<not_available>(input, "From"); }
+lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
 lang::TokenStream into_derive(const lang::TokenStream& input) { return run<not_available>(input, "Into"); }
 lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
 lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "TryUnwrap"); }
