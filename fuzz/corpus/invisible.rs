@@ -1,0 +1,1 @@
+struct Inv(($ u8), pub ($ Vec<($ T)>));

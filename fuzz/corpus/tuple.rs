@@ -1,0 +1,2 @@
+#[derive(Constructor)]
+struct Pair<T: Copy>(pub T, #[from] u8) where T: Default;

@@ -1,0 +1,2 @@
+#[try_unwrap(owned, ref, ref_mut)]
+enum Maybe<T> { Nothing, Just(T), #[try_unwrap(ignore)] Both(T, T) }
