@@ -75,6 +75,8 @@ SyntaxError SyntaxAttribute::args_error() const {
                                         text + "(...)]");
 }
 
+SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse(ParseInput& input) { return parse_outer(input); }
+
 bool operator==(const SyntaxAttribute& a, const SyntaxAttribute& b) {
   return same_tokens(to_token_stream(a), to_token_stream(b));
 }

@@ -5,6 +5,8 @@ namespace quenzel::lang {
 using detail::DepthGuard;
 using detail::PathStyle;
 
+SyntaxExpr::SyntaxExpr() : v_(TokenStream{}) {}
+
 void SyntaxExpr::to_tokens(TokenStream& out) const {
   if (auto* p = path()) {
     p->to_tokens(out);

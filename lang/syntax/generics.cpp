@@ -8,6 +8,11 @@ static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& at
 
 // ---------------------------------------------------------------- parameters
 
+LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
+TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
+
+bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
+
 void LifetimeParam::to_tokens(TokenStream& out) const {
   print_attrs(out, attrs);
   lifetime.to_tokens(out);

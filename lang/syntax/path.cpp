@@ -4,6 +4,8 @@ namespace quenzel::lang {
 
 using detail::PathStyle;
 
+PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
+
 // ---------------------------------------------------------------- printing
 
 void AngleBracketedArgs::to_tokens(TokenStream& out) const {

@@ -64,6 +64,11 @@ struct DelimSpan {
   friend bool operator==(const DelimSpan&, const DelimSpan&) { return true; }
 };
 
+// The nodes are recursive, so several are declared before they are
+// complete. Bodies that construct, destroy or compare nodes holding them
+// stay in the .cpp files: clang instantiates the standard containers'
+// constexpr members where an inline body names them, and refuses the
+// incomplete types there.
 class SyntaxType;
 class SyntaxExpr;
 class SyntaxAttribute;
@@ -123,7 +128,7 @@ struct PathSegment {
   PathArguments arguments;
 
   PathSegment() = default;
-  explicit PathSegment(Ident id) : ident(std::move(id)) {}
+  explicit PathSegment(Ident id);
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<PathSegment> parse(ParseInput& input);  // type style
@@ -358,11 +363,11 @@ class SyntaxType {
                                TypeNever, TypeInfer, TypeMacro, TypeVerbatim>;
 
   // An empty verbatim type, until something is assigned.
-  SyntaxType() : v_(TypeVerbatim{}) {}
+  SyntaxType();
   template <class T>
     requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxType>)
   SyntaxType(T&& node) : v_(std::forward<T>(node)) {}
-  SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
+  SyntaxType(TypeBareFn node);
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
@@ -386,7 +391,7 @@ class SyntaxType {
   static SyntaxResult<SyntaxType> parse(ParseInput& input);
   // Where `+` belongs to an outer list (`&T`, `*const T`, `-> T`, `impl Tr<T> + 'a`).
   static SyntaxResult<SyntaxType> parse_without_plus(ParseInput& input);
-  friend bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
+  friend bool operator==(const SyntaxType& a, const SyntaxType& b);
 
  private:
   Variant v_;
@@ -414,7 +419,7 @@ class SyntaxExpr {
   using Variant = std::variant<ExprPath, SyntaxLiteral, ExprBlock, TokenStream, ExprGroup>;
 
   // No tokens, until something is assigned.
-  SyntaxExpr() : v_(TokenStream{}) {}
+  SyntaxExpr();
   template <class T>
     requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxExpr>)
   SyntaxExpr(T&& node) : v_(std::forward<T>(node)) {}
@@ -529,7 +534,7 @@ class SyntaxAttribute {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<SyntaxAttribute> parse_outer(ParseInput& input);
-  static SyntaxResult<SyntaxAttribute> parse(ParseInput& input) { return parse_outer(input); }
+  static SyntaxResult<SyntaxAttribute> parse(ParseInput& input);  // parse_outer
   static SyntaxResult<SyntaxAttribute> parse_inner(ParseInput& input);
   // Every outer attribute at the position (none is fine).
   static SyntaxResult<std::vector<SyntaxAttribute>> parse_outer_list(ParseInput& input);
@@ -553,7 +558,7 @@ struct LifetimeParam {  // 'a: 'b + 'c
   SeparatedList<Lifetime, Plus> bounds;
 
   LifetimeParam() = default;
-  explicit LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
+  explicit LifetimeParam(Lifetime lt);
   void to_tokens(TokenStream& out) const;
   bool operator==(const LifetimeParam&) const = default;
 };
@@ -566,7 +571,7 @@ struct TypeParam {  // T: Bound = Default
   std::optional<SyntaxType> default_type;
 
   TypeParam() = default;
-  explicit TypeParam(Ident id) : ident(std::move(id)) {}
+  explicit TypeParam(Ident id);
   void to_tokens(TokenStream& out) const;
   bool operator==(const TypeParam&) const = default;
 };
@@ -600,7 +605,7 @@ class GenericParam {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<GenericParam> parse(ParseInput& input);
-  friend bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
+  friend bool operator==(const GenericParam& a, const GenericParam& b);
 };
 
 struct PredicateLifetime {  // 'a: 'b + 'c

@@ -127,6 +127,11 @@ bool operator==(const TypeMacro& a, const TypeMacro& b) {
          same_tokens(a.group.stream(), b.group.stream());
 }
 
+SyntaxType::SyntaxType() : v_(TypeVerbatim{}) {}
+SyntaxType::SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
+
+bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
+
 bool operator==(const TypeVerbatim& a, const TypeVerbatim& b) {
   return same_tokens(a.tokens, b.tokens);
 }
