@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one test command: the C++ unit tests, plainly and under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the cargo tests (the bridge and the
-# facade with the real compiler, trybuild cases included) and the example.
+# and UndefinedBehaviorSanitizer, the lexer's round trip against rustc, then
+# the cargo tests (the bridge and the facade with the real compiler, trybuild
+# cases included) and the example.
 # Stops at the first failing stage and names it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,8 +24,24 @@ cpp_tests() {  # build dir, extra cmake arguments
 begin "C++ unit tests"
 cpp_tests build
 
+# The lexer against the compiler: every struct, enum and union of the
+# round-trip corpus lexes to exactly the tokens rustc hands a derive.
+if command -v cargo >/dev/null && command -v rustc >/dev/null; then
+  begin "lexer round trip against rustc"
+  python3 tests/roundtrip/check.py --expand build/quenzel-expand
+else
+  echo "==> lexer round trip against rustc: skipped, no cargo and rustc"
+fi
+
 begin "C++ unit tests under sanitizers"
 cpp_tests build-sanitize -DQUENZEL_SANITIZE=ON
+
+# A short fuzz run, when asked for: QUENZEL_FUZZ_SECONDS=20 tools/test.sh
+# (needs clang 16; see fuzz/run.sh).
+if [ -n "${QUENZEL_FUZZ_SECONDS:-}" ]; then
+  begin "fuzz targets, ${QUENZEL_FUZZ_SECONDS}s each"
+  fuzz/run.sh "$QUENZEL_FUZZ_SECONDS"
+fi
 
 # The workspace's dev-dependency (trybuild) comes from Debian's packaged
 # crates. Cargo, and the inner cargo that trybuild runs, reach them only
