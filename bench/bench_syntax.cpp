@@ -10,7 +10,9 @@
 // crate sources under /usr/share/cargo/registry.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/corpus.hpp"
@@ -105,11 +107,40 @@ void BM_LexParsePrintBack(benchmark::State& state) {
   report(state);
 }
 
+// One generated item of n fields (and an enum of n variants): the cost per
+// field must not grow with n.
+std::string wide_item(std::int64_t n, bool as_enum) {
+  std::string src = as_enum ? "pub enum Wide<'a, T: Clone> {\n" : "pub struct Wide<'a, T: Clone> {\n";
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    src += as_enum ? "    #[doc = \"v\"] V" + k + "(Vec<Option<(u8, &'a str)>>, T) = " + k + ",\n"
+                   : "    #[doc = \"f\"] pub f" + k + ": Vec<Option<(u8, &'a T)>>,\n";
+  }
+  return src + "}\n";
+}
+
+void wide(benchmark::State& state, bool as_enum) {
+  const std::string src = wide_item(state.range(0), as_enum);
+  const lang::TokenStream tokens = lang::lex(src).tokens;
+  for (auto _ : state) {
+    auto item = lang::parse_item(tokens);
+    lang::TokenStream out = lang::to_token_stream(*item);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.size()));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_ParsePrintBackWideStruct(benchmark::State& state) { wide(state, false); }
+void BM_ParsePrintBackWideEnum(benchmark::State& state) { wide(state, true); }
+
 BENCHMARK(BM_Lex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePrintBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexParsePrintBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePrintBackWideStruct)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(BM_ParsePrintBackWideEnum)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
 
 }  // namespace
 
