@@ -112,6 +112,7 @@ struct Atom {
   Delimiter delim = Delimiter::None;
   bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
   bool lifetime = false;  // the name of a lifetime: `a` of `'a`
+  bool prefix = false;    // `?` of `?Sized`, `-` of `-1`: a unary operator, not the `?` or `-` after an operand
 };
 
 // Cuts a run of joint punctuation into operators. `<` and `>` stay single,
@@ -173,18 +174,19 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
 bool is_op(const Atom& a, std::string_view text) { return a.kind == Atom::Op && a.text == text; }
 
 bool needs_space(const Atom& prev, const Atom& next) {
-  if (prev.glued) return false;
+  if (prev.glued || prev.prefix) return false;
   if (prev.kind == Atom::Open) return prev.delim == Delimiter::Brace && next.kind != Atom::Close;
   if (next.kind == Atom::Close) return next.delim == Delimiter::Brace && prev.kind != Atom::Open;
   if (next.kind == Atom::Op) {
     const std::string& n = next.text;
-    if (n == "," || n == ";" || n == ":" || n == "." || n == "?") return false;
+    if (n == "," || n == ";" || n == ":" || n == "." || (n == "?" && !next.prefix)) return false;
     // A leading `::` keeps its space after separators: `x: ::std`, `A, ::B`.
     if (n == "::") return prev.kind == Atom::Op && (prev.text == ":" || prev.text == "," || prev.text == "=");
     if (n == ">" || n == ">>") return false;
     if (n == "<" || n == "!") return !(prev.kind == Atom::Word || prev.kind == Atom::Close || is_op(prev, ">") ||
                                        is_op(prev, "::") || is_op(prev, "&"));
   }
+  if (is_op(prev, "!") && next.kind == Atom::Open && next.delim == Delimiter::Brace) return true;  // `m! { .. }`
   if (prev.kind == Atom::Op) {
     const std::string& p = prev.text;
     if (p == "::" || p == "." || p == "<" || p == "&" || p == "&&" || p == "*" || p == "#" || p == "'" ||
@@ -193,7 +195,7 @@ bool needs_space(const Atom& prev, const Atom& next) {
   }
   if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
     static constexpr std::string_view spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
-    if (prev.kind == Atom::Close) return false;
+    if (prev.kind == Atom::Close || is_op(prev, ">")) return false;  // `f()()`, `S<T>(T)`, `f::<T>()`
     if (prev.lifetime) return true;  // `&'a [u8]`, `&'a (A, B)`
     if (prev.kind == Atom::Word) {
       for (std::string_view word : spaced)
@@ -209,6 +211,11 @@ bool needs_space(const Atom& prev, const Atom& next) {
 std::string to_string(const TokenStream& stream) {
   std::vector<Atom> atoms;
   flatten(stream, atoms);
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    Atom& a = atoms[i];
+    if (is_op(a, "?") || is_op(a, "-"))
+      a.prefix = i == 0 || atoms[i - 1].kind == Atom::Open || atoms[i - 1].kind == Atom::Op;
+  }
   std::string out;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     if (i > 0 && needs_space(atoms[i - 1], atoms[i])) out.push_back(' ');

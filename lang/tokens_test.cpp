@@ -84,6 +84,17 @@ TEST(Tokens, RendersLexedTypesReadably) {
       {"&'a mut(A, B)", "&'a mut (A, B)"},
       {"x: ::std::X", "x: ::std::X"},
       {"Option<::a::B>", "Option<::a::B>"},
+      // Unary `?` and `-` keep to their operand; binary and postfix ones do not.
+      {"T : ? Sized + ? Send", "T: ?Sized + ?Send"},
+      {"T:?Sized", "T:?Sized"},
+      {"A<- 1, { N - 1 }>", "A<-1, { N - 1 }>"},
+      {"[u8; - N]", "[u8; -N]"},
+      {"f(x) ?", "f(x)?"},
+      // A call or tuple after generic arguments, and a macro's braces.
+      {"size_of :: < u64 > ()", "size_of::<u64>()"},
+      {"S<T> (T)", "S<T>(T)"},
+      {"m!{x}", "m! { x }"},
+      {"m!(x)", "m!(x)"},
   };
   for (auto& [source, text] : cases) {
     LexResult lexed = lex(source);

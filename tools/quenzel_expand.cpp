@@ -1,10 +1,12 @@
 // quenzel-expand: runs the core on one Rust source outside the compiler.
 //
+//   quenzel-expand [--parse] [FILE]       the item definition parsed and printed back
 //   quenzel-expand --tokens [FILE]        the token stream, one token per line
-//   quenzel-expand --parse [FILE]         the item definition parsed and printed back
 //   quenzel-expand --derive NAME [FILE]   the code the derive NAME generates
 //
-// The source is read from FILE, or from stdin without one.
+// The source is read from FILE, or from stdin without one. A lexer or parse
+// error is printed as `error: <message>` and ` --> LINE:COL` on stderr, with
+// exit status 1.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -58,22 +60,35 @@ void print_tokens(const TokenStream& stream, std::string& out) {
   }
 }
 
-// Lexes the source, or reports the error as the compiler would place it.
-bool lex_or_report(const std::string& source, TokenStream& tokens) {
-  LexResult r = lex(source);
-  if (r.error) {
-    std::cerr << "error: " << r.error->message << "\n --> " << r.error->line << ":" << r.error->column << "\n";
-    return false;
+int report(std::string_view message, std::string_view position) {
+  std::cerr << "error: " << message << "\n --> " << position << "\n";
+  return 1;
+}
+
+// Lexes the source; false after reporting a lexer error.
+bool lex_or_report(const std::string& source, LexResult& lexed) {
+  lexed = lex(source);
+  if (!lexed.error) return true;
+  report(lexed.error->message, std::to_string(lexed.error->line) + ":" + std::to_string(lexed.error->column));
+  return false;
+}
+
+// Where a parse error points. Running out of tokens at the top level has
+// the call-site span; in a file that is just past the last token.
+std::string parse_error_position(const SpanTable& spans, Span span) {
+  if (!span.is_call_site()) return spans.position(span);
+  SpanInfo end{1, 1, 1, 1, 0, 0};
+  for (std::uint32_t id = 1; id < spans.size(); ++id) {
+    if (spans.at(id).byte_hi >= end.byte_hi) end = spans.at(id);
   }
-  tokens = std::move(r.tokens);
-  return true;
+  return std::to_string(end.end_line) + ":" + std::to_string(end.end_column);
 }
 
 int run_tokens(const std::string& source, std::string_view) {
-  TokenStream tokens;
-  if (!lex_or_report(source, tokens)) return 1;
+  LexResult lexed;
+  if (!lex_or_report(source, lexed)) return 1;
   std::string out;
-  print_tokens(tokens, out);
+  print_tokens(lexed.tokens, out);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
@@ -151,12 +166,8 @@ int run_derive(const std::string& source, std::string_view name) {
     std::cerr << "\n";
     return 2;
   }
-  LexResult lexed = lex(source);
-  if (lexed.error) {
-    std::cerr << "error: " << lexed.error->message << "\n --> " << lexed.error->line << ":"
-              << lexed.error->column << "\n";
-    return 1;
-  }
+  LexResult lexed;
+  if (!lex_or_report(source, lexed)) return 1;
   TokenStream out;
   try {
     out = row->entry(lexed.tokens);
@@ -169,9 +180,7 @@ int run_derive(const std::string& source, std::string_view name) {
   if (t.size() == 8 && t[2].is_ident("core") && t[5].is_ident("compile_error") && t[6].is_punct('!') &&
       t[7].group() && t[7].group()->stream().size() == 1 && t[7].group()->stream()[0].literal()) {
     auto message = unescape_string_literal(t[7].group()->stream()[0].literal()->text());
-    std::cerr << "error: " << message.value_or("?") << "\n --> " << lexed.spans.position(t[0].span())
-              << "\n";
-    return 1;
+    return report(message.value_or("?"), lexed.spans.position(t[0].span()));
   }
   std::string text = Printer().print(out);
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -181,17 +190,10 @@ int run_derive(const std::string& source, std::string_view name) {
 // Parses the source as one struct, enum or union, as a derive receives it,
 // and prints it back; a syntax error is reported at its position.
 int run_parse(const std::string& source, std::string_view) {
-  LexResult r = lex(source);
-  if (r.error) {
-    std::cerr << "error: " << r.error->message << "\n --> " << r.error->line << ":" << r.error->column << "\n";
-    return 1;
-  }
-  auto item = parse_item(r.tokens);
-  if (!item) {
-    std::cerr << "error: " << item.error().message() << "\n --> " << r.spans.describe(item.error().span())
-              << "\n";
-    return 1;
-  }
+  LexResult lexed;
+  if (!lex_or_report(source, lexed)) return 1;
+  auto item = parse_item(lexed.tokens);
+  if (!item) return report(item.error().message(), parse_error_position(lexed.spans, item.error().start()));
   std::cout << to_string(*item) << "\n";
   return 0;
 }
@@ -210,7 +212,7 @@ constexpr Mode modes[] = {
 };
 
 int usage() {
-  std::cerr << "usage: quenzel-expand --tokens|--parse [FILE]\n       quenzel-expand --derive NAME [FILE]\n";
+  std::cerr << "usage: quenzel-expand [--parse|--tokens] [FILE]\n       quenzel-expand --derive NAME [FILE]\n";
   return 2;
 }
 
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (!mode) return usage();
+  if (!mode) mode = &modes[1];  // --parse
 
   std::string source;
   if (path) {
