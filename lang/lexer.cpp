@@ -3,8 +3,8 @@
 #include "lang/lexer.hpp"
 
 #include <cstdio>
-#include <stdexcept>
 
+#include "lang/panic.hpp"
 #include "lang/unicode.hpp"
 
 namespace quenzel::lang {
@@ -782,7 +782,7 @@ TokenStream lex_call_site(std::string_view source) {
   } catch (const Failure& f) {
     std::uint32_t line, column;
     lexer.locate(f.offset, line, column);
-    throw std::logic_error("malformed token text at " + std::to_string(line) + ":" + std::to_string(column) + ": " +
+    panic("malformed token text at " + std::to_string(line) + ":" + std::to_string(column) + ": " +
                            f.message);
   }
 }

@@ -25,8 +25,8 @@ struct LexResult {
 LexResult lex(std::string_view source);
 
 // Lexes text written by the library itself (templates): every token gets
-// the call-site span. Malformed text is a bug in the library and throws
-// std::logic_error, which the entry turns into a panic.
+// the call-site span. Malformed text is a bug in the library and ends the
+// call in a panic.
 TokenStream lex_call_site(std::string_view source);
 
 }  // namespace quenzel::lang

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "lang/panic.hpp"
 
 namespace quenzel::lang {
 namespace {
@@ -218,7 +218,7 @@ TEST(Lexer, CallSiteLexing) {
   EXPECT_EQ(out, "impl #A ig From <J #A ty >A for X {#A [inline] fn f () {}}");
   for (const TokenTree& tree : t) EXPECT_TRUE(tree.span().is_call_site());
   EXPECT_TRUE(t[10].group()->span_open().is_call_site());
-  EXPECT_THROW(lex_call_site("fn f( {"), std::logic_error);
+  EXPECT_THROW(lex_call_site("fn f( {"), Panic);
 }
 
 TEST(Lexer, NestingIsBounded) {

@@ -1,9 +1,9 @@
 #include "lang/quote.hpp"
 
-#include <stdexcept>
 #include <string>
 
 #include "lang/lexer.hpp"
+#include "lang/panic.hpp"
 #include "lang/unicode.hpp"
 
 namespace quenzel::lang {
@@ -13,7 +13,7 @@ namespace {
 // there stands for its current element.
 using Bindings = std::vector<TemplateArg>;
 
-[[noreturn]] void template_error(const std::string& message) { throw std::logic_error("token template: " + message); }
+[[noreturn]] void template_error(const std::string& message) { panic("token template: " + message); }
 
 const TemplateValue& lookup(const Bindings& bindings, std::string_view name) {
   for (const TemplateArg& a : bindings) {
@@ -154,7 +154,7 @@ Ident format_identifier(std::string_view text, Span span) {
   const std::string_view name = raw ? text.substr(2) : text;
   bool ok = is_identifier(name);
   if (raw && (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")) ok = false;
-  if (!ok) throw std::logic_error("`" + std::string(text) + "` is not a valid identifier");
+  if (!ok) panic("`" + std::string(text) + "` is not a valid identifier");
   return Ident(std::string(text), span);
 }
 

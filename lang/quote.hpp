@@ -25,8 +25,7 @@
 //
 // Arguments are borrowed for the one call. Mistakes in a template (an
 // unknown name, a list outside a repetition, lists of unequal length,
-// malformed text) are bugs in the library and throw std::logic_error, which
-// the entry turns into a panic.
+// malformed text) are bugs in the library and end the call in a panic.
 #pragma once
 
 #include <concepts>
@@ -138,7 +137,7 @@ class TokenTemplate {
 TokenStream quote(std::string_view text, std::initializer_list<TemplateArg> args = {});
 
 // An identifier made from text (`r#` in front makes a raw identifier).
-// Text that is no identifier throws std::logic_error.
+// Text that is no identifier ends the call in a panic.
 Ident format_identifier(std::string_view text, Span span = Span::call_site());
 
 }  // namespace quenzel::lang

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "lang/lexer.hpp"
+#include "lang/panic.hpp"
 
 namespace quenzel::lang {
 namespace {
@@ -78,18 +77,18 @@ TEST(Quote, Repetitions) {
             "a { x: u8, y: u8 } b {} c { z: u8 }");
 }
 
-TEST(Quote, TemplateMistakesAreLogicErrors) {
+TEST(Quote, TemplateMistakesPanic) {
   const std::vector<Ident> two = {Ident("a"), Ident("b")};
   const std::vector<Ident> one = {Ident("a")};
   const Ident x("x");
   const char* const bad[] = {"#missing", "#two", "#(#x)*", "#(#two)", "#(#two #one)*", "f(", "#(#two),"};
   for (const char* text : bad) {
-    EXPECT_THROW(quote(text, {{"two", two}, {"one", one}, {"x", x}}), std::logic_error) << text;
+    EXPECT_THROW(quote(text, {{"two", two}, {"one", one}, {"x", x}}), Panic) << text;
   }
   try {
     quote("#(#two #one),*", {{"two", two}, {"one", one}});
     FAIL();
-  } catch (const std::logic_error& e) {
+  } catch (const Panic& e) {
     EXPECT_STREQ(e.what(), "token template: lists of different lengths in one repetition: `two` has 2, `one` has 1");
   }
 }
@@ -108,7 +107,7 @@ TEST(Quote, FormatIdentifier) {
   EXPECT_EQ(raw.span(), Span::of_id(3));
   EXPECT_EQ(format_identifier("_é").text(), "_é");
   for (const char* bad : {"", "2a", "a-b", "r#", "r#self", "a b"}) {
-    EXPECT_THROW(format_identifier(bad), std::logic_error) << bad;
+    EXPECT_THROW(format_identifier(bad), Panic) << bad;
   }
 }
 
