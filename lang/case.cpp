@@ -113,7 +113,10 @@ std::string apply_case(std::string_view name, LetterCase letter_case) {
         unicode::append_upper(out, word);
         break;
       case WordCase::Capital: {
-        const std::size_t head = clusters[from].end - clusters[from].begin;
+        // The first character, not the first cluster: a mark in its cluster
+        // is lowercased with the rest (U+0345 has an uppercase mapping).
+        std::size_t head = 0;
+        unicode::decode_utf8(word, head);
         unicode::append_upper(out, word.substr(0, head));
         unicode::append_lower(out, word.substr(head));
         break;

@@ -70,6 +70,11 @@ TEST(ApplyCase, WordSplit) {
       {"Cafe\u0301Noir", Snake, "cafe\u0301_noir"},
       {"fooE\u0301clair", Snake, "foo_e\u0301clair"},
       {"e\u0301clair", Pascal, "E\u0301clair"},
+      // A capital changes the first character only, not the rest of its
+      // cluster: U+0345 would uppercase to `Ι`.
+      {"\u03b1\u0345\u03b2", Pascal, "\u0391\u0345\u03b2"},
+      {"foo_\u03b1\u0345", Camel, "foo\u0391\u0345"},
+      {"\u03b1\u0345\u03b2", ScreamingSnake, "\u0391\u0399\u0392"},
       // Digits next to non-ASCII letters cut; other digits and uncased text do not.
       {"Étape2Été", Snake, "étape_2_été"},
       {"Ω2", Snake, "ω_2"},
