@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "lang/lexer.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel::fuzz {
@@ -70,6 +71,32 @@ inline bool spans_known(const lang::TokenStream& ts, std::size_t table_size) {
     }
   }
   return true;
+}
+
+// Every token is one the compiler can build from its text, as the bridge
+// does: `Ident::new` and `Ident::new_raw` panic on anything but an
+// identifier, `Literal::from_str` fails on anything but one literal (a
+// negative number included). Empty when all are; else the first bad one.
+inline std::string malformed_token(const lang::TokenStream& ts) {
+  for (const lang::TokenTree& t : ts) {
+    if (const lang::Group* g = t.group()) {
+      std::string inner = malformed_token(g->stream());
+      if (!inner.empty()) return inner;
+    } else if (const lang::Ident* id = t.ident()) {
+      lang::LexResult r = lang::lex(id->text());
+      if (r.error || r.tokens.size() != 1 || !r.tokens[0].is_ident(id->text()))
+        return "identifier `" + id->text() + "`";
+    } else if (const lang::Literal* lit = t.literal()) {
+      lang::LexResult r = lang::lex(lit->text());
+      const std::size_t n = r.tokens.size();
+      const bool one = !r.error && n >= 1 && n <= 2 && r.tokens[n - 1].literal() &&
+                       (n == 1 || r.tokens[0].is_punct('-'));
+      if (!one) return "literal `" + lit->text() + "`";
+    } else if (std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(t.punct()->ch()) == std::string_view::npos) {
+      return std::string("punctuation `") + t.punct()->ch() + "`";
+    }
+  }
+  return {};
 }
 
 // Same tokens, spacing, delimiters and spans.

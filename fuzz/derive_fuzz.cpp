@@ -1,7 +1,8 @@
 // Fuzz target: all 18 derives, through the entry functions the bridge
 // calls, on every input that lexes. Each call ends in tokens, in exactly one
 // compile error, or in lang::Panic; any other exception is a fault. Output
-// spans are the call site or the input's. `($ ...)` in the input becomes an
+// spans are the call site or the input's, and every output token is one the
+// bridge can hand to the compiler. `($ ...)` in the input becomes an
 // invisible group (fuzz/common.hpp).
 //
 //   CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DQUENZEL_FUZZ=ON
@@ -25,6 +26,8 @@ using namespace quenzel;
 // At most one `::core::compile_error! { ... }`, and then nothing else.
 void check_output(std::string_view derive, const lang::TokenStream& out, std::size_t table_size) {
   if (!fuzz::spans_known(out, table_size)) fuzz::fail(std::string(derive) + ": a span outside the input");
+  if (std::string bad = fuzz::malformed_token(out); !bad.empty())
+    fuzz::fail(std::string(derive) + ": the compiler cannot build " + bad + " in " + lang::to_string(out));
   std::size_t errors = 0;
   for (const lang::TokenTree& t : out) errors += t.is_ident("compile_error");
   if (errors > 1 || (errors == 1 && out.size() != 8))
