@@ -33,4 +33,18 @@ inline ReadItem read_item(std::string_view source) {
 // The attribute name a derive passes.
 inline lang::Ident name(std::string_view text) { return lang::Ident(std::string(text)); }
 
+// "message @ LINE:COL-LINE:COL" of a failed reading, or "ok".
+template <class Result>
+std::string error_text(const ReadItem& read, const Result& result) {
+  if (result) return "ok";
+  return result.error().message() + " @ " + read.where(result.error());
+}
+
+// The same for reading the `attr` attributes of the item `source` as kind K.
+template <class K>
+std::string read_error(std::string_view source, std::string_view attr) {
+  const ReadItem read = read_item(source);
+  return error_text(read, K::parse_attrs(read.attrs(), name(attr)));
+}
+
 }  // namespace quenzel::utils::attr::testing

@@ -17,6 +17,8 @@ using field_conversion::FieldConversion;
 using forward::Forward;
 using skip::Skip;
 using testing::name;
+using testing::error_text;
+using testing::read_error;
 using testing::read_item;
 using types::Types;
 
@@ -60,24 +62,13 @@ TEST(FieldConversion, GrammarTriesEachAlternativeInTurn) {
 }
 
 TEST(FieldConversion, OnlyTheTypeListErrorReachesTheUser) {
-  struct Case {
-    const char* attr;
-    const char* message;
-    const char* where;
+  const char* cases[][2] = {
+      {"#[from = \"x\"]", "expected parentheses: #[from(...)] @ 1:8-1:9"},
+      {"#[from(A B)]", "expected `,` @ 1:10-1:11"},
+      {"#[from(skip ignore)]", "expected `,` @ 1:13-1:19"},
   };
-  const Case cases[] = {
-      {"#[from = \"x\"]", "expected parentheses: #[from(...)]", "1:8-1:9"},
-      {"#[from(A B)]", "expected `,`", "1:10-1:11"},
-      {"#[from(skip ignore)]", "expected `,`", "1:13-1:19"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.attr);
-    auto read = read_item(std::string(c.attr) + " struct S;");
-    auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), c.message);
-    EXPECT_EQ(read.where(result.error()), c.where);
-  }
+  for (auto& [attr, error] : cases)
+    EXPECT_EQ(read_error<FieldConversion>(std::string(attr) + " struct S;", "from"), error);
 }
 
 TEST(Conversion, ForwardOrTypeList) {
@@ -100,10 +91,8 @@ TEST(Conversion, ForwardOrTypeList) {
     const Conversion& value = ***result;
     EXPECT_EQ(value.is<Forward>() ? "forward" : lang::to_string(value.get<Types>()->types), c.value);
   }
-  auto bare = read_item("#[as_ref] struct S;");
-  auto refused = Conversion::parse_attrs(bare.attrs(), name("as_ref"));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "expected attribute arguments in parentheses: #[as_ref(...)]");
+  EXPECT_EQ(read_error<Conversion>("#[as_ref] struct S;", "as_ref"),
+            "expected attribute arguments in parentheses: #[as_ref(...)] @ 1:3-1:9");
 }
 
 // Two occurrences on one level, earlier by later: the message, or the
@@ -130,19 +119,14 @@ TEST(FieldConversion, MergeOfTwoOccurrences) {
         EXPECT_EQ(read.where((*result)->span()), "1:1-2:13");
         continue;
       }
-      ASSERT_FALSE(result);
-      EXPECT_EQ(result.error().message(), want);
-      EXPECT_EQ(read.where(result.error()), "2:1-2:" + std::to_string(std::strlen(forms[later]) + 1));
+      EXPECT_EQ(error_text(read, result), want + " @ 2:1-2:" + std::to_string(std::strlen(forms[later]) + 1));
     }
   }
 }
 
 TEST(FieldConversion, SkipRepeatFailsWhateverTheKeywords) {
-  auto read = read_item("#[from(ignore)] #[from(skip)] struct S;");
-  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "only single `#[from(skip)]`/`#[from(ignore)]` attribute is allowed here");
-  EXPECT_EQ(read.where(result.error()), "1:17-1:30");
+  EXPECT_EQ(read_error<FieldConversion>("#[from(ignore)] #[from(skip)] struct S;", "from"),
+            "only single `#[from(skip)]`/`#[from(ignore)]` attribute is allowed here @ 1:17-1:30");
 }
 
 TEST(Conversion, MergeOfTwoOccurrences) {
@@ -168,9 +152,7 @@ TEST(Conversion, MergeOfTwoOccurrences) {
       EXPECT_EQ(read.where((*result)->span()), c.where);
       continue;
     }
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), c.message);
-    EXPECT_EQ(read.where(result.error()), c.where);
+    EXPECT_EQ(error_text(read, result), std::string(c.message) + " @ " + c.where);
   }
 }
 

@@ -14,6 +14,7 @@ using field_conversion::FieldConversion;
 using forward::Forward;
 using skip::Skip;
 using testing::name;
+using testing::read_error;
 using testing::read_item;
 using types::Types;
 
@@ -49,71 +50,45 @@ TEST(ParseMultiple, TypeListsMergeInSourceOrderOverTheJoinedSpan) {
   EXPECT_EQ(read.where((*result)->span()), "1:1-4:12");
 }
 
-TEST(ParseMultiple, FirstParseErrorWinsAndLaterAttributesAreNotRead) {
-  auto read = read_item("#[from(A B)]\n#[from(C D)]\nstruct S;");
-  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "expected `,`");
-  EXPECT_EQ(read.where(result.error()), "1:10-1:11");
-}
-
-TEST(ParseMultiple, ParseErrorOfALaterOccurrenceComesBeforeAnyMerge) {
-  // `forward` then a malformed list: a merge would say "only single kind".
-  auto read = read_item("#[from(forward)]\n#[from(A B)]\nstruct S;");
-  auto result = Conversion::parse_attrs(read.attrs(), name("from"));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "expected `,`");
-  EXPECT_EQ(read.where(result.error()), "2:10-2:11");
-}
-
-TEST(ParseMultiple, FirstFailingMergeIsReported) {
-  auto read = read_item("#[from(i32)]\n#[from(forward)]\n#[from]\nstruct S;");
-  auto result = FieldConversion::parse_attrs(read.attrs(), name("from"));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "only single kind of `#[from(...)]` attribute is allowed here");
-  EXPECT_EQ(read.where(result.error()), "2:1-2:17");
+// The first error in source order is the only one: a parse error comes
+// before any merge involving its attribute, a merge error is at the later
+// attribute.
+TEST(ParseMultiple, FirstErrorInSourceOrderIsTheOnlyOne) {
+  struct Case {
+    std::string (*read)(std::string_view, std::string_view);
+    const char* source;
+    const char* error;
+  };
+  const Case cases[] = {
+      // A malformed first occurrence: the second is never read.
+      {read_error<FieldConversion>, "#[from(A B)]\n#[from(C D)]\nstruct S;", "expected `,` @ 1:10-1:11"},
+      // `forward` then a malformed list: a merge would say "only single kind".
+      {read_error<Conversion>, "#[from(forward)]\n#[from(A B)]\nstruct S;", "expected `,` @ 2:10-2:11"},
+      {read_error<FieldConversion>, "#[from(i32)]\n#[from(forward)]\n#[from]\nstruct S;",
+       "only single kind of `#[from(...)]` attribute is allowed here @ 2:1-2:17"},
+      // The default merge refuses the later occurrence.
+      {read_error<Forward>, "#[from(forward)]\n #[from(forward)] struct S;",
+       "only single `#[from(...)]` attribute is allowed here @ 2:2-2:18"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(c.source, "from"), c.error) << c.source;
 }
 
 // The syntax facility's messages that users meet on the default path: a
 // kind read alone (`Forward`), and a type list as the last alternative.
 TEST(ParseMultiple, DefaultParseRefusesOtherFormsWithTheSyntaxFacilityMessages) {
-  struct Case {
-    const char* source;
-    const char* message;
-    const char* where;
+  const char* cases[][2] = {
+      {"#[from]", "expected attribute arguments in parentheses: #[from(...)] @ 1:3-1:7"},
+      {"#[from = \"x\"]", "expected parentheses: #[from(...)] @ 1:8-1:9"},
+      {"#[from(forward x)]", "unexpected token @ 1:16-1:17"},
+      {"#[from(forward, forward)]", "unexpected token @ 1:15-1:16"},
+      {"#[from(fwd)]", "only `forward` allowed here @ 1:8-1:11"},
+      {"#[from(a::forward)]", "only `forward` allowed here @ 1:8-1:18"},
+      {"#[from()]", "unexpected end of input, expected identifier @ 1:8-1:9"},
   };
-  const Case cases[] = {
-      {"#[from]", "expected attribute arguments in parentheses: #[from(...)]", "1:3-1:7"},
-      {"#[from = \"x\"]", "expected parentheses: #[from(...)]", "1:8-1:9"},
-      {"#[from(forward x)]", "unexpected token", "1:16-1:17"},
-      {"#[from(forward, forward)]", "unexpected token", "1:15-1:16"},
-      {"#[from(fwd)]", "only `forward` allowed here", "1:8-1:11"},
-      {"#[from(a::forward)]", "only `forward` allowed here", "1:8-1:18"},
-      {"#[from()]", "unexpected end of input, expected identifier", "1:8-1:9"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto read = read_item(std::string(c.source) + " struct S;");
-    auto result = Forward::parse_attrs(read.attrs(), name("from"));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), c.message);
-    EXPECT_EQ(read.where(result.error()), c.where);
-  }
+  for (auto& [attr, error] : cases) EXPECT_EQ(read_error<Forward>(std::string(attr) + " struct S;", "from"), error);
   // Any delimiter of the list is read alike.
-  for (const char* source : {"#[from(forward)] struct S;", "#[from[forward]] struct S;", "#[from{forward}] struct S;"}) {
-    SCOPED_TRACE(source);
-    auto read = read_item(source);
-    auto result = Forward::parse_attrs(read.attrs(), name("from"));
-    ASSERT_TRUE(result && result->has_value()) << result.error().message();
-  }
-}
-
-TEST(ParseMultiple, DefaultMergeRefusesTheLaterOccurrence) {
-  auto read = read_item("#[from(forward)]\n #[from(forward)] struct S;");
-  auto result = Forward::parse_attrs(read.attrs(), name("from"));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "only single `#[from(...)]` attribute is allowed here");
-  EXPECT_EQ(read.where(result.error()), "2:2-2:18");
+  for (const char* source : {"#[from(forward)] struct S;", "#[from[forward]] struct S;", "#[from{forward}] struct S;"})
+    EXPECT_EQ(read_error<Forward>(source, "from"), "ok");
 }
 
 TEST(ParseMultiple, MergeOptAttrs) {
