@@ -70,36 +70,26 @@ void FieldDefinition::to_tokens(TokenStream& out) const {
   ty.to_tokens(out);
 }
 
-SyntaxResult<FieldDefinition> FieldDefinition::parse_named(ParseInput& input) {
+// A named field (`name: Type`, `_: Type`) or an unnamed one (`Type`).
+static SyntaxResult<FieldDefinition> parse_field(ParseInput& input, bool named) {
   FieldDefinition f;
   QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
   f.attrs = std::move(attrs);
   QZ_TRY(vis, Visibility::parse(input));
   f.vis = std::move(vis);
-  if (input.peek_keyword("_")) {
-    QZ_TRY(id, input.parse_any_ident());
+  if (named) {
+    QZ_TRY(id, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
     f.ident = std::move(id);
-  } else {
-    QZ_TRY(id, input.parse_ident());
-    f.ident = std::move(id);
+    QZ_TRY(colon, Colon::parse(input));
+    f.colon = colon;
   }
-  QZ_TRY(colon, Colon::parse(input));
-  f.colon = colon;
   QZ_TRY(ty, SyntaxType::parse(input));
   f.ty = std::move(ty);
   return f;
 }
 
-SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) {
-  FieldDefinition f;
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
-  f.attrs = std::move(attrs);
-  QZ_TRY(vis, Visibility::parse(input));
-  f.vis = std::move(vis);
-  QZ_TRY(ty, SyntaxType::parse(input));
-  f.ty = std::move(ty);
-  return f;
-}
+SyntaxResult<FieldDefinition> FieldDefinition::parse_named(ParseInput& input) { return parse_field(input, true); }
+SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) { return parse_field(input, false); }
 
 void FieldList::to_tokens(TokenStream& out) const {
   if (kind == Unit) return;
@@ -109,27 +99,20 @@ void FieldList::to_tokens(TokenStream& out) const {
   out.push(delim.make_group(kind == Named ? Delimiter::Brace : Delimiter::Parenthesis, std::move(inner)));
 }
 
-SyntaxResult<FieldList> FieldList::parse_named(ParseInput& input) {
-  QZ_TRY(d, input.braced());
+static SyntaxResult<FieldList> parse_field_list(ParseInput& input, FieldList::Kind kind) {
+  const bool named = kind == FieldList::Named;
+  QZ_TRY(d, input.parse_group(named ? Delimiter::Brace : Delimiter::Parenthesis));
   FieldList list;
-  list.kind = Named;
+  list.kind = kind;
   list.delim = DelimSpan(*d.group);
-  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(d.content,
-                                                                     FieldDefinition::parse_named));
+  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(
+                     d.content, [named](ParseInput& in) { return parse_field(in, named); }));
   list.fields = std::move(fields);
   return list;
 }
 
-SyntaxResult<FieldList> FieldList::parse_unnamed(ParseInput& input) {
-  QZ_TRY(d, input.parenthesized());
-  FieldList list;
-  list.kind = Unnamed;
-  list.delim = DelimSpan(*d.group);
-  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(
-                     d.content, FieldDefinition::parse_unnamed));
-  list.fields = std::move(fields);
-  return list;
-}
+SyntaxResult<FieldList> FieldList::parse_named(ParseInput& input) { return parse_field_list(input, Named); }
+SyntaxResult<FieldList> FieldList::parse_unnamed(ParseInput& input) { return parse_field_list(input, Unnamed); }
 
 // ---------------------------------------------------------------- variants
 
