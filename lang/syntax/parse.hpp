@@ -96,7 +96,9 @@ struct TokenCursor::LifetimeStep {
   explicit operator bool() const { return apostrophe != nullptr; }
 };
 
-// What a lookahead looks for, with the name its error gives it.
+// What a lookahead looks for, with the name its error gives it. It keeps a
+// view of its text, so the text must outlive it (a literal, in practice):
+// Lookahead1 holds the peeks it tried until its error is made.
 class Peek {
  public:
   enum class Kind : std::uint8_t {
