@@ -21,8 +21,17 @@ class SyntaxError {
   SyntaxError(Span start, Span end, std::string message)
       : message_(std::move(message)), start_(start), end_(end) {}
 
-  // Over the tokens a node prints: first token's span to last token's span
-  // (the call site when it prints nothing).
+  // An error about a node: one span, its first token's joined with its
+  // last token's (the call site when it prints nothing). On a compiler
+  // without span joining it points at the first token.
+  template <ToTokens T>
+  static SyntaxError over(const T& node, std::string message) {
+    SyntaxError e = spanned(node, std::move(message));
+    return SyntaxError(e.span(), std::move(e.message_));
+  }
+  // An error made with the node itself: it starts at the node's first
+  // token and ends at its last, so the compile error covers the node on
+  // any compiler.
   template <ToTokens T>
   static SyntaxError spanned(const T& node, std::string message) {
     return spanned_tokens(to_token_stream(node), std::move(message));

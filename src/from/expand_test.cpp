@@ -205,10 +205,10 @@ TEST(From, RefusesUnionsAndRepeatedOrMixedAttributes) {
 }
 
 TEST(From, ListedTypesMustMatchTheFields) {
-  // The error spans the listed type.
+  // The error spans the listed type: one span, its first token's joined
+  // with its last's, so start and end both begin at the type.
   EXPECT_TRUE(fails_with(from("#[from(i16, i16)] struct P(i32, i32);"), "expected tuple: `(i16, _)`", "1:8"));
-  EXPECT_TRUE(fails_with(from("#[from(Vec<u8>)] struct P(i32, i32);"), "expected tuple: `(Vec<u8>, _)`", "1:8",
-                         "1:14"));
+  EXPECT_TRUE(fails_with(from("#[from(Vec<u8>)] struct P(i32, i32);"), "expected tuple: `(Vec<u8>, _)`", "1:8"));
   EXPECT_TRUE(fails_with(from("#[from((i16, i16))] struct P { a: u8, b: u8, c: u8 }"),
                          "wrong tuple length: expected 3, found 2. Consider adding 1 more type: `(i16, i16, _)`",
                          "1:8"));

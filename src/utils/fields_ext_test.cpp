@@ -51,9 +51,11 @@ TEST(FieldsExt, ValidatesListedTypeAgainstFieldCount) {
     if (c.error) {
       ASSERT_FALSE(result);
       EXPECT_EQ(result.error().message(), c.error);
-      // The error spans the listed type, first token to last.
-      EXPECT_EQ(lexed.spans.describe(result.error().span()),
-                lexed.spans.describe(lexed.tokens[0].span().join(lexed.tokens.trees().back().span())));
+      // The error spans the listed type as one span, its first token's
+      // joined with its last token's.
+      const lang::Span joined = lexed.tokens[0].span().join(lexed.tokens.trees().back().span());
+      EXPECT_EQ(result.error().start(), joined);
+      EXPECT_EQ(result.error().end(), joined);
       continue;
     }
     ASSERT_TRUE(result) << result.error().message();

@@ -5,7 +5,7 @@ namespace quenzel::utils::attr::forward {
 SyntaxResult<Forward> Forward::parse(ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse_without_fn_args(input));
   if (path.is_ident("forward")) return Forward{};
-  return SyntaxError::spanned(path, "only `forward` allowed here");
+  return SyntaxError::over(path, "only `forward` allowed here");
 }
 
 }  // namespace quenzel::utils::attr::forward

@@ -86,6 +86,11 @@ TEST(ParseMultiple, DefaultParseRefusesOtherFormsWithTheSyntaxFacilityMessages) 
       {"#[from()]", "unexpected end of input, expected identifier @ 1:8-1:9"},
   };
   for (auto& [attr, error] : cases) EXPECT_EQ(read_error<Forward>(std::string(attr) + " struct S;", "from"), error);
+  // A refused path is one node error: one joined span, not a start and an end.
+  auto read = read_item("#[from(a::forward)] struct S;");
+  auto refused = Forward::parse_attrs(read.attrs(), name("from"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().start(), refused.error().end());
   // Any delimiter of the list is read alike.
   for (const char* source : {"#[from(forward)] struct S;", "#[from[forward]] struct S;", "#[from{forward}] struct S;"})
     EXPECT_EQ(read_error<Forward>(source, "from"), "ok");

@@ -40,9 +40,7 @@ constexpr std::string_view kUnexpectedCasing =
 lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse(input));
   if (!path.is_ident("rename_all")) {
-    // The error covers the path as one joined span.
-    const lang::Span span = lang::SyntaxError::spanned(path, std::string()).span();
-    return lang::SyntaxError(span, std::string(kUnknownArgument));
+    return lang::SyntaxError::over(path, std::string(kUnknownArgument));
   }
   QZ_CHECK(lang::Eq::parse(input));
   QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
