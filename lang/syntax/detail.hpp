@@ -30,32 +30,44 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n = 0);
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 
-// `+`-separated bounds until `stop(input)` holds before a bound (empty lists
-// allowed), as the parameter and predicate grammars read them.
-template <class Stop>
-SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, Stop&& stop) {
-  Bounds bounds;
+// `+`-separated items (bounds, or lifetimes) until `stop(input)` holds
+// before an item (empty lists allowed), as the parameter and predicate
+// grammars read them.
+template <class T, class Stop>
+SyntaxResult<SeparatedList<T, Plus>> parse_plus_list_until(ParseInput& input, Stop&& stop) {
+  SeparatedList<T, Plus> list;
   while (!input.is_empty() && !stop(input)) {
-    QZ_TRY(bound, TypeParamBound::parse(input));
-    bounds.push_value(std::move(bound));
+    QZ_TRY(item, T::parse(input));
+    list.push_value(std::move(item));
     if (!input.peek_punct("+")) break;
     QZ_TRY(plus, Plus::parse(input));
-    bounds.push_separator(plus);
+    list.push_separator(plus);
   }
-  return bounds;
+  return list;
+}
+
+template <class Stop>
+SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, Stop&& stop) {
+  return parse_plus_list_until<TypeParamBound>(input, stop);
 }
 
 template <class Stop>
 SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, Stop&& stop) {
-  SeparatedList<Lifetime, Plus> bounds;
-  while (!input.is_empty() && !stop(input)) {
-    QZ_TRY(lt, Lifetime::parse(input));
-    bounds.push_value(std::move(lt));
-    if (!input.peek_punct("+")) break;
-    QZ_TRY(plus, Plus::parse(input));
-    bounds.push_separator(plus);
+  return parse_plus_list_until<Lifetime>(input, stop);
+}
+
+// Comma-separated items up to a `>`, which is left in the input; a trailing
+// comma is allowed. The lists of `<...>` and `for<...>`.
+template <class T, class F>
+SyntaxResult<void> parse_list_until_gt(ParseInput& input, SeparatedList<T>& list, F&& parse_one) {
+  while (!input.peek_punct(">")) {
+    QZ_TRY(item, parse_one(input));
+    list.push_value(std::move(item));
+    if (input.peek_punct(">")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    list.push_separator(comma);
   }
-  return bounds;
+  return {};
 }
 
 // `=` that is not the start of `==` or `=>`.

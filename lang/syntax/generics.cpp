@@ -231,14 +231,7 @@ SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
   if (!input.peek_punct("<")) return g;
   g.lt = Lt::parse_optional(input);
-  for (;;) {
-    if (input.peek_punct(">")) break;
-    QZ_TRY(param, GenericParam::parse(input));
-    g.params.push_value(std::move(param));
-    if (input.peek_punct(">")) break;
-    QZ_TRY(comma, Comma::parse(input));
-    g.params.push_separator(comma);
-  }
+  QZ_CHECK(detail::parse_list_until_gt(input, g.params, GenericParam::parse));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;
   return g;

@@ -108,14 +108,7 @@ static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input)
   args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
-  for (;;) {
-    if (input.peek_punct(">")) break;
-    QZ_TRY(arg, GenericArgument::parse(input));
-    args.args.push_value(std::move(arg));
-    if (input.peek_punct(">")) break;
-    QZ_TRY(comma, Comma::parse(input));
-    args.args.push_separator(comma);
-  }
+  QZ_CHECK(parse_list_until_gt(input, args.args, GenericArgument::parse));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
   return args;

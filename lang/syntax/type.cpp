@@ -20,14 +20,7 @@ SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
   b.for_kw = std::move(for_kw);
   QZ_TRY(lt, Lt::parse(input));
   b.lt = lt;
-  for (;;) {
-    if (input.peek_punct(">")) break;
-    QZ_TRY(param, GenericParam::parse(input));
-    b.lifetimes.push_value(std::move(param));
-    if (input.peek_punct(">")) break;
-    QZ_TRY(comma, Comma::parse(input));
-    b.lifetimes.push_separator(comma);
-  }
+  QZ_CHECK(detail::parse_list_until_gt(input, b.lifetimes, GenericParam::parse));
   QZ_TRY(gt, Gt::parse(input));
   b.gt = gt;
   return b;
