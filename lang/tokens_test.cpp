@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/lexer.hpp"
+
 namespace quenzel::lang {
 namespace {
 
@@ -59,14 +61,6 @@ TEST(Tokens, RendersPathsReadably) {
   t.push(Group(Delimiter::Parenthesis, TokenStream{Ident("i32"), Punct(',', Spacing::Alone), Ident("_")}));
   EXPECT_EQ(to_string(t), "(i32, _)");
 }
-
-}  // namespace
-}  // namespace quenzel::lang
-
-#include "lang/lexer.hpp"
-
-namespace quenzel::lang {
-namespace {
 
 TEST(Tokens, RendersLexedTypesReadably) {
   const char* cases[][2] = {
