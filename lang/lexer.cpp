@@ -447,6 +447,8 @@ void Lexer::doc_comment(bool inner, std::size_t content_lo, std::size_t content_
   push(Group(Delimiter::Bracket, std::move(attr), s, s, s));
 }
 
+// Identifiers and lifetimes are handed over in NFC, as the compiler
+// normalizes them; their spans still cover the text as written.
 void Lexer::ident() {
   const std::size_t lo = pos_;
   std::size_t next;
@@ -457,7 +459,7 @@ void Lexer::ident() {
     fail("prefix `" + std::string(src_.substr(lo, hi - lo)) + "` is unknown", lo);
   }
   pos_ = hi;
-  push(Ident(std::string(src_.substr(lo, hi - lo)), span(lo, hi)));
+  push(Ident(unicode::to_nfc(src_.substr(lo, hi - lo)), span(lo, hi)));
 }
 
 void Lexer::raw_ident() {
@@ -470,7 +472,7 @@ void Lexer::raw_ident() {
     fail("`" + std::string(name) + "` cannot be a raw identifier", lo);
   }
   pos_ = hi;
-  push(Ident(std::string(src_.substr(lo, hi - lo)), span(lo, hi)));
+  push(Ident(unicode::to_nfc(src_.substr(lo, hi - lo)), span(lo, hi)));
 }
 
 // After `'`: a lifetime (`'a`, `'r#a`), or a character literal. The order of
@@ -498,7 +500,7 @@ void Lexer::quote_or_lifetime() {
     pos_ = hi;
     const Span s = span(lo, hi);
     push(Punct('\'', Spacing::Joint, s));
-    push(Ident(std::string(src_.substr(name_lo, hi - name_lo)), s));
+    push(Ident(unicode::to_nfc(src_.substr(name_lo, hi - name_lo)), s));
     return;
   }
   quoted(lo, 0, Quoted::Char);

@@ -79,7 +79,14 @@ TEST(Lexer, IdentifiersAndLifetimes) {
       // the token before it.
       {"&'a T 'static '_ 'r#a <'ö>", "&A 'J a T 'J static 'J _ 'J r#a <A 'J ö >A"},
       {"'ab 'a'", "'J ab 'a'"},
+      // Identifiers and lifetimes come in NFC, as the compiler hands them over.
+      {"Cafe\u0301 r#e\u0301 'e\u0301", "Caf\u00e9 r#\u00e9 'J \u00e9"},
   });
+  // The span still covers the text as written.
+  LexResult lexed = lex("Cafe\u0301 x");
+  ASSERT_FALSE(lexed.error);
+  EXPECT_EQ(lexed.spans.describe(lexed.tokens[0].span()), "1:1-1:6");  // five characters
+  EXPECT_EQ(lexed.spans.at(lexed.tokens[0].span().lo).byte_hi, 6u);
 }
 
 TEST(Lexer, PunctuationSpacing) {

@@ -98,7 +98,97 @@ void append_mapped(std::string& out, std::string_view text, const tables::CaseMa
   }
 }
 
+// Hangul syllables decompose and compose by arithmetic.
+constexpr char32_t hangul_s = 0xAC00, hangul_l = 0x1100, hangul_v = 0x1161, hangul_t = 0x11A7;
+constexpr char32_t hangul_l_count = 19, hangul_v_count = 21, hangul_t_count = 28;
+constexpr char32_t hangul_n_count = hangul_v_count * hangul_t_count, hangul_s_count = hangul_l_count * hangul_n_count;
+
+std::uint8_t combining_class(char32_t c) {
+  if (c < 0x300) return 0;
+  const auto& table = tables::combining_classes;
+  auto it = std::partition_point(std::begin(table), std::end(table),
+                                 [c](const tables::ClassRange& r) { return r.hi < c; });
+  return it != std::end(table) && it->lo <= c ? it->value : 0;
+}
+
+// The full canonical decomposition of `c`, appended.
+void decompose(char32_t c, std::u32string& out) {
+  if (c >= hangul_s && c < hangul_s + hangul_s_count) {
+    const char32_t s = c - hangul_s;
+    out.push_back(hangul_l + s / hangul_n_count);
+    out.push_back(hangul_v + s % hangul_n_count / hangul_t_count);
+    if (s % hangul_t_count != 0) out.push_back(hangul_t + s % hangul_t_count);
+    return;
+  }
+  const auto& table = tables::decompositions;
+  auto it = std::partition_point(std::begin(table), std::end(table),
+                                 [c](const tables::Decomposition& d) { return d.from < c; });
+  if (c < 0xC0 || it == std::end(table) || it->from != c) {
+    out.push_back(c);
+    return;
+  }
+  decompose(it->to[0], out);
+  if (it->to[1]) decompose(it->to[1], out);
+}
+
+// The primary composite of `a` and `b`, or 0.
+char32_t compose(char32_t a, char32_t b) {
+  if (a >= hangul_l && a < hangul_l + hangul_l_count && b >= hangul_v && b < hangul_v + hangul_v_count)
+    return hangul_s + ((a - hangul_l) * hangul_v_count + (b - hangul_v)) * hangul_t_count;
+  if (a >= hangul_s && a < hangul_s + hangul_s_count && (a - hangul_s) % hangul_t_count == 0 && b > hangul_t &&
+      b < hangul_t + hangul_t_count)
+    return a + (b - hangul_t);
+  const auto& table = tables::compositions;
+  auto it = std::partition_point(std::begin(table), std::end(table), [a, b](const tables::Composition& c) {
+    return c.first < a || (c.first == a && c.second < b);
+  });
+  return it != std::end(table) && it->first == a && it->second == b ? it->composite : 0;
+}
+
 }  // namespace
+
+std::string to_nfc(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text);
+
+  std::u32string chars;
+  chars.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) decompose(decode_utf8(text, pos), chars);
+  // Canonical order: marks sorted by combining class, stably, between starters.
+  for (std::size_t i = 1; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    const std::uint8_t cc = combining_class(c);
+    if (cc == 0) continue;
+    std::size_t j = i;
+    for (; j > 0 && combining_class(chars[j - 1]) > cc; --j) chars[j] = chars[j - 1];
+    chars[j] = c;
+  }
+  // Canonical composition: each mark or starter joins the last starter
+  // when nothing between them blocks it.
+  std::size_t kept = 0, starter = std::u32string::npos;
+  int last_class = -1;  // of the last character kept after the starter; -1: none
+  for (const char32_t c : chars) {
+    const std::uint8_t cc = combining_class(c);
+    if (starter != std::u32string::npos && (last_class < 0 || last_class < cc)) {
+      if (const char32_t composite = compose(chars[starter], c)) {
+        chars[starter] = composite;
+        continue;
+      }
+    }
+    if (cc == 0) {
+      starter = kept;
+      last_class = -1;
+    } else {
+      last_class = cc;
+    }
+    chars[kept++] = c;
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < kept; ++i) append_utf8(out, chars[i]);
+  return out;
+}
 
 bool is_xid_start(char32_t c) {
   if (c < 0x80) return is_ascii_alpha(c);

@@ -26,6 +26,10 @@ void append_utf8(std::string& out, char32_t c);
 // ends (`text.size()` at the end).
 std::size_t grapheme_end(std::string_view text, std::size_t pos);
 
+// The text in Normalization Form C, as the compiler normalizes identifiers
+// (and lifetimes) before a derive sees them: `e` and U+0301 become `é`.
+std::string to_nfc(std::string_view text);
+
 // Full case mappings without conditions (no language or context rules):
 // `ß` uppercases to `SS`, `İ` lowercases to `i̇`.
 void append_lower(std::string& out, std::string_view text);

@@ -40,6 +40,21 @@ struct CaseMapping {
   char32_t to[3];
 };
 
+struct ClassRange {
+  char32_t lo, hi;
+  std::uint8_t value;
+};
+
+// `to[1]` is zero for a decomposition into one code point.
+struct Decomposition {
+  char32_t from;
+  char32_t to[2];
+};
+
+struct Composition {
+  char32_t first, second, composite;
+};
+
 // XID_Start
 extern const Range xid_start[666];
 
@@ -61,5 +76,15 @@ extern const CaseMapping lower_mappings[1433];
 
 // Full uppercase mappings that change the code point
 extern const CaseMapping upper_mappings[1525];
+
+// Canonical_Combining_Class where it is not 0
+extern const ClassRange combining_classes[388];
+
+// Canonical decompositions, one level; Hangul syllables are left out
+extern const Decomposition decompositions[2061];
+
+// Canonical compositions: the pairs that compose, sorted, without the
+// composition exclusions; Hangul syllables are left out
+extern const Composition compositions[941];
 
 }  // namespace quenzel::lang::unicode::tables

@@ -183,6 +183,23 @@ TEST(Unicode, CaseMappings) {
   }
 }
 
+TEST(Unicode, NormalizationFormC) {
+  const char* cases[][2] = {
+      {"plain_ascii", "plain_ascii"},
+      {"Cafe\u0301", "Caf\u00e9"},                // a mark composes with its letter
+      {"Caf\u00e9", "Caf\u00e9"},                 // already composed
+      {"\u212B", "\u00C5"},                        // a singleton: the Angstrom sign
+      {"\u1E0B\u0323", "\u1E0D\u0307"},            // marks reordered, then the lower one composes
+      {"q\u0307\u0323", "q\u0323\u0307"},          // reordered, nothing to compose with
+      {"\u0958", "\u0915\u093C"},                  // excluded from composition: stays decomposed
+      {"\u1100\u1161\u11A8", "\uAC01"},            // Hangul jamo L V T compose arithmetically
+      {"\uAC00\u11A8", "\uAC01"},
+      {"\u0301e", "\u0301e"},                       // a mark with no starter before it
+      {"a\u0328\u0301", "\u0105\u0301"},          // the first mark that composes, the second blocked by none
+  };
+  for (auto& [text, nfc] : cases) EXPECT_EQ(to_nfc(text), nfc) << text;
+}
+
 TEST(Unicode, MappingChanges) {
   EXPECT_TRUE(lower_changes(U'A'));
   EXPECT_FALSE(lower_changes(U'a'));

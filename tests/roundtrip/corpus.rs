@@ -69,3 +69,10 @@ struct Unicode<'ö, Ж> {
     größe: &'ö Ж,
     変数: u8,
 }
+
+// Identifiers and lifetimes written decomposed (e and a combining acute):
+// the compiler hands them over in NFC.
+struct Café<'é> {
+    é: &'é u8,
+    r#naïve: u8,
+}
