@@ -50,6 +50,12 @@ class EitherIterator {
 
 template <class L, class R>
 class Either : public attr::ParseMultiple<Either<L, R>> {
+  // Both alternatives are ranges.
+  static constexpr bool Ranges = requires(const L& l, const R& r) {
+    std::begin(l);
+    std::begin(r);
+  };
+
  public:
   static Either Left(L value) { return Either(std::in_place_index<0>, std::move(value)); }
   static Either Right(R value) { return Either(std::in_place_index<1>, std::move(value)); }
@@ -88,26 +94,14 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
 
   // Iteration over the held range, when both alternatives are ranges.
   auto begin() const
-    requires requires(const L& l, const R& r) {
-      std::begin(l);
-      std::begin(r);
-    }
+    requires Ranges
   {
-    using Iter = EitherIterator<decltype(std::begin(std::declval<const L&>())),
-                                decltype(std::begin(std::declval<const R&>()))>;
-    if (is_left()) return Iter(std::in_place_index<0>, std::begin(*left()));
-    return Iter(std::in_place_index<1>, std::begin(*right()));
+    return iterator([](const auto& range) { return std::begin(range); });
   }
   auto end() const
-    requires requires(const L& l, const R& r) {
-      std::end(l);
-      std::end(r);
-    }
+    requires Ranges
   {
-    using Iter = EitherIterator<decltype(std::begin(std::declval<const L&>())),
-                                decltype(std::begin(std::declval<const R&>()))>;
-    if (is_left()) return Iter(std::in_place_index<0>, std::end(*left()));
-    return Iter(std::in_place_index<1>, std::end(*right()));
+    return iterator([](const auto& range) { return std::end(range); });
   }
 
   // As an attribute kind: L first, even where R would accept the attribute
@@ -148,6 +142,15 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
  private:
   template <std::size_t I, class T>
   Either(std::in_place_index_t<I> index, T&& value) : v_(index, std::forward<T>(value)) {}
+
+  // `at` (std::begin or std::end) of the held range.
+  template <class F>
+  auto iterator(F at) const {
+    using Iter = EitherIterator<decltype(std::begin(std::declval<const L&>())),
+                                decltype(std::begin(std::declval<const R&>()))>;
+    if (is_left()) return Iter(std::in_place_index<0>, at(*left()));
+    return Iter(std::in_place_index<1>, at(*right()));
+  }
 
   template <class K>
   static lang::SyntaxResult<spanning::Spanning<Either>> merge_side(spanning::Spanning<K> prev,
