@@ -64,6 +64,12 @@ TEST(From, ForwardTakesOneNewParameterPerField) {
        conversion("<__FromT0>", "(__FromT0)", "N where u8: quenzel::core::convert::From<__FromT0>",
                   "N { n: <u8 as quenzel::core::convert::From<__FromT0>>::from(value), }")},
       {"#[from(forward)] struct U;", conversion("", "()", "U", "U")},
+      // The new parameters follow the item's type and const parameters, the
+      // new predicates its own, also after a trailing comma.
+      {"#[from(forward)] struct A<T, const N: usize> where T: Copy, { a: [T; N] }",
+       conversion("<T, const N: usize, __FromT0>", "(__FromT0)",
+                  "A<T, N> where T: Copy, [T; N]: quenzel::core::convert::From<__FromT0>",
+                  "A { a: <[T; N] as quenzel::core::convert::From<__FromT0>>::from(value), }")},
   };
   for (const Case& c : cases) EXPECT_TRUE(generates(from(c.input), c.output)) << c.input;
 }
@@ -129,6 +135,14 @@ TEST(From, EnumVariantsAndTheSkipRule) {
                   "E::A(<T as quenzel::core::convert::From<__FromT0>>::from(value),)") +
            conversion("<T>", "i8", "E<T>", "E::B(<i64 as quenzel::core::convert::From<i8>>::from(value),)") +
            conversion("<T>", "i16", "E<T>", "E::B(<i64 as quenzel::core::convert::From<i16>>::from(value),)")},
+      // Each variant numbers its own parameters from 0.
+      {"enum E { #[from(forward)] A(i32, u8), #[from(forward)] B(String) }",
+       conversion("<__FromT0, __FromT1>", "(__FromT0, __FromT1)",
+                  "E where i32: quenzel::core::convert::From<__FromT0> , u8: quenzel::core::convert::From<__FromT1>",
+                  "E::A(<i32 as quenzel::core::convert::From<__FromT0>>::from(value.0), "
+                  "<u8 as quenzel::core::convert::From<__FromT1>>::from(value.1),)") +
+           conversion("<__FromT0>", "(__FromT0)", "E where String: quenzel::core::convert::From<__FromT0>",
+                      "E::B(<String as quenzel::core::convert::From<__FromT0>>::from(value),)")},
       {"enum E { #[from((u8, u8))] P { hi: u16, lo: u16 } }",
        conversion("", "(u8, u8)", "E",
                   "E::P { hi: <u16 as quenzel::core::convert::From<u8>>::from(value.0), "
@@ -202,6 +216,12 @@ TEST(From, RefusesUnionsAndRepeatedOrMixedAttributes) {
        "only single kind of `#[from(...)]` attribute is allowed here", "3:20"},
   };
   for (const Error& e : errors) EXPECT_TRUE(fails_with(from(e.input), e.message, e.at)) << e.input;
+
+  // The whole range: the `union` keyword, and the later attribute from `#` to `]`.
+  auto on_union = from("union U { a: i32 }");
+  EXPECT_EQ(on_union.spans.describe(on_union.start), "1:1-1:6");
+  auto repeated = from("#[from(forward)]\n  #[from(i8, i16)] struct S(i32);");
+  EXPECT_EQ(repeated.spans.describe(repeated.start), "2:3-2:19");
 }
 
 TEST(From, ListedTypesMustMatchTheFields) {
@@ -243,6 +263,8 @@ TEST(From, RefusesTheRetiredTypesForm) {
       {"#[from(types(&str))] struct S(i32);", "expected identifier or literal", "1:14"},
   };
   for (const Error& e : errors) EXPECT_TRUE(fails_with(from(e.input), e.message, e.at)) << e.input;
+  auto legacy = from("#[from(types(u8))] struct S(i32);");
+  EXPECT_EQ(legacy.spans.describe(legacy.start), "1:8-1:13");
 
   // A list that does not start with `types` is an ordinary type list.
   EXPECT_EQ(from("#[from(i32, types(u16))] struct S(i32);").kind, testing::Outcome::Kind::Tokens);
