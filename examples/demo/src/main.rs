@@ -1,7 +1,7 @@
 //! Derives from quenzel on a few real types, and what they give.
 //!
-//! Only `Constructor` is available so far (see the README); the facade's
-//! error type is shown as `TryUnwrap`'s methods will return it.
+//! `Constructor` and `From` are available so far (see the README); the
+//! facade's error type is shown as `TryUnwrap`'s methods will return it.
 
 use quenzel::TryUnwrapError;
 
@@ -11,10 +11,32 @@ struct Point<T> {
     y: T,
 }
 
-#[derive(quenzel::Constructor, Debug)]
+#[derive(quenzel::Constructor, quenzel::From, Debug)]
 struct Meters(f64);
 
 const ORIGIN: Point<i32> = Point::new(0, 0);
+
+#[derive(quenzel::From)]
+#[from(forward)]
+struct Name(String);
+
+#[derive(quenzel::From)]
+enum Reading {
+    Celsius(f32),
+    Text(String),
+    #[from(ignore)]
+    Fahrenheit(f32),
+}
+
+impl Reading {
+    fn show(&self) -> String {
+        match self {
+            Reading::Celsius(c) => format!("{c} °C"),
+            Reading::Text(t) => format!("{t:?}"),
+            Reading::Fahrenheit(f) => format!("{f} °F"),
+        }
+    }
+}
 
 #[derive(Debug)]
 #[allow(dead_code)]
@@ -28,6 +50,14 @@ fn main() {
     println!("Point::new(3, 4): x = {}, y = {}", p.x, p.y);
     println!("Meters::new(1.5).0 = {}", Meters::new(1.5).0);
     println!("const ORIGIN = Point::new(0, 0): {ORIGIN:?}");
+
+    let m: Meters = 2.5.into();
+    println!("Meters::from(2.5): {m:?}");
+    println!("Name::from(\"ada\"), through String's own From: {:?}", Name::from("ada").0);
+    println!("Reading::from(21.5f32): {}", Reading::from(21.5f32).show());
+    println!("Reading::from(String): {}", Reading::from(String::from("warm")).show());
+    println!("no From for the ignored variant: {}", Reading::Fahrenheit(70.7).show());
+
     let err = TryUnwrapError::<_>::new(Shape::Square(2.0), "Shape", "Square", "try_unwrap_circle");
     println!("TryUnwrapError: {err}");
     println!("value given back: {:?}", err.input);
