@@ -5,6 +5,8 @@
 
 #include "lang/panic.hpp"
 #include "lang/syntax/item.hpp"
+#include "src/as/mut.hpp"
+#include "src/as/ref.hpp"
 #include "src/constructor/expand.hpp"
 #include "src/from/expand.hpp"
 #include "src/output.hpp"
@@ -62,8 +64,8 @@ const Registration* find_registration(std::string_view trait_name) {
 }
 
 // Entry functions, one per row; each names the expansion it runs.
-lang::TokenStream as_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "AsMut"); }
-lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<not_available>(input, "AsRef"); }
+lang::TokenStream as_mut_derive(const lang::TokenStream& input) { return run<as::mut::expand>(input, "AsMut"); }
+lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<as::ref::expand>(input, "AsRef"); }
 lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
 lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<not_available>(input, "Deref"); }
 lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "DerefMut"); }
