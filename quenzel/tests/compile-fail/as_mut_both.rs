@@ -1,0 +1,5 @@
+#[derive(quenzel::AsMut)]
+#[as_mut(forward)]
+struct Name(#[as_mut] String);
+
+fn main() {}

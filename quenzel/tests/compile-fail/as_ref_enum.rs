@@ -1,0 +1,7 @@
+#[derive(quenzel::AsRef)]
+enum Either {
+    Left(String),
+    Right(String),
+}
+
+fn main() {}
