@@ -49,3 +49,6 @@ pub struct ConstructorDoc;
 #[cfg(doctest)]
 #[doc = include_str!("../../doc/from.md")]
 pub struct FromDoc;
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/as_ref.md")]
+pub struct AsRefDoc;
