@@ -66,10 +66,15 @@ void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
 
   const lang::TypeGenerics type_generics = generics.split_for_impl().type_generics;
   for (const SyntaxType* rt : targets) {
-    const ImplKind kind = forward                  ? ImplKind::Forwarded
-                          : ft == *rt              ? ImplKind::Direct
-                          : field_is_generic || search.any_in(*rt) ? ImplKind::Forwarded
-                                                                   : ImplKind::Specialized;
+    // Generic types cannot be told apart before monomorphisation, so they
+    // forward; concrete ones let `Conv` find out whether they are the same.
+    ImplKind kind = ImplKind::Specialized;
+    if (forward)
+      kind = ImplKind::Forwarded;
+    else if (ft == *rt)
+      kind = ImplKind::Direct;
+    else if (field_is_generic || search.any_in(*rt))
+      kind = ImplKind::Forwarded;
     const TokenStream tr = t.trait_path.expand({{"trait_ident", trait_ident}, {"rt", *rt}});
 
     TokenStream body;
