@@ -9,6 +9,7 @@
 #include "src/as/ref.hpp"
 #include "src/constructor/expand.hpp"
 #include "src/from/expand.hpp"
+#include "src/into/expand.hpp"
 #include "src/output.hpp"
 
 namespace quenzel {
@@ -78,7 +79,7 @@ lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<
 lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
 lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
 lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
-lang::TokenStream into_derive(const lang::TokenStream& input) { return run<not_available>(input, "Into"); }
+lang::TokenStream into_derive(const lang::TokenStream& input) { return run<into::expand>(input, "Into"); }
 lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
 lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "TryUnwrap"); }
 lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "Unwrap"); }

@@ -1,0 +1,118 @@
+#include "src/into/legacy.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/utils/polyfill.hpp"
+
+namespace quenzel::into {
+
+namespace {
+
+using utils::polyfill::Meta;
+using utils::polyfill::MetaList;
+using utils::polyfill::NestedMeta;
+
+using Texts = std::optional<std::vector<std::string>>;
+
+std::string join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+// `types(...)` into `to`; false when `list` is something else.
+bool read_types(const MetaList& list, Texts& to) {
+  if (!list.path.is_ident("types")) return false;
+  auto items = list.parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+  if (!items) return false;
+  for (const NestedMeta& item : *items) {
+    if (!to) to.emplace();
+    if (const lang::SyntaxLiteral* lit = item.lit()) {
+      auto string = lit->as_string();
+      if (!string) return false;
+      to->push_back(string->value());
+    } else if (const utils::polyfill::PathOrKeyword* path = item.meta()->path_only()) {
+      to->push_back(lang::to_string(*path));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
+                                             std::span<const lang::FieldDefinition> fields) {
+  const lang::Span span = input.span();
+  lang::ParseInput fork = input.fork();
+  auto items = lang::SeparatedList<Meta>::parse_terminated(fork);
+  if (!items) return {};
+
+  static constexpr std::array<const char*, 3> kKinds{"owned", "ref", "ref_mut"};
+  Texts top;
+  std::array<Texts, 3> kinds;
+  for (const Meta& item : *items) {
+    std::size_t k = 0;
+    while (k < kKinds.size() && !item.path().is_ident(kKinds[k])) ++k;
+    if (k < kKinds.size()) {
+      const MetaList* list = item.list();
+      if (!list) {
+        if (!kinds[k]) kinds[k].emplace();
+        continue;
+      }
+      auto nested = list->parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+      if (!nested || nested->empty()) return {};
+      // Only the last item can be the retired list.
+      const Meta* last = nested->back().meta();
+      if (!last || !last->list() || !read_types(*last->list(), kinds[k])) return {};
+    } else if (!item.list() || !read_types(*item.list(), top)) {
+      return {};
+    }
+  }
+
+  const auto non_empty = [](const Texts& texts) { return texts && !texts->empty(); };
+  if (!non_empty(top) && !non_empty(kinds[0]) && !non_empty(kinds[1]) && !non_empty(kinds[2])) return {};
+
+  if (!kinds[0] && !kinds[1] && !kinds[2])
+    return lang::SyntaxError(span, "legacy syntax, remove `types` and use `" + join(*top) + "` instead");
+
+  const std::size_t n = fields.size();
+  std::optional<std::string> fields_text;
+  if (n == 1) {
+    fields_text = lang::to_string(fields[0].ty);
+  } else if (n > 1) {
+    std::vector<std::string> types;
+    for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
+    fields_text = "(" + join(types) + ")";
+  }
+  // With several fields a listed type stands for each of them.
+  const auto per_field = [n](const std::string& text) {
+    if (n < 2) return text;
+    return "(" + join(std::vector<std::string>(n, text)) + ")";
+  };
+
+  std::vector<std::string> suggestions;
+  for (std::size_t k = 0; k < kKinds.size(); ++k) {
+    if (!kinds[k]) continue;
+    if (!non_empty(top) && kinds[k]->empty()) {
+      suggestions.emplace_back(kKinds[k]);
+      continue;
+    }
+    std::vector<std::string> parts;
+    for (const std::string& text : *kinds[k]) parts.push_back(per_field(text));
+    if (top)
+      for (const std::string& text : *top) parts.push_back(per_field(text));
+    if (fields_text) parts.push_back(*fields_text);
+    suggestions.push_back(std::string(kKinds[k]) + "(" + join(parts) + ")");
+  }
+  return lang::SyntaxError(span, "legacy syntax, use `" + join(suggestions) + "` instead");
+}
+
+}  // namespace quenzel::into
