@@ -52,3 +52,6 @@ pub struct FromDoc;
 #[cfg(doctest)]
 #[doc = include_str!("../../doc/as_ref.md")]
 pub struct AsRefDoc;
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/into.md")]
+pub struct IntoDoc;

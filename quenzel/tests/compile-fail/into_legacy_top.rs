@@ -1,0 +1,5 @@
+#[derive(quenzel::Into)]
+#[into(types(i64, "f64"))]
+struct Int(i32);
+
+fn main() {}

@@ -1,0 +1,5 @@
+#[derive(quenzel::Into)]
+#[into(owned, i64)]
+struct Int(i32);
+
+fn main() {}
