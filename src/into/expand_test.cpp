@@ -150,7 +150,7 @@ TEST(Into, RefusesEnumsUnionsAndMalformedAttributes) {
       {"#[into(owned::Foo)] struct S(u8);",
        "mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not allowed, try wrapping this type into "
        "`owned(::Foo), ref(::Foo), ref_mut(::Foo)`",
-       "1:13", "1:15"},
+       "1:13"},
       {"struct S(#[into(skip, owned)] u8);",
        "mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not allowed, try wrapping this type into "
        "`owned(skip), ref(skip), ref_mut(skip)`",
@@ -178,6 +178,10 @@ TEST(Into, RefusesEnumsUnionsAndMalformedAttributes) {
        "only single `#[into(skip)]`/`#[into(ignore)]` attribute is allowed here", "1:41"},
   };
   for (const Error& e : errors) EXPECT_TRUE(fails_with(into(e.input), e.message, e.start, e.end)) << e.input;
+
+  // The mixing error covers the whole type.
+  auto mixed = into("#[into(owned::Foo)] struct S(u8);");
+  EXPECT_EQ(mixed.spans.describe(mixed.start), "1:13-1:18");
 }
 
 TEST(Into, RefusesTheRetiredTypesForm) {
