@@ -24,6 +24,9 @@ cpp_tests() {  # build dir, extra cmake arguments
 begin "C++ unit tests"
 cpp_tests build
 
+begin "C++ unit tests under sanitizers"
+cpp_tests build-sanitize -DQUENZEL_SANITIZE=ON
+
 # The lexer against the compiler: every struct, enum and union of the
 # round-trip corpus lexes to exactly the tokens rustc hands a derive.
 if command -v cargo >/dev/null && command -v rustc >/dev/null; then
@@ -32,9 +35,6 @@ if command -v cargo >/dev/null && command -v rustc >/dev/null; then
 else
   echo "==> lexer round trip against rustc: skipped, no cargo and rustc"
 fi
-
-begin "C++ unit tests under sanitizers"
-cpp_tests build-sanitize -DQUENZEL_SANITIZE=ON
 
 # A short fuzz run, when asked for: QUENZEL_FUZZ_SECONDS=20 tools/test.sh
 # (needs clang 16; see fuzz/run.sh).
