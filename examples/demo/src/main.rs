@@ -1,6 +1,4 @@
-//! Derives from quenzel on a few real types, and what they give.
-//!
-//! `Constructor` and `From` are available so far (see the README); the
+//! Derives from quenzel on a few real types, and what they give. The
 //! facade's error type is shown as `TryUnwrap`'s methods will return it.
 
 use quenzel::TryUnwrapError;
