@@ -433,12 +433,10 @@ class SeparatedList {
     }
     return list;
   }
-  // A template, so that the constraint is checked where it is used: clang
-  // keeps the first answer for `Parseable<T>`, and T may be incomplete where
-  // this list is first named.
-  template <Parseable U = T>
-  static SyntaxResult<SeparatedList> parse_terminated(ParseInput& input) {
-    return parse_terminated_with(input, [](ParseInput& in) { return U::parse(in); });
+  static SyntaxResult<SeparatedList> parse_terminated(ParseInput& input)
+    requires Parseable<T>
+  {
+    return parse_terminated_with(input, [](ParseInput& in) { return T::parse(in); });
   }
 
   bool operator==(const SeparatedList&) const = default;
