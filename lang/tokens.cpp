@@ -10,6 +10,8 @@ void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
 void Group::to_tokens(TokenStream& out) const { out.push(*this); }
+QZ_VALUE_DEFAULTS(TokenTree);
+
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
 void TokenStream::append(TokenStream&& other) {

@@ -11,6 +11,24 @@
 #include <variant>
 #include <vector>
 
+// Declares the copy and move operations and the destructor of a class that
+// holds a std::variant (directly or through its members). They are defined
+// once, in the class's own .cpp file, with QZ_VALUE_DEFAULTS(T): otherwise
+// every unit that copies, moves or drops such a node generates the
+// variant's visitor code again, for the whole tree of nodes beneath it.
+#define QZ_VALUE_MEMBERS(T)           \
+  T(const T&);                        \
+  T(T&&) noexcept;                    \
+  T& operator=(const T&);             \
+  T& operator=(T&&) noexcept;         \
+  ~T()
+#define QZ_VALUE_DEFAULTS(T)                         \
+  T::T(const T&) = default;                          \
+  T::T(T&&) noexcept = default;                      \
+  T& T::operator=(const T&) = default;               \
+  T& T::operator=(T&&) noexcept = default;           \
+  T::~T() = default
+
 namespace quenzel::lang {
 
 // A pair of span ids into a span table kept outside the tokens (the lexer's
@@ -145,6 +163,7 @@ class TokenTree {
   TokenTree(Ident i) : v_(std::move(i)) {}
   TokenTree(Punct p) : v_(p) {}
   TokenTree(Literal l) : v_(std::move(l)) {}
+  QZ_VALUE_MEMBERS(TokenTree);
 
   bool is_group() const { return v_.index() == 0; }
   bool is_ident() const { return v_.index() == 1; }

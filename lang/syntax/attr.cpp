@@ -2,6 +2,8 @@
 
 namespace quenzel::lang {
 
+QZ_VALUE_DEFAULTS(SyntaxAttribute);
+
 void SyntaxAttribute::to_tokens(TokenStream& out) const {
   pound.to_tokens(out);
   if (bang) bang->to_tokens(out);

@@ -5,7 +5,6 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "lang/tokens.hpp"
 
@@ -55,35 +54,84 @@ class SyntaxError {
   Span start_, end_;
 };
 
-// A value or one SyntaxError. Kept small: no exceptions, no allocation of its own.
+// A value or one SyntaxError. Kept small: no exceptions, no allocation of
+// its own. A plain tagged union rather than std::variant: every parse
+// function returns one, and the variant's visitor machinery was a large
+// share of the code each unit generated.
 template <class T>
 class [[nodiscard]] SyntaxResult {
  public:
-  SyntaxResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  SyntaxResult(SyntaxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  SyntaxResult(T value) : value_(std::move(value)), ok_(true) {}
+  SyntaxResult(SyntaxError error) : error_(std::move(error)), ok_(false) {}
   template <class U>
     requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
              !std::is_same_v<std::remove_cvref_t<U>, SyntaxError> &&
              !std::is_same_v<std::remove_cvref_t<U>, SyntaxResult>)
-  SyntaxResult(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  SyntaxResult(U&& value) : value_(std::forward<U>(value)), ok_(true) {}
 
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
+  SyntaxResult(const SyntaxResult& other)
+    requires std::is_copy_constructible_v<T>
+      : ok_(other.ok_) {
+    if (ok_)
+      ::new (static_cast<void*>(&value_)) T(other.value_);
+    else
+      ::new (static_cast<void*>(&error_)) SyntaxError(other.error_);
+  }
+  SyntaxResult(SyntaxResult&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
+    if (ok_)
+      ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+    else
+      ::new (static_cast<void*>(&error_)) SyntaxError(std::move(other.error_));
+  }
+  SyntaxResult& operator=(const SyntaxResult& other)
+    requires std::is_copy_constructible_v<T>
+  {
+    if (this != &other) {
+      SyntaxResult copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  SyntaxResult& operator=(SyntaxResult&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+    if (this != &other) {
+      destroy();
+      ok_ = other.ok_;
+      if (ok_)
+        ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+      else
+        ::new (static_cast<void*>(&error_)) SyntaxError(std::move(other.error_));
+    }
+    return *this;
+  }
+  ~SyntaxResult() { destroy(); }
 
-  T& value() & { return *std::get_if<0>(&v_); }
-  const T& value() const& { return *std::get_if<0>(&v_); }
-  T&& value() && { return std::move(*std::get_if<0>(&v_)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(*this).value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
 
-  const SyntaxError& error() const& { return *std::get_if<1>(&v_); }
-  SyntaxError&& error() && { return std::move(*std::get_if<1>(&v_)); }
+  T& value() & { return value_; }
+  const T& value() const& { return value_; }
+  T&& value() && { return std::move(value_); }
+  T& operator*() & { return value_; }
+  const T& operator*() const& { return value_; }
+  T&& operator*() && { return std::move(value_); }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+
+  const SyntaxError& error() const& { return error_; }
+  SyntaxError&& error() && { return std::move(error_); }
 
  private:
-  std::variant<T, SyntaxError> v_;
+  void destroy() {
+    if (ok_)
+      value_.~T();
+    else
+      error_.~SyntaxError();
+  }
+  union {
+    T value_;
+    SyntaxError error_;
+  };
+  bool ok_;
 };
 
 // Success without a value, or one error.

@@ -6,6 +6,7 @@ using detail::DepthGuard;
 using detail::PathStyle;
 
 SyntaxExpr::SyntaxExpr() : v_(TokenStream{}) {}
+QZ_VALUE_DEFAULTS(SyntaxExpr);
 
 void SyntaxExpr::to_tokens(TokenStream& out) const {
   if (auto* p = path()) {

@@ -12,6 +12,15 @@ LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
 TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
 
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
+QZ_VALUE_DEFAULTS(GenericParam);
+
+QZ_VALUE_DEFAULTS(WherePredicate);
+bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
+
+QZ_VALUE_DEFAULTS(ItemGenerics);
+bool operator==(const ItemGenerics& a, const ItemGenerics& b) {
+  return a.lt == b.lt && a.params == b.params && a.gt == b.gt && a.where_clause == b.where_clause;
+}
 
 void LifetimeParam::to_tokens(TokenStream& out) const {
   print_attrs(out, attrs);

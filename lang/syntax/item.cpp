@@ -4,6 +4,15 @@
 
 namespace quenzel::lang {
 
+QZ_VALUE_DEFAULTS(FieldDefinition);
+QZ_VALUE_DEFAULTS(FieldList);
+QZ_VALUE_DEFAULTS(VariantDefinition);
+ItemData::ItemData(DataStruct data) : v(std::move(data)) {}
+ItemData::ItemData(DataEnum data) : v(std::move(data)) {}
+ItemData::ItemData(DataUnion data) : v(std::move(data)) {}
+QZ_VALUE_DEFAULTS(ItemData);
+QZ_VALUE_DEFAULTS(ItemDefinition);
+
 static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
   for (const auto& a : attrs) a.to_tokens(out);
 }

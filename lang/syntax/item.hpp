@@ -32,6 +32,9 @@ struct Visibility {
 
 // One field: attributes, visibility, identifier (named fields only), type.
 struct FieldDefinition {
+  FieldDefinition() = default;
+  QZ_VALUE_MEMBERS(FieldDefinition);
+
   std::vector<SyntaxAttribute> attrs;
   Visibility vis;
   std::optional<Ident> ident;
@@ -52,6 +55,9 @@ class FieldList {
   DelimSpan delim;  // the braces or parentheses; unused for Unit
   SeparatedList<FieldDefinition> fields;
 
+  FieldList() = default;
+  QZ_VALUE_MEMBERS(FieldList);
+
   bool is_named() const { return kind == Named; }
   bool is_unnamed() const { return kind == Unnamed; }
   bool is_unit() const { return kind == Unit; }
@@ -69,6 +75,9 @@ class FieldList {
 
 // One enum variant: attributes, identifier, fields, optional `= discriminant`.
 struct VariantDefinition {
+  VariantDefinition() = default;
+  QZ_VALUE_MEMBERS(VariantDefinition);
+
   std::vector<SyntaxAttribute> attrs;
   Visibility vis;  // the grammar allows one; the compiler refuses it later
   Ident ident;
@@ -102,6 +111,12 @@ class ItemData {
 
   std::variant<DataStruct, DataEnum, DataUnion> v;
 
+  ItemData() = default;
+  ItemData(DataStruct data);
+  ItemData(DataEnum data);
+  ItemData(DataUnion data);
+  QZ_VALUE_MEMBERS(ItemData);
+
   Kind kind() const { return static_cast<Kind>(v.index()); }
   const DataStruct* as_struct() const { return std::get_if<DataStruct>(&v); }
   DataStruct* as_struct() { return std::get_if<DataStruct>(&v); }
@@ -116,6 +131,9 @@ class ItemData {
 // The parsed input of a derive: outer attributes, visibility, identifier,
 // generics and body.
 struct ItemDefinition {
+  ItemDefinition() = default;
+  QZ_VALUE_MEMBERS(ItemDefinition);
+
   std::vector<SyntaxAttribute> attrs;
   Visibility vis;
   Ident ident;

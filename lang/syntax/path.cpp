@@ -6,6 +6,25 @@ using detail::PathStyle;
 
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
+PathArguments::PathArguments(AngleBracketedArgs args) : v(std::move(args)) {}
+PathArguments::PathArguments(ParenthesizedArgs args) : v(std::move(args)) {}
+QZ_VALUE_DEFAULTS(PathArguments);
+bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
+
+QZ_VALUE_DEFAULTS(SyntaxPath);
+bool operator==(const SyntaxPath& a, const SyntaxPath& b) {
+  return a.leading_colon == b.leading_colon && a.segments == b.segments;
+}
+
+GenericArgument::GenericArgument(Lifetime arg) : v(std::move(arg)) {}
+GenericArgument::GenericArgument(SyntaxType arg) : v(std::move(arg)) {}
+GenericArgument::GenericArgument(SyntaxExpr arg) : v(std::move(arg)) {}
+GenericArgument::GenericArgument(AssocType arg) : v(std::move(arg)) {}
+GenericArgument::GenericArgument(AssocConst arg) : v(std::move(arg)) {}
+GenericArgument::GenericArgument(Constraint arg) : v(std::move(arg)) {}
+QZ_VALUE_DEFAULTS(GenericArgument);
+bool operator==(const GenericArgument& a, const GenericArgument& b) { return a.v == b.v; }
+
 // ---------------------------------------------------------------- printing
 
 void AngleBracketedArgs::to_tokens(TokenStream& out) const {

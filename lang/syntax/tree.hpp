@@ -112,6 +112,11 @@ struct ParenthesizedArgs {
 struct PathArguments {
   std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> v;
 
+  PathArguments() = default;
+  PathArguments(AngleBracketedArgs args);
+  PathArguments(ParenthesizedArgs args);
+  QZ_VALUE_MEMBERS(PathArguments);
+
   bool is_none() const { return v.index() == 0; }
   const AngleBracketedArgs* angle_bracketed() const { return std::get_if<1>(&v); }
   AngleBracketedArgs* angle_bracketed() { return std::get_if<1>(&v); }
@@ -119,7 +124,7 @@ struct PathArguments {
   ParenthesizedArgs* parenthesized() { return std::get_if<2>(&v); }
 
   void to_tokens(TokenStream& out) const;
-  bool operator==(const PathArguments&) const = default;
+  friend bool operator==(const PathArguments& a, const PathArguments& b);
 };
 
 // An identifier (or `self`, `super`, `crate`, `Self`) with optional arguments.
@@ -143,6 +148,7 @@ class SyntaxPath {
   SeparatedList<PathSegment, PathSep> segments;
 
   SyntaxPath() = default;
+  QZ_VALUE_MEMBERS(SyntaxPath);
   // The one-segment path `ident`.
   static SyntaxPath from_ident(Ident ident);
 
@@ -168,7 +174,7 @@ class SyntaxPath {
   // As an attribute names itself: segments of any identifier, keywords
   // included, no arguments.
   static SyntaxResult<SyntaxPath> parse_meta_style(ParseInput& input);
-  bool operator==(const SyntaxPath&) const = default;
+  friend bool operator==(const SyntaxPath& a, const SyntaxPath& b);
 };
 
 // `<T as Trait>::` of a qualified path. The trait's segments are the first
@@ -237,6 +243,12 @@ struct TraitBound {
 class TypeParamBound {
  public:
   std::variant<TraitBound, Lifetime, TokenStream> v;
+
+  TypeParamBound() = default;
+  TypeParamBound(TraitBound bound);
+  TypeParamBound(Lifetime lifetime);
+  TypeParamBound(TokenStream tokens);
+  QZ_VALUE_MEMBERS(TypeParamBound);
 
   const TraitBound* trait() const { return std::get_if<0>(&v); }
   TraitBound* trait() { return std::get_if<0>(&v); }
@@ -368,6 +380,7 @@ class SyntaxType {
     requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxType>)
   SyntaxType(T&& node) : v_(std::forward<T>(node)) {}
   SyntaxType(TypeBareFn node);
+  QZ_VALUE_MEMBERS(SyntaxType);
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
@@ -420,6 +433,7 @@ class SyntaxExpr {
 
   // No tokens, until something is assigned.
   SyntaxExpr();
+  QZ_VALUE_MEMBERS(SyntaxExpr);
   template <class T>
     requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxExpr>)
   SyntaxExpr(T&& node) : v_(std::forward<T>(node)) {}
@@ -480,6 +494,15 @@ class GenericArgument {
  public:
   std::variant<Lifetime, SyntaxType, SyntaxExpr, AssocType, AssocConst, Constraint> v;
 
+  GenericArgument() = default;
+  GenericArgument(Lifetime arg);
+  GenericArgument(SyntaxType arg);
+  GenericArgument(SyntaxExpr arg);
+  GenericArgument(AssocType arg);
+  GenericArgument(AssocConst arg);
+  GenericArgument(Constraint arg);
+  QZ_VALUE_MEMBERS(GenericArgument);
+
   const Lifetime* lifetime() const { return std::get_if<Lifetime>(&v); }
   const SyntaxType* type() const { return std::get_if<SyntaxType>(&v); }
   const SyntaxExpr* const_arg() const { return std::get_if<SyntaxExpr>(&v); }
@@ -489,7 +512,7 @@ class GenericArgument {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<GenericArgument> parse(ParseInput& input);
-  friend bool operator==(const GenericArgument& a, const GenericArgument& b) { return a.v == b.v; }
+  friend bool operator==(const GenericArgument& a, const GenericArgument& b);
 };
 
 // ---------------------------------------------------------------- attributes
@@ -501,6 +524,9 @@ enum class AttrStyle : std::uint8_t { Outer, Inner };
 class SyntaxAttribute {
  public:
   enum class Form : std::uint8_t { Path, List, NameValue };
+
+  SyntaxAttribute() = default;
+  QZ_VALUE_MEMBERS(SyntaxAttribute);
 
   Pound pound;
   std::optional<Bang> bang;  // inner style
@@ -595,6 +621,7 @@ class GenericParam {
   GenericParam(LifetimeParam p) : v(std::move(p)) {}
   GenericParam(TypeParam p) : v(std::move(p)) {}
   GenericParam(ConstParam p) : v(std::move(p)) {}
+  QZ_VALUE_MEMBERS(GenericParam);
 
   const LifetimeParam* lifetime() const { return std::get_if<LifetimeParam>(&v); }
   LifetimeParam* lifetime() { return std::get_if<LifetimeParam>(&v); }
@@ -628,6 +655,7 @@ class WherePredicate {
 
   WherePredicate(PredicateType p) : v(std::move(p)) {}
   WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
+  QZ_VALUE_MEMBERS(WherePredicate);
 
   const PredicateType* type() const { return std::get_if<PredicateType>(&v); }
   PredicateType* type() { return std::get_if<PredicateType>(&v); }
@@ -636,7 +664,7 @@ class WherePredicate {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<WherePredicate> parse(ParseInput& input);
-  friend bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
+  friend bool operator==(const WherePredicate& a, const WherePredicate& b);
 };
 
 // `where A: B, C: D`. Prints `where` even with no predicates; the where
@@ -683,6 +711,9 @@ class ItemGenerics {
   std::optional<Gt> gt;
   std::optional<WhereClause> where_clause;
 
+  ItemGenerics() = default;
+  QZ_VALUE_MEMBERS(ItemGenerics);
+
   bool empty() const { return params.empty(); }
   std::vector<const LifetimeParam*> lifetimes() const;
   std::vector<const TypeParam*> type_params() const;
@@ -703,7 +734,7 @@ class ItemGenerics {
   // `<...>` when present; nothing otherwise. The where clause is read
   // where the item grammar puts it.
   static SyntaxResult<ItemGenerics> parse(ParseInput& input);
-  bool operator==(const ItemGenerics&) const = default;
+  friend bool operator==(const ItemGenerics& a, const ItemGenerics& b);
 };
 
 }  // namespace quenzel::lang

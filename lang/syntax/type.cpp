@@ -122,6 +122,12 @@ bool operator==(const TypeMacro& a, const TypeMacro& b) {
 
 SyntaxType::SyntaxType() : v_(TypeVerbatim{}) {}
 SyntaxType::SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
+QZ_VALUE_DEFAULTS(SyntaxType);
+
+TypeParamBound::TypeParamBound(TraitBound bound) : v(std::move(bound)) {}
+TypeParamBound::TypeParamBound(Lifetime lifetime) : v(std::move(lifetime)) {}
+TypeParamBound::TypeParamBound(TokenStream tokens) : v(std::move(tokens)) {}
+QZ_VALUE_DEFAULTS(TypeParamBound);
 
 bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
 
