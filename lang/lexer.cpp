@@ -39,7 +39,6 @@ constexpr std::size_t max_depth = 1000;
 
 bool is_ident_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
 bool is_ident_continue(char32_t c) { return unicode::is_xid_continue(c); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
@@ -232,7 +231,7 @@ std::size_t Lexer::eat_ident_continue(std::size_t i) const {
   while (i < src_.size()) {
     const auto b = static_cast<unsigned char>(src_[i]);
     if (b < 0x80) {
-      if (!((b | 0x20) >= 'a' && (b | 0x20) <= 'z') && !is_digit(static_cast<char>(b)) && b != '_') break;
+      if (!((b | 0x20) >= 'a' && (b | 0x20) <= 'z') && !unicode::is_ascii_digit(static_cast<char>(b)) && b != '_') break;
       ++i;
       continue;
     }
@@ -316,7 +315,7 @@ TokenStream Lexer::run() {
         break;
       }
       default:
-        if (is_digit(c)) {
+        if (unicode::is_ascii_digit(c)) {
           number();
         } else if (is_punct_char(c)) {
           push(Punct(c, spacing_after(pos_ + 1), span(pos_, pos_ + 1)));
@@ -483,7 +482,7 @@ void Lexer::quote_or_lifetime() {
   const char32_t first = char_at(lo + 1, after_first);
   const char32_t second = char_at(after_first, after_second);
   const bool maybe_lifetime =
-      second != '\'' && (is_ident_start(first) || (first < 0x80 && is_digit(static_cast<char>(first))));
+      second != '\'' && (is_ident_start(first) || (first < 0x80 && unicode::is_ascii_digit(static_cast<char>(first))));
   if (maybe_lifetime) {
     std::size_t name_lo = lo + 1;
     std::size_t hi;
@@ -494,7 +493,7 @@ void Lexer::quote_or_lifetime() {
       if (at(hi) == '\'') {
         fail("character literal may only contain one codepoint", lo);
       }
-      if (first < 0x80 && is_digit(static_cast<char>(first))) fail("lifetimes cannot start with a number", lo);
+      if (first < 0x80 && unicode::is_ascii_digit(static_cast<char>(first))) fail("lifetimes cannot start with a number", lo);
       if (at(hi) == '#') fail("prefix `" + std::string(src_.substr(lo, hi - lo)) + "` is unknown", lo);
     }
     pos_ = hi;
@@ -704,7 +703,7 @@ void Lexer::number() {
       const char c = src_[i];
       if (c == '_') {
         ++i;
-      } else if (is_digit(c) || (hex && hex_value(c) >= 0)) {
+      } else if (unicode::is_ascii_digit(c) || (hex && hex_value(c) >= 0)) {
         any = true;
         ++i;
       } else {
@@ -736,7 +735,7 @@ void Lexer::number() {
     if (c == '.' && at(i + 1) != '.' && !is_ident_start(char_at(i + 1, next))) {
       is_float = true;
       ++i;
-      if (is_digit(at(i))) {
+      if (unicode::is_ascii_digit(at(i))) {
         eat_digits(false);
         if (at(i) == 'e' || at(i) == 'E') eat_exponent();
       }

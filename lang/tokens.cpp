@@ -84,17 +84,56 @@ Literal Literal::unsuffixed(std::uint64_t value, Span span) {
   return Literal(std::to_string(value), span);
 }
 
-Group::Group() : stream_(std::make_shared<const TokenStream>()) {}
+Group::Group() : shared_(new detail::SharedTokens{}) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span)
     : Group(delimiter, std::move(stream), span, span, span) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close)
     : delimiter_(delimiter),
-      stream_(std::make_shared<const TokenStream>(std::move(stream))),
+      shared_(new detail::SharedTokens{std::move(stream)}),
       span_(span),
       open_(open),
       close_(close) {}
+
+static void retain(detail::SharedTokens* shared) {
+  if (shared) __atomic_add_fetch(&shared->refs, 1u, __ATOMIC_RELAXED);
+}
+static void release(detail::SharedTokens* shared) {
+  if (shared && __atomic_sub_fetch(&shared->refs, 1u, __ATOMIC_ACQ_REL) == 0) delete shared;
+}
+
+Group::Group(const Group& other)
+    : delimiter_(other.delimiter_), shared_(other.shared_), span_(other.span_), open_(other.open_), close_(other.close_) {
+  retain(shared_);
+}
+Group::Group(Group&& other) noexcept
+    : delimiter_(other.delimiter_), shared_(other.shared_), span_(other.span_), open_(other.open_), close_(other.close_) {
+  other.shared_ = nullptr;
+}
+Group& Group::operator=(const Group& other) {
+  retain(other.shared_);
+  release(shared_);
+  delimiter_ = other.delimiter_;
+  shared_ = other.shared_;
+  span_ = other.span_;
+  open_ = other.open_;
+  close_ = other.close_;
+  return *this;
+}
+Group& Group::operator=(Group&& other) noexcept {
+  if (this != &other) {
+    release(shared_);
+    delimiter_ = other.delimiter_;
+    shared_ = other.shared_;
+    other.shared_ = nullptr;
+    span_ = other.span_;
+    open_ = other.open_;
+    close_ = other.close_;
+  }
+  return *this;
+}
+Group::~Group() { release(shared_); }
 
 Span TokenTree::span() const {
   return std::visit([](const auto& t) { return t.span(); }, v_);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,6 +59,9 @@ enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
 class TokenStream;
 class TokenTree;
+namespace detail {
+struct SharedTokens;  // a group's contents with a reference count
+}
 
 // An identifier or keyword; a raw identifier keeps its `r#` prefix.
 class Ident {
@@ -139,9 +141,10 @@ class Group {
   Group(Delimiter delimiter, TokenStream stream, Span span = Span::call_site());
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
+  QZ_VALUE_MEMBERS(Group);
 
   Delimiter delimiter() const { return delimiter_; }
-  const TokenStream& stream() const { return *stream_; }
+  const TokenStream& stream() const;
   Span span() const { return span_; }
   Span span_open() const { return open_; }
   Span span_close() const { return close_; }
@@ -151,7 +154,9 @@ class Group {
 
  private:
   Delimiter delimiter_ = Delimiter::None;
-  std::shared_ptr<const TokenStream> stream_;
+  // Shared by the copies and never changed (tokens do not cross threads,
+  // but the count is kept atomically all the same).
+  detail::SharedTokens* shared_;
   Span span_, open_, close_;
 };
 
@@ -211,6 +216,15 @@ class TokenStream {
  private:
   std::vector<TokenTree> trees_;
 };
+
+namespace detail {
+struct SharedTokens {
+  TokenStream stream;
+  unsigned refs = 1;
+};
+}  // namespace detail
+
+inline const TokenStream& Group::stream() const { return shared_->stream; }
 
 // Anything that prints itself as tokens: tokens, syntax nodes, records.
 template <class T>

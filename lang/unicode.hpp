@@ -11,6 +11,7 @@ namespace quenzel::lang::unicode {
 
 bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Rust's escape rules for Debug text: grapheme extenders are escaped, and
 // so is every character that is not printable.

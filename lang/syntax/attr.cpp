@@ -4,6 +4,10 @@ namespace quenzel::lang {
 
 QZ_VALUE_DEFAULTS(SyntaxAttribute);
 
+void detail::print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
+  for (const auto& a : attrs) a.to_tokens(out);
+}
+
 void SyntaxAttribute::to_tokens(TokenStream& out) const {
   pound.to_tokens(out);
   if (bang) bang->to_tokens(out);

@@ -27,6 +27,8 @@ void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const Synt
 bool peek_path_start(const ParseInput& input);
 bool peek_path_keyword(const ParseInput& input, std::size_t n = 0);
 
+void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs);
+
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 

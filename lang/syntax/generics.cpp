@@ -2,9 +2,6 @@
 
 namespace quenzel::lang {
 
-static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
-  for (const auto& a : attrs) a.to_tokens(out);
-}
 
 // ---------------------------------------------------------------- parameters
 
@@ -23,7 +20,7 @@ bool operator==(const ItemGenerics& a, const ItemGenerics& b) {
 }
 
 void LifetimeParam::to_tokens(TokenStream& out) const {
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   lifetime.to_tokens(out);
   if (colon) {
     colon->to_tokens(out);
@@ -34,7 +31,7 @@ void LifetimeParam::to_tokens(TokenStream& out) const {
 }
 
 void TypeParam::to_tokens(TokenStream& out) const {
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   out.push(ident);
   if (colon) {
     colon->to_tokens(out);
@@ -52,7 +49,7 @@ void TypeParam::to_tokens(TokenStream& out) const {
 }
 
 void ConstParam::to_tokens(TokenStream& out) const {
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   out.push(const_kw);
   out.push(ident);
   colon.to_tokens(out);
@@ -276,7 +273,7 @@ void ImplGenerics::to_tokens(TokenStream& out) const {
     if (auto* l = param.lifetime()) {
       l->to_tokens(out);
     } else if (auto* t = param.type()) {
-      print_attrs(out, t->attrs);
+      detail::print_attrs(out, t->attrs);
       out.push(t->ident);
       if (!t->bounds.empty()) {
         (t->colon ? *t->colon : Colon()).to_tokens(out);
@@ -284,7 +281,7 @@ void ImplGenerics::to_tokens(TokenStream& out) const {
       }
     } else {
       auto* c = param.const_param();
-      print_attrs(out, c->attrs);
+      detail::print_attrs(out, c->attrs);
       out.push(c->const_kw);
       out.push(c->ident);
       c->colon.to_tokens(out);

@@ -13,9 +13,6 @@ ItemData::ItemData(DataUnion data) : v(std::move(data)) {}
 QZ_VALUE_DEFAULTS(ItemData);
 QZ_VALUE_DEFAULTS(ItemDefinition);
 
-static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
-  for (const auto& a : attrs) a.to_tokens(out);
-}
 
 // ---------------------------------------------------------------- Visibility
 
@@ -70,7 +67,7 @@ SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
 // ---------------------------------------------------------------- fields
 
 void FieldDefinition::to_tokens(TokenStream& out) const {
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   vis.to_tokens(out);
   if (ident) {
     out.push(*ident);
@@ -126,7 +123,7 @@ SyntaxResult<FieldList> FieldList::parse_unnamed(ParseInput& input) { return par
 // ---------------------------------------------------------------- variants
 
 void VariantDefinition::to_tokens(TokenStream& out) const {
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   vis.to_tokens(out);
   out.push(ident);
   fields.to_tokens(out);
@@ -170,7 +167,7 @@ const Ident& ItemData::keyword() const {
 
 void ItemDefinition::to_tokens(TokenStream& out) const {
   out.reserve(out.size() + attrs.size() * 2 + 8);
-  print_attrs(out, attrs);
+  detail::print_attrs(out, attrs);
   vis.to_tokens(out);
   out.push(data.keyword());
   out.push(ident);

@@ -30,8 +30,7 @@ SyntaxResult<Lifetime> Lifetime::parse(ParseInput& input) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(char c) { return unicode::is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Where the suffix of a literal's text starts (its length when there is none).
 std::size_t suffix_start(std::string_view t) {
@@ -58,13 +57,13 @@ std::size_t suffix_start(std::string_view t) {
   }
   if (t.size() > 1 && t[0] == '0' && (t[1] == 'b' || t[1] == 'o')) {
     i = 2;
-    while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+    while (i < t.size() && (unicode::is_ascii_digit(t[i]) || t[i] == '_')) ++i;
     return i;
   }
-  while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
-  if (i + 1 < t.size() && t[i] == '.' && is_digit(t[i + 1])) {
+  while (i < t.size() && (unicode::is_ascii_digit(t[i]) || t[i] == '_')) ++i;
+  if (i + 1 < t.size() && t[i] == '.' && unicode::is_ascii_digit(t[i + 1])) {
     ++i;
-    while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+    while (i < t.size() && (unicode::is_ascii_digit(t[i]) || t[i] == '_')) ++i;
   } else if (i < t.size() && t[i] == '.' && i + 1 == t.size()) {
     return t.size();  // `1.`
   }
@@ -72,7 +71,7 @@ std::size_t suffix_start(std::string_view t) {
     std::size_t j = i + 1;
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
     std::size_t digits = j;
-    while (j < t.size() && (is_digit(t[j]) || t[j] == '_')) ++j;
+    while (j < t.size() && (unicode::is_ascii_digit(t[j]) || t[j] == '_')) ++j;
     if (j > digits) i = j;
   }
   return i;
@@ -129,7 +128,7 @@ bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
         if (t[i] != '_') {
           if (!is_hex(t[i]) || ++digits > 6) return false;
           char h = t[i];
-          v = v * 16 + static_cast<std::uint32_t>(is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+          v = v * 16 + static_cast<std::uint32_t>(unicode::is_ascii_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
         }
         ++i;
       }

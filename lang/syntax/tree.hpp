@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,31 +21,43 @@
 namespace quenzel::lang {
 
 // A heap-held child that copies deeply and compares by value: how
-// recursive nodes hold each other.
+// recursive nodes hold each other. A bare pointer rather than
+// std::unique_ptr, so that no unit parses <memory> for it.
 template <class T>
 class Box {
  public:
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : p_(std::make_unique<T>(*other.p_)) {}
-  Box(Box&&) noexcept = default;
+  Box(T value) : p_(new T(std::move(value))) {}
+  Box(const Box& other) : p_(new T(*other.p_)) {}
+  Box(Box&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
   Box& operator=(const Box& other) {
-    if (this != &other) p_ = std::make_unique<T>(*other.p_);
+    if (this != &other) {
+      T* copy = new T(*other.p_);
+      delete p_;
+      p_ = copy;
+    }
     return *this;
   }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  Box& operator=(Box&& other) noexcept {
+    if (this != &other) {
+      delete p_;
+      p_ = other.p_;
+      other.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~Box() { delete p_; }
 
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
+  T* operator->() { return p_; }
+  const T* operator->() const { return p_; }
   T& get() { return *p_; }
   const T& get() const { return *p_; }
 
   friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
 
  private:
-  std::unique_ptr<T> p_;
+  T* p_;  // null only once moved from
 };
 
 // The spans of a group's delimiters, kept so a node prints its group back

@@ -135,9 +135,6 @@ bool operator==(const TypeVerbatim& a, const TypeVerbatim& b) {
   return same_tokens(a.tokens, b.tokens);
 }
 
-static void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
-  for (const auto& a : attrs) a.to_tokens(out);
-}
 
 namespace {
 struct TypePrinter {
@@ -180,7 +177,7 @@ struct TypePrinter {
     TokenStream inner;
     for (std::size_t i = 0; i < t.inputs.size(); ++i) {
       const BareFnArg& arg = t.inputs[i];
-      print_attrs(inner, arg.attrs);
+      detail::print_attrs(inner, arg.attrs);
       if (arg.name) inner.push(*arg.name);
       if (arg.colon) arg.colon->to_tokens(inner);
       arg.ty->to_tokens(inner);
@@ -188,7 +185,7 @@ struct TypePrinter {
     }
     if (const auto& v = t.variadic) {
       if (!t.inputs.empty() && !t.inputs.has_trailing()) Comma().to_tokens(inner);
-      print_attrs(inner, v->attrs);
+      detail::print_attrs(inner, v->attrs);
       if (v->name) inner.push(*v->name);
       if (v->colon) v->colon->to_tokens(inner);
       v->dots.to_tokens(inner);
