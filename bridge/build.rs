@@ -40,7 +40,8 @@ fn main() {
     for dir in ["lang", "src"] {
         collect_sources(&root.join(dir), &mut sources);
     }
-    sources.sort();
+    // As CMake sorts its glob, whose one-unit build checks the combination.
+    sources.sort_by_key(|p| p.to_string_lossy().replace('\\', "/"));
 
     // Objects of another compiler or other flags are not reused.
     let obj_dir = out.join("obj");
