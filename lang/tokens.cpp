@@ -10,7 +10,6 @@ void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
 void Group::to_tokens(TokenStream& out) const { out.push(*this); }
-QZ_VALUE_DEFAULTS(TokenTree);
 
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
@@ -97,10 +96,10 @@ Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span
       close_(close) {}
 
 static void retain(detail::SharedTokens* shared) {
-  if (shared) __atomic_add_fetch(&shared->refs, 1u, __ATOMIC_RELAXED);
+  if (shared) ++shared->refs;
 }
 static void release(detail::SharedTokens* shared) {
-  if (shared && __atomic_sub_fetch(&shared->refs, 1u, __ATOMIC_ACQ_REL) == 0) delete shared;
+  if (shared && --shared->refs == 0) delete shared;
 }
 
 Group::Group(const Group& other)

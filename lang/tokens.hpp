@@ -154,8 +154,9 @@ class Group {
 
  private:
   Delimiter delimiter_ = Delimiter::None;
-  // Shared by the copies and never changed (tokens do not cross threads,
-  // but the count is kept atomically all the same).
+  // Shared by the copies and never changed. The count is a plain one:
+  // tokens live within one derive call, on one thread, and nothing keeps
+  // them in static storage.
   detail::SharedTokens* shared_;
   Span span_, open_, close_;
 };
@@ -168,7 +169,6 @@ class TokenTree {
   TokenTree(Ident i) : v_(std::move(i)) {}
   TokenTree(Punct p) : v_(p) {}
   TokenTree(Literal l) : v_(std::move(l)) {}
-  QZ_VALUE_MEMBERS(TokenTree);
 
   bool is_group() const { return v_.index() == 0; }
   bool is_ident() const { return v_.index() == 1; }
