@@ -387,9 +387,23 @@ class SyntaxType {
 
   // An empty verbatim type, until something is assigned.
   SyntaxType();
-  template <class T>
-    requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxType>)
-  SyntaxType(T&& node) : v_(std::forward<T>(node)) {}
+  // One constructor per kind, defined with the node types: a constructor
+  // template would make every unit weigh the variant's fifteen conversions.
+  SyntaxType(TypePath node);
+  SyntaxType(TypeReference node);
+  SyntaxType(TypeTuple node);
+  SyntaxType(TypeSlice node);
+  SyntaxType(TypeArray node);
+  SyntaxType(TypePtr node);
+  SyntaxType(Box<TypeBareFn> node);
+  SyntaxType(TypeTraitObject node);
+  SyntaxType(TypeImplTrait node);
+  SyntaxType(TypeParen node);
+  SyntaxType(TypeGroup node);
+  SyntaxType(TypeNever node);
+  SyntaxType(TypeInfer node);
+  SyntaxType(TypeMacro node);
+  SyntaxType(TypeVerbatim node);
   SyntaxType(TypeBareFn node);
   QZ_VALUE_MEMBERS(SyntaxType);
 
@@ -445,9 +459,11 @@ class SyntaxExpr {
   // No tokens, until something is assigned.
   SyntaxExpr();
   QZ_VALUE_MEMBERS(SyntaxExpr);
-  template <class T>
-    requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, SyntaxExpr>)
-  SyntaxExpr(T&& node) : v_(std::forward<T>(node)) {}
+  SyntaxExpr(ExprPath node);
+  SyntaxExpr(SyntaxLiteral node);
+  SyntaxExpr(ExprBlock node);
+  SyntaxExpr(TokenStream node);
+  SyntaxExpr(ExprGroup node);
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
