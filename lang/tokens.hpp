@@ -21,11 +21,19 @@
   T& operator=(const T&);             \
   T& operator=(T&&) noexcept;         \
   ~T()
-#define QZ_VALUE_DEFAULTS(T)                         \
-  T::T(const T&) = default;                          \
-  T::T(T&&) noexcept = default;                      \
-  T& T::operator=(const T&) = default;               \
-  T& T::operator=(T&&) noexcept = default;           \
+// A copy is assigned as a copy moved in: the variant's own copy assignment
+// would be one more set of visitors, for an operation nodes rarely need.
+#define QZ_VALUE_DEFAULTS(T)               \
+  T::T(const T&) = default;                \
+  T::T(T&&) noexcept = default;            \
+  T& T::operator=(const T& other) {        \
+    if (this != &other) {                  \
+      T copy(other);                       \
+      *this = std::move(copy);             \
+    }                                      \
+    return *this;                          \
+  }                                        \
+  T& T::operator=(T&&) noexcept = default; \
   T::~T() = default
 
 namespace quenzel::lang {

@@ -106,49 +106,7 @@ SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
   return bound;
 }
 
-bool operator==(const TypeParamBound& a, const TypeParamBound& b) {
-  if (a.v.index() != b.v.index()) return false;
-  if (a.verbatim()) return same_tokens(*a.verbatim(), *b.verbatim());
-  if (a.trait()) return *a.trait() == *b.trait();
-  return *a.lifetime() == *b.lifetime();
-}
-
 // ---------------------------------------------------------------- printing types
-
-bool operator==(const TypeMacro& a, const TypeMacro& b) {
-  return a.path == b.path && a.group.delimiter() == b.group.delimiter() &&
-         same_tokens(a.group.stream(), b.group.stream());
-}
-
-SyntaxType::SyntaxType() : v_(TypeVerbatim{}) {}
-SyntaxType::SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
-SyntaxType::SyntaxType(TypePath node) : v_(std::in_place_type<TypePath>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeReference node) : v_(std::in_place_type<TypeReference>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeTuple node) : v_(std::in_place_type<TypeTuple>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeSlice node) : v_(std::in_place_type<TypeSlice>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeArray node) : v_(std::in_place_type<TypeArray>, std::move(node)) {}
-SyntaxType::SyntaxType(TypePtr node) : v_(std::in_place_type<TypePtr>, std::move(node)) {}
-SyntaxType::SyntaxType(Box<TypeBareFn> node) : v_(std::in_place_type<Box<TypeBareFn>>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeTraitObject node) : v_(std::in_place_type<TypeTraitObject>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeImplTrait node) : v_(std::in_place_type<TypeImplTrait>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeParen node) : v_(std::in_place_type<TypeParen>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeGroup node) : v_(std::in_place_type<TypeGroup>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeNever node) : v_(std::in_place_type<TypeNever>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeInfer node) : v_(std::in_place_type<TypeInfer>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeMacro node) : v_(std::in_place_type<TypeMacro>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeVerbatim node) : v_(std::in_place_type<TypeVerbatim>, std::move(node)) {}
-QZ_VALUE_DEFAULTS(SyntaxType);
-
-TypeParamBound::TypeParamBound(TraitBound bound) : v(std::move(bound)) {}
-TypeParamBound::TypeParamBound(Lifetime lifetime) : v(std::move(lifetime)) {}
-TypeParamBound::TypeParamBound(TokenStream tokens) : v(std::move(tokens)) {}
-QZ_VALUE_DEFAULTS(TypeParamBound);
-
-bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
-
-bool operator==(const TypeVerbatim& a, const TypeVerbatim& b) {
-  return same_tokens(a.tokens, b.tokens);
-}
 
 
 namespace {
