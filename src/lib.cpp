@@ -8,9 +8,14 @@
 #include "src/as/mut.hpp"
 #include "src/as/ref.hpp"
 #include "src/constructor/expand.hpp"
+#include "src/deref/expand.hpp"
+#include "src/deref_mut/expand.hpp"
 #include "src/from/expand.hpp"
 #include "src/into/expand.hpp"
+#include "src/is_variant/expand.hpp"
 #include "src/output.hpp"
+#include "src/try_unwrap/expand.hpp"
+#include "src/unwrap/expand.hpp"
 
 namespace quenzel {
 
@@ -68,8 +73,8 @@ const Registration* find_registration(std::string_view trait_name) {
 lang::TokenStream as_mut_derive(const lang::TokenStream& input) { return run<as::mut::expand>(input, "AsMut"); }
 lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<as::ref::expand>(input, "AsRef"); }
 lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
-lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<not_available>(input, "Deref"); }
-lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "DerefMut"); }
+lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<deref::expand>(input, "Deref"); }
+lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<deref_mut::expand>(input, "DerefMut"); }
 lang::TokenStream display_derive(const lang::TokenStream& input) { return run<not_available>(input, "Display"); }
 lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<not_available>(input, "Binary"); }
 lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<not_available>(input, "Octal"); }
@@ -80,8 +85,8 @@ lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<
 lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
 lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
 lang::TokenStream into_derive(const lang::TokenStream& input) { return run<into::expand>(input, "Into"); }
-lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
-lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "TryUnwrap"); }
-lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "Unwrap"); }
+lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<is_variant::expand>(input, "IsVariant"); }
+lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<try_unwrap::expand>(input, "TryUnwrap"); }
+lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<unwrap::expand>(input, "Unwrap"); }
 
 }  // namespace quenzel
