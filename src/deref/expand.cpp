@@ -73,9 +73,9 @@ SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, 
     const TokenStream target = lang::to_token_stream(*one.field_type);
     return impl(input, input.generics, tp, f, &target, lang::quote("& #mut #m", {{"mut", f.mut_token}, {"m", one.member}}));
   }
-  const TokenStream target = lang::quote("#ct::Target", {{"ct", one.casted_trait}});
-  const TokenStream body = lang::quote("#ct::#method(& #mut #m)", {{"ct", one.casted_trait}, {"method", f.method},
-                                                                   {"mut", f.mut_token}, {"m", one.member}});
+  const TokenStream target = lang::quote("<#ft as #tp>::Target", {{"ft", *one.field_type}, {"tp", tp}});
+  const TokenStream body = lang::quote("<#ft as #tp>::#method(& #mut #m)", {{"ft", *one.field_type}, {"tp", tp},
+                                       {"method", f.method}, {"mut", f.mut_token}, {"m", one.member}});
   const lang::ItemGenerics generics = utils::add_extra_where_clauses(
       input.generics, lang::quote("where #ft: #tp", {{"ft", *one.field_type}, {"tp", tp}}));
   return impl(input, generics, tp, f, &target, body);
@@ -98,8 +98,8 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
     TokenStream candidate, value;
     if (data.infos[0].forward) {
       predicates.push_back(lang::quote("#ft: #tp", {{"ft", ft}, {"tp", state.trait_path}}));
-      candidate = lang::quote("#ct::Target", {{"ct", data.casted_traits[0]}});
-      value = lang::quote("#ct::#method(__0)", {{"ct", data.casted_traits[0]}, {"method", f.method}});
+      candidate = lang::quote("<#ft as #tp>::Target", {{"ft", ft}, {"tp", state.trait_path}});
+      value = lang::quote("<#ft as #tp>::#method(__0)", {{"ft", ft}, {"tp", state.trait_path}, {"method", f.method}});
     } else {
       candidate = lang::to_token_stream(ft);
       value = lang::quote("__0");
