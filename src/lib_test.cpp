@@ -34,8 +34,8 @@ TEST(Registration, EighteenDerivesInOrderWithTheirHelperAttributes) {
 // A derive without its expansion refuses loudly with a compile error at the
 // call site (the derive attribute), after the item has parsed.
 TEST(Entry, UnbuiltDeriveAnswersWithACompileError) {
-  auto out = testing::derive("TryUnwrap", "enum Shape { Circle(f64) }");
-  EXPECT_TRUE(testing::fails_with(out, "the `TryUnwrap` derive is not available yet", "call-site"));
+  auto out = testing::derive("Display", "struct Shape(f64);");
+  EXPECT_TRUE(testing::fails_with(out, "the `Display` derive is not available yet", "call-site"));
 }
 
 // Input that is not exactly one struct, enum or union ends every entry in
