@@ -1,7 +1,6 @@
-//! Derives from quenzel on a few real types, and what they give. The
-//! facade's error type is shown as `TryUnwrap`'s methods will return it.
+//! Derives from quenzel on a few real types, and what they give.
 
-use quenzel::TryUnwrapError;
+mod access;
 
 #[derive(quenzel::Constructor, Debug)]
 struct Point<T> {
@@ -36,7 +35,7 @@ impl Reading {
     }
 }
 
-#[derive(Debug)]
+#[derive(quenzel::TryUnwrap, Debug)]
 #[allow(dead_code)]
 enum Shape {
     Circle(f64),
@@ -56,7 +55,9 @@ fn main() {
     println!("Reading::from(String): {}", Reading::from(String::from("warm")).show());
     println!("no From for the ignored variant: {}", Reading::Fahrenheit(70.7).show());
 
-    let err = TryUnwrapError::<_>::new(Shape::Square(2.0), "Shape", "Square", "try_unwrap_circle");
+    let err = Shape::Square(2.0).try_unwrap_circle().unwrap_err();
     println!("TryUnwrapError: {err}");
     println!("value given back: {:?}", err.input);
+
+    access::show();
 }
