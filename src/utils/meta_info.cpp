@@ -108,8 +108,10 @@ SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const MetaItems&
   return {};
 }
 
-SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<const lang::SyntaxAttribute> attrs,
-                                     std::span<const std::string_view> allowed) {
+SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
+                                  std::span<const lang::SyntaxAttribute> attrs,
+                                  std::span<const std::string_view> allowed) {
+  info = MetaInfo();
   const lang::SyntaxAttribute* found = nullptr;
   for (const lang::SyntaxAttribute& attr : attrs) {
     const auto& segments = attr.path.segments;
@@ -117,11 +119,10 @@ SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<cons
     if (found) return SyntaxError(attr.span(), "Only a single attribute is allowed");
     found = &attr;
   }
-  MetaInfo info;
-  if (!found) return info;
+  if (!found) return {};
   info.enabled = true;
   switch (found->form()) {
-    case lang::SyntaxAttribute::Form::Path: return info;
+    case lang::SyntaxAttribute::Form::Path: return {};
     case lang::SyntaxAttribute::Form::NameValue: {
       lang::TokenStream argument = lang::to_token_stream(found->path);
       found->eq()->to_tokens(argument);
@@ -131,7 +132,13 @@ SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<cons
     case lang::SyntaxAttribute::Form::List: break;
   }
   QZ_TRY(items, found->parse_args_with(parse_items));
-  QZ_CHECK(parse_punctuated_nested_meta(info, items, allowed, std::nullopt));
+  return parse_punctuated_nested_meta(info, items, allowed, std::nullopt);
+}
+
+SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<const lang::SyntaxAttribute> attrs,
+                                     std::span<const std::string_view> allowed) {
+  MetaInfo info;
+  QZ_CHECK(read_meta_info(info, trait_attr, attrs, allowed));
   return info;
 }
 

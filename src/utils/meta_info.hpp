@@ -55,6 +55,11 @@ struct MetaInfo {
 lang::SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<const lang::SyntaxAttribute> attrs,
                                            std::span<const std::string_view> allowed);
 
+// The same, into `out`.
+lang::SyntaxResult<void> read_meta_info(MetaInfo& out, std::string_view trait_attr,
+                                        std::span<const lang::SyntaxAttribute> attrs,
+                                        std::span<const std::string_view> allowed);
+
 // Applies one argument list to `info`, in order; `wrapper` names the
 // enclosing item of a nested list (`not`, `owned`, `ref`, `ref_mut`).
 lang::SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const lang::SeparatedList<polyfill::Meta>& items,

@@ -56,23 +56,91 @@ bool default_enabled(const std::vector<MetaInfo>& infos) {
   return !first || !*first->enabled;
 }
 
-// Reads the attributes of the fields of `state`, in order.
-SyntaxResult<std::vector<MetaInfo>> field_infos(const State& state, std::span<const std::string_view> allowed) {
-  std::vector<MetaInfo> infos;
-  infos.reserve(state.fields.size());
-  for (const FieldDefinition* field : state.fields) {
-    QZ_TRY(info, get_meta_info(state.trait_attr, field->attrs, allowed));
-    infos.push_back(info);
-  }
-  return infos;
-}
-
 void resolve(State& state, const std::vector<MetaInfo>& infos) {
   state.full_meta_infos.reserve(infos.size());
   for (const MetaInfo& info : infos) state.full_meta_infos.push_back(info.into_full(state.default_info));
 }
 
+// Reads the attributes of the fields of `state`, in order.
+SyntaxResult<void> field_infos(std::vector<MetaInfo>& infos, const State& state,
+                               std::span<const std::string_view> allowed) {
+  infos.resize(state.fields.size());
+  for (std::size_t i = 0; i < infos.size(); ++i)
+    QZ_CHECK(read_meta_info(infos[i], state.trait_attr, state.fields[i]->attrs, allowed));
+  return {};
+}
+
+// The builders behind `new_impl` and `from_variant`, filling `state`.
+SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
+                                 std::string_view trait_attr, const AttrParams& allowed,
+                                 const VariantDefinition& variant, const FullMetaInfo& variant_info) {
+  start(state, input, trait_name, trait_attr);
+  take_fields(state, variant.fields);
+  state.variant = &variant;
+  std::vector<MetaInfo> infos;
+  QZ_CHECK(field_infos(infos, state, allowed.field));
+  state.default_info = variant_info;
+  state.default_info.enabled = default_enabled(infos);
+  resolve(state, infos);
+  return {};
+}
+
+SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
+                         std::string_view trait_attr, const AttrParams& allowed) {
+  start(state, input, trait_name, trait_attr);
+  const bool is_enum = input.data.kind() == lang::ItemData::Enum;
+  if (const auto* data = input.data.as_struct()) {
+    take_fields(state, data->fields);
+  } else if (const auto* data = input.data.as_enum()) {
+    state.derive_type = DeriveType::Enum;
+    state.variants.reserve(data->variants.size());
+    for (const VariantDefinition& v : data->variants) state.variants.push_back(&v);
+  } else {
+    lang::panic("cannot derive(" + std::string(trait_name) + ") for union");
+  }
+
+  MetaInfo own;
+  QZ_CHECK(read_meta_info(own, trait_attr, input.attrs, is_enum ? allowed.enum_ : allowed.struct_));
+  std::vector<MetaInfo> parts;
+  if (is_enum) {
+    parts.resize(state.variants.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      QZ_CHECK(read_meta_info(parts[i], trait_attr, state.variants[i]->attrs, allowed.variant));
+  } else {
+    QZ_CHECK(field_infos(parts, state, allowed.field));
+  }
+
+  FullMetaInfo defaults;
+  defaults.enabled = default_enabled(parts);
+  defaults.owned = true;
+  if (const MetaInfo* first = first_match(parts))
+    defaults.owned = (!first->owned && !first->ref_) || !first->ref_mut;
+  state.default_info = own.into_full(defaults);
+  resolve(state, parts);
+
+  if (is_enum) {
+    state.variant_states.resize(state.variants.size());
+    for (std::size_t i = 0; i < state.variants.size(); ++i)
+      QZ_CHECK(build_variant(state.variant_states[i], input, trait_name, trait_attr, allowed, *state.variants[i],
+                             state.full_meta_infos[i]));
+  }
+  return {};
+}
+
 }  // namespace
+
+State::State() = default;
+State::State(State&&) noexcept = default;
+State& State::operator=(State&&) noexcept = default;
+State::~State() = default;
+MultiFieldData::MultiFieldData() = default;
+MultiFieldData::MultiFieldData(MultiFieldData&&) noexcept = default;
+MultiFieldData& MultiFieldData::operator=(MultiFieldData&&) noexcept = default;
+MultiFieldData::~MultiFieldData() = default;
+EnabledVariantData::EnabledVariantData() = default;
+EnabledVariantData::EnabledVariantData(EnabledVariantData&&) noexcept = default;
+EnabledVariantData::~EnabledVariantData() = default;
+OneFieldData::~OneFieldData() = default;
 
 SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input,
                                                           std::string_view trait_name, std::string_view trait_attr) {
@@ -87,46 +155,7 @@ SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, s
 SyntaxResult<State> State::new_impl(const lang::ItemDefinition& input, std::string_view trait_name,
                                      std::string_view trait_attr, const AttrParams& allowed) {
   State state;
-  start(state, input, trait_name, trait_attr);
-  const bool is_enum = input.data.kind() == lang::ItemData::Enum;
-  if (const auto* data = input.data.as_struct()) {
-    take_fields(state, data->fields);
-  } else if (const auto* data = input.data.as_enum()) {
-    state.derive_type = DeriveType::Enum;
-    state.variants.reserve(data->variants.size());
-    for (const VariantDefinition& v : data->variants) state.variants.push_back(&v);
-  } else {
-    lang::panic("cannot derive(" + std::string(trait_name) + ") for union");
-  }
-
-  QZ_TRY(own, get_meta_info(trait_attr, input.attrs, is_enum ? allowed.enum_ : allowed.struct_));
-  std::vector<MetaInfo> parts;
-  if (is_enum) {
-    parts.reserve(state.variants.size());
-    for (const VariantDefinition* v : state.variants) {
-      QZ_TRY(info, get_meta_info(trait_attr, v->attrs, allowed.variant));
-      parts.push_back(info);
-    }
-  } else {
-    QZ_TRY(infos, field_infos(state, allowed.field));
-    parts = std::move(infos);
-  }
-
-  FullMetaInfo defaults;
-  defaults.enabled = default_enabled(parts);
-  defaults.owned = true;
-  if (const MetaInfo* first = first_match(parts))
-    defaults.owned = (!first->owned && !first->ref_) || !first->ref_mut;
-  state.default_info = own.into_full(defaults);
-  resolve(state, parts);
-
-  if (is_enum) {
-    state.variant_states.reserve(state.variants.size());
-    for (std::size_t i = 0; i < state.variants.size(); ++i) {
-      QZ_TRY(vs, from_variant(input, trait_name, trait_attr, allowed, *state.variants[i], state.full_meta_infos[i]));
-      state.variant_states.push_back(std::move(vs));
-    }
-  }
+  QZ_CHECK(build(state, input, trait_name, trait_attr, allowed));
   return state;
 }
 
@@ -134,13 +163,7 @@ SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, std::
                                          std::string_view trait_attr, const AttrParams& allowed,
                                          const VariantDefinition& variant, const FullMetaInfo& variant_info) {
   State state;
-  start(state, input, trait_name, trait_attr);
-  take_fields(state, variant.fields);
-  state.variant = &variant;
-  QZ_TRY(infos, field_infos(state, allowed.field));
-  state.default_info = variant_info;
-  state.default_info.enabled = default_enabled(infos);
-  resolve(state, infos);
+  QZ_CHECK(build_variant(state, input, trait_name, trait_attr, allowed, variant, variant_info));
   return state;
 }
 
@@ -228,7 +251,11 @@ MultiFieldData State::enabled_fields_data() const {
 }
 
 EnabledVariantData State::enabled_variant_data() const {
-  return {enabled_variants(), enabled_variant_states(), enabled_infos()};
+  EnabledVariantData data;
+  data.variants = enabled_variants();
+  data.variant_states = enabled_variant_states();
+  data.infos = enabled_infos();
+  return data;
 }
 
 OneFieldData State::assert_single_enabled_field() const {

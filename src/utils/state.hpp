@@ -36,6 +36,11 @@ struct MultiFieldData {
   lang::TypeGenerics ty_generics{nullptr};
   const State* state = nullptr;
 
+  MultiFieldData();
+  MultiFieldData(MultiFieldData&&) noexcept;
+  MultiFieldData& operator=(MultiFieldData&&) noexcept;
+  ~MultiFieldData();
+
   // Destructures the struct or variant: entry k of `bindings` at field
   // position `indexes[k]`, `_` at every other field.
   lang::TokenStream matcher(const std::vector<std::size_t>& indexes, const std::vector<lang::Ident>& bindings) const;
@@ -46,6 +51,10 @@ struct EnabledVariantData {
   std::vector<const lang::VariantDefinition*> variants;
   std::vector<const State*> variant_states;
   std::vector<FullMetaInfo> infos;
+
+  EnabledVariantData();
+  EnabledVariantData(EnabledVariantData&&) noexcept;
+  ~EnabledVariantData();
 };
 
 // The one enabled field of a struct state.
@@ -59,8 +68,12 @@ struct OneFieldData {
   lang::TokenStream trait_path_with_params;
   lang::TokenStream casted_trait;
   lang::TypeGenerics ty_generics;
+
+  ~OneFieldData();
 };
 
+// Its special members are out of line: the derives move states around
+// without compiling what that takes.
 struct State {
   lang::Ident method_ident;
   lang::TokenStream trait_path;  // `quenzel::with_trait::Trait`
@@ -74,6 +87,11 @@ struct State {
   std::string trait_name;
   DeriveType derive_type = DeriveType::Named;
   const lang::VariantDefinition* variant = nullptr;  // set in a variant state
+
+  State();
+  State(State&&) noexcept;
+  State& operator=(State&&) noexcept;
+  ~State();
 
   // `ignore` and `forward` at every level.
   static lang::SyntaxResult<State> with_field_ignore_and_forward(const lang::ItemDefinition& input,
