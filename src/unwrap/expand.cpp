@@ -51,12 +51,12 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
   const lang::TokenTemplate method(family.method);
   const struct {
     const char* suffix;
-    const char* recv;
-    const char* prefix;
+    TokenStream recv;
+    TokenStream prefix;
     bool utils::FullMetaInfo::* flag;
-  } kinds[] = {{"", "self", "", &utils::FullMetaInfo::owned},
-               {"_ref", "&self", "&", &utils::FullMetaInfo::ref_},
-               {"_mut", "&mut self", "&mut", &utils::FullMetaInfo::ref_mut}};
+  } kinds[] = {{"", lang::quote("self"), {}, &utils::FullMetaInfo::owned},
+               {"_ref", lang::quote("&self"), lang::quote("&"), &utils::FullMetaInfo::ref_},
+               {"_mut", lang::quote("&mut self"), lang::quote("&mut"), &utils::FullMetaInfo::ref_mut}};
 
   TokenStream methods;
   const utils::EnabledVariantData enabled = state.enabled_variant_data();
@@ -72,8 +72,8 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       doc.replace(doc.find("{}"), 2, input.ident.text() + "::" + v.ident.text());
       method.expand_into(methods, {{"doc", doc},
                                    {"name", name},
-                                   {"recv", lang::quote(kind.recv)},
-                                   {"prefix", lang::quote(kind.prefix)},
+                                   {"recv", kind.recv},
+                                   {"prefix", kind.prefix},
                                    {"types", info.types},
                                    {"e", input.ident},
                                    {"v", v.ident},

@@ -25,7 +25,10 @@ void start(State& state, const lang::ItemDefinition& input, std::string_view tra
   state.trait_name = trait_name;
   state.trait_attr = trait_attr;
   state.method_ident = lang::format_identifier(trait_attr);
-  state.trait_path = lang::quote("quenzel::with_trait::#t", {{"t", lang::format_identifier(trait_name)}});
+  // Built directly, not lexed: every variant state makes one.
+  const lang::Punct joint(':', lang::Spacing::Joint), alone(':', lang::Spacing::Alone);
+  state.trait_path = {Ident("quenzel"), joint, alone, Ident("with_trait"), joint, alone,
+                      lang::format_identifier(trait_name)};
 }
 
 void take_fields(State& state, const FieldList& fields) {
@@ -305,12 +308,10 @@ lang::ItemGenerics add_extra_where_clauses(const lang::ItemGenerics& generics, c
 namespace quenzel::utils {
 
 TokenStream rest_pattern(const FieldList& fields) {
-  switch (fields.kind) {
-    case FieldList::Named: return lang::quote("{ .. }");
-    case FieldList::Unnamed: return lang::quote("(..)");
-    case FieldList::Unit: break;
-  }
-  return {};
+  // Built directly: the failure blocks ask for it once per variant and method.
+  if (fields.is_unit()) return {};
+  const TokenStream dots{lang::Punct('.', lang::Spacing::Joint), lang::Punct('.', lang::Spacing::Alone)};
+  return {lang::Group(fields.is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis, dots)};
 }
 
 Ident variant_method_name(std::string_view prefix, const Ident& variant, std::string_view suffix) {
