@@ -63,6 +63,8 @@ TEST(Deref, StructsWithoutExactlyOneEnabledFieldPanic) {
       "struct S(#[deref(ignore)] u8);",
       // `a` is the first attributed field and ignores itself: `b` joins `c`.
       "struct S { #[deref(ignore)] a: bool, b: char, #[deref] c: String }",
+      // The struct's own attribute enables every field without one.
+      "#[deref(forward)] struct S { a: bool, #[deref] b: char }",
   };
   for (const char* source : sources) {
     SCOPED_TRACE(source);
