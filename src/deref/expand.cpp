@@ -41,48 +41,62 @@ TokenStream impl(const lang::ItemDefinition& input, const lang::ItemGenerics& ge
     return lang::quote(
         "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
         "impl #ig #tp for #ident #tg #wc { #[inline] fn deref_mut(&mut self) -> &mut Self::Target { #body } }",
-        {{"ig", split.impl_generics}, {"tp", trait_path}, {"ident", input.ident}, {"tg", tg},
-         {"wc", split.where_clause}, {"body", body}});
+        {{"ig", split.impl_generics},
+         {"tp", trait_path},
+         {"ident", input.ident},
+         {"tg", tg},
+         {"wc", split.where_clause},
+         {"body", body}});
   return lang::quote(
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
       "impl #ig #tp for #ident #tg #wc { type Target = #target; "
       "#[inline] fn deref(&self) -> &Self::Target { #body } }",
-      {{"ig", split.impl_generics}, {"tp", trait_path}, {"ident", input.ident}, {"tg", tg}, {"wc", split.where_clause},
-       {"target", target}, {"body", body}});
+      {{"ig", split.impl_generics},
+       {"tp", trait_path},
+       {"ident", input.ident},
+       {"tg", tg},
+       {"wc", split.where_clause},
+       {"target", target},
+       {"body", body}});
 }
 
 }  // namespace
 
 SyntaxResult<TokenStream> expand_with(const lang::ItemDefinition& input, std::string_view trait_name,
-                                 Mutability mutability) {
+                                      Mutability mutability) {
   switch (input.data.kind()) {
-    case lang::ItemData::Struct: return expand_struct_with(input, trait_name, mutability);
-    case lang::ItemData::Enum: return expand_enum_with(input, trait_name, mutability);
-    case lang::ItemData::Union: break;
+    case lang::ItemData::Struct:
+      return expand_struct_with(input, trait_name, mutability);
+    case lang::ItemData::Enum:
+      return expand_enum_with(input, trait_name, mutability);
+    case lang::ItemData::Union:
+      break;
   }
   lang::panic("only structs and enums can use `derive(" + std::string(trait_name) + ")`");
 }
 
 SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, std::string_view trait_name,
-                                        Mutability mutability) {
+                                             Mutability mutability) {
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
   const utils::OneFieldData one = state.assert_single_enabled_field();
   const TokenStream& tp = *one.trait_path;
   if (!one.info.forward) {
     const TokenStream target = lang::to_token_stream(*one.field_type);
-    return impl(input, input.generics, tp, f, &target, lang::quote("& #mut #m", {{"mut", f.mut_token}, {"m", one.member}}));
+    return impl(input, input.generics, tp, f, &target,
+                lang::quote("& #mut #m", {{"mut", f.mut_token}, {"m", one.member}}));
   }
   const TokenStream target = lang::quote("<#ft as #tp>::Target", {{"ft", *one.field_type}, {"tp", tp}});
-  const TokenStream body = lang::quote("<#ft as #tp>::#method(& #mut #m)", {{"ft", *one.field_type}, {"tp", tp},
-                                       {"method", f.method}, {"mut", f.mut_token}, {"m", one.member}});
+  const TokenStream body =
+      lang::quote("<#ft as #tp>::#method(& #mut #m)",
+                  {{"ft", *one.field_type}, {"tp", tp}, {"method", f.method}, {"mut", f.mut_token}, {"m", one.member}});
   const lang::ItemGenerics generics = utils::add_extra_where_clauses(
       input.generics, lang::quote("where #ft: #tp", {{"ft", *one.field_type}, {"tp", tp}}));
   return impl(input, generics, tp, f, &target, body);
 }
 
 SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, std::string_view trait_name,
-                                      Mutability mutability) {
+                                           Mutability mutability) {
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
   std::optional<TokenStream> target;
@@ -113,13 +127,13 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
     return lang::SyntaxError(input.ident.span(), "derive(" + std::string(trait_name) +
                                                      ") needs at least one enabled variant to take its target from");
   const lang::ItemGenerics generics =
-      predicates.empty() ? input.generics
-                         : utils::add_extra_where_clauses(input.generics,
-                                                          lang::quote("where #(#p),*", {{"p", predicates}}));
+      predicates.empty()
+          ? input.generics
+          : utils::add_extra_where_clauses(input.generics, lang::quote("where #(#p),*", {{"p", predicates}}));
   // No arm: `self` is a reference, which the compiler takes as inhabited,
   // so only the place it points to can be matched without arms.
-  const TokenStream body = arms.empty() ? lang::quote("match *self {}")
-                                        : lang::quote("match self { #(#a),* }", {{"a", arms}});
+  const TokenStream body =
+      arms.empty() ? lang::quote("match *self {}") : lang::quote("match self { #(#a),* }", {{"a", arms}});
   return impl(input, generics, state.trait_path, f, target ? &*target : nullptr, body);
 }
 

@@ -17,10 +17,10 @@ lang::SyntaxResult<lang::TokenStream> expand_enum(const lang::ItemDefinition& in
 enum class Mutability { Shared, Mutable };
 
 lang::SyntaxResult<lang::TokenStream> expand_with(const lang::ItemDefinition& input, std::string_view trait_name,
-                                             Mutability mutability);
-lang::SyntaxResult<lang::TokenStream> expand_struct_with(const lang::ItemDefinition& input, std::string_view trait_name,
-                                                    Mutability mutability);
-lang::SyntaxResult<lang::TokenStream> expand_enum_with(const lang::ItemDefinition& input, std::string_view trait_name,
                                                   Mutability mutability);
+lang::SyntaxResult<lang::TokenStream> expand_struct_with(const lang::ItemDefinition& input, std::string_view trait_name,
+                                                         Mutability mutability);
+lang::SyntaxResult<lang::TokenStream> expand_enum_with(const lang::ItemDefinition& input, std::string_view trait_name,
+                                                       Mutability mutability);
 
 }  // namespace quenzel::deref

@@ -30,7 +30,10 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
   return lang::quote(
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
       "impl #ig #e #tg #wc { #methods }",
-      {{"ig", split.impl_generics}, {"e", input.ident}, {"tg", split.type_generics}, {"wc", split.where_clause},
+      {{"ig", split.impl_generics},
+       {"e", input.ident},
+       {"tg", split.type_generics},
+       {"wc", split.where_clause},
        {"methods", methods}});
 }
 

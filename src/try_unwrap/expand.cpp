@@ -17,8 +17,10 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
       "val @ #e::#v #rest => quenzel::core::result::Result::Err("
       "quenzel::TryUnwrapError::<_>::new(val, stringify!(#e), stringify!(#v), stringify!(#method), ))");
   for (const utils::State& vs : state.variant_states)
-    arms.push_back(arm.expand({{"e", enum_ident}, {"v", vs.variant->ident},
-                               {"rest", utils::rest_pattern(vs.variant->fields)}, {"method", method}}));
+    arms.push_back(arm.expand({{"e", enum_ident},
+                               {"v", vs.variant->ident},
+                               {"rest", utils::rest_pattern(vs.variant->fields)},
+                               {"method", method}}));
   return lang::quote("match val { #(#a),* }", {{"a", arms}});
 }
 
@@ -27,7 +29,8 @@ lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::s
       "try_unwrap",
       "TryUnwrap can only be derived for enums",
       "try_unwrap_",
-      {"Attempts to unwrap this value to the `{}` variant.\n", "Attempts to unwrap this reference to the `{}` variant.\n",
+      {"Attempts to unwrap this value to the `{}` variant.\n",
+       "Attempts to unwrap this reference to the `{}` variant.\n",
        "Attempts to unwrap this mutable reference to the `{}` variant.\n"},
       "#[inline] #[track_caller] #[doc = #doc] "
       "#[doc = \"Returns a [TryUnwrapError] with the original value if this value is of any other type.\"] "

@@ -33,16 +33,16 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
   const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
   for (const utils::State& vs : state.variant_states) {
     const Ident& v = vs.variant->ident;
-    const std::string message =
-        "called `" + enum_ident.text() + "::" + method.text() + "()` on a `" + enum_ident.text() + "::" + v.text() + "` value";
-    arms.push_back(arm.expand({{"e", enum_ident}, {"v", v}, {"rest", utils::rest_pattern(vs.variant->fields)},
-                               {"message", message}}));
+    const std::string message = "called `" + enum_ident.text() + "::" + method.text() + "()` on a `" +
+                                enum_ident.text() + "::" + v.text() + "` value";
+    arms.push_back(arm.expand(
+        {{"e", enum_ident}, {"v", v}, {"rest", utils::rest_pattern(vs.variant->fields)}, {"message", message}}));
   }
   return lang::quote("match val { #(#a),* }", {{"a", arms}});
 }
 
 lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input, std::string_view trait_name,
-                                             const Family& family) {
+                                              const Family& family) {
   const utils::ParamList levels = {"ignore", "owned", "ref", "ref_mut"};
   const utils::AttrParams allowed{levels, levels, {"ignore"}, {"ignore"}};
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, family.attr, allowed));
@@ -53,7 +53,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
     const char* suffix;
     TokenStream recv;
     TokenStream prefix;
-    bool utils::FullMetaInfo::* flag;
+    bool utils::FullMetaInfo::*flag;
   } kinds[] = {{"", lang::quote("self"), {}, &utils::FullMetaInfo::owned},
                {"_ref", lang::quote("&self"), lang::quote("&"), &utils::FullMetaInfo::ref_},
                {"_mut", lang::quote("&mut self"), lang::quote("&mut"), &utils::FullMetaInfo::ref_mut}};
@@ -85,22 +85,24 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
   const lang::SplitGenerics split = input.generics.split_for_impl();
   return lang::quote(
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] impl #ig #e #tg #wc { #methods }",
-      {{"ig", split.impl_generics}, {"e", input.ident}, {"tg", split.type_generics}, {"wc", split.where_clause},
+      {{"ig", split.impl_generics},
+       {"e", input.ident},
+       {"tg", split.type_generics},
+       {"wc", split.where_clause},
        {"methods", methods}});
 }
 
 lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
-  const Family family{
-      "unwrap",
-      "Unwrap can only be derived for enums",
-      "unwrap_",
-      {"Unwraps this value to the `{}` variant.\n", "Unwraps this reference to the `{}` variant.\n",
-       "Unwraps this mutable reference to the `{}` variant.\n"},
-      "#[inline] #[track_caller] #[doc = #doc] #[doc = \"Panics if this value is of any other type.\"] "
-      "pub fn #name(#recv) -> (#(#prefix #types),*) { "
-      "  match self { #e::#v #pat => #ret, val @ _ => #failed, } "
-      "}",
-      failed_block};
+  const Family family{"unwrap",
+                      "Unwrap can only be derived for enums",
+                      "unwrap_",
+                      {"Unwraps this value to the `{}` variant.\n", "Unwraps this reference to the `{}` variant.\n",
+                       "Unwraps this mutable reference to the `{}` variant.\n"},
+                      "#[inline] #[track_caller] #[doc = #doc] #[doc = \"Panics if this value is of any other type.\"] "
+                      "pub fn #name(#recv) -> (#(#prefix #types),*) { "
+                      "  match self { #e::#v #pat => #ret, val @ _ => #failed, } "
+                      "}",
+                      failed_block};
   return expand_family(input, trait_name, family);
 }
 

@@ -41,7 +41,7 @@ SyntaxResult<MetaItems> parse_items(lang::ParseInput& input) { return MetaItems:
 // three also take a (necessarily empty) list.
 struct Flag {
   std::string_view name;
-  std::optional<bool> MetaInfo::* flag;
+  std::optional<bool> MetaInfo::*flag;
   bool takes_list;
 };
 constexpr Flag kFlags[] = {{"forward", &MetaInfo::forward, false},
@@ -59,8 +59,8 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
                               std::optional<std::string_view> wrapper) {
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
-    return SyntaxError::over(item, "Attribute parameter not supported. Supported attribute parameters are: " +
-                                       joined(allowed));
+    return SyntaxError::over(
+        item, "Attribute parameter not supported. Supported attribute parameters are: " + joined(allowed));
   if (!wrapper) {
     if (name.is_ident("ignore")) {
       info.enabled = false;
@@ -82,7 +82,8 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   const polyfill::MetaList& list = *item.list();
   const polyfill::PathOrKeyword& name = list.path;
   if (name.is_ident("not")) {
-    if (wrapper) return SyntaxError::over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
+    if (wrapper)
+      return SyntaxError::over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
     QZ_TRY(items, list.parse_args_with(parse_items));
     return parse_punctuated_nested_meta(info, items, allowed, "not");
   }
@@ -122,14 +123,16 @@ SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
   if (!found) return {};
   info.enabled = true;
   switch (found->form()) {
-    case lang::SyntaxAttribute::Form::Path: return {};
+    case lang::SyntaxAttribute::Form::Path:
+      return {};
     case lang::SyntaxAttribute::Form::NameValue: {
       lang::TokenStream argument = lang::to_token_stream(found->path);
       found->eq()->to_tokens(argument);
       found->value()->to_tokens(argument);
       return SyntaxError::over(argument, "Attribute doesn't support name-value format here");
     }
-    case lang::SyntaxAttribute::Form::List: break;
+    case lang::SyntaxAttribute::Form::List:
+      break;
   }
   QZ_TRY(items, found->parse_args_with(parse_items));
   return parse_punctuated_nested_meta(info, items, allowed, std::nullopt);

@@ -19,16 +19,15 @@ using lang::VariantDefinition;
 namespace {
 
 // The trait identifier, method identifier and trait path of both builders.
-void start(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
-           std::string_view trait_attr) {
+void start(State& state, const lang::ItemDefinition& input, std::string_view trait_name, std::string_view trait_attr) {
   state.input = &input;
   state.trait_name = trait_name;
   state.trait_attr = trait_attr;
   state.method_ident = lang::format_identifier(trait_attr);
   // Built directly, not lexed: every variant state makes one.
   const lang::Punct joint(':', lang::Spacing::Joint), alone(':', lang::Spacing::Alone);
-  state.trait_path = {Ident("quenzel"), joint, alone, Ident("with_trait"), joint, alone,
-                      lang::format_identifier(trait_name)};
+  state.trait_path = {
+      Ident("quenzel"), joint, alone, Ident("with_trait"), joint, alone, lang::format_identifier(trait_name)};
 }
 
 void take_fields(State& state, const FieldList& fields) {
@@ -41,7 +40,9 @@ void take_fields(State& state, const FieldList& fields) {
       state.derive_type = DeriveType::Unnamed;
       state.fields = unnamed_to_vec(fields);
       break;
-    case FieldList::Unit: state.derive_type = DeriveType::Named; break;
+    case FieldList::Unit:
+      state.derive_type = DeriveType::Named;
+      break;
   }
 }
 
@@ -116,8 +117,7 @@ SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::s
   FullMetaInfo defaults;
   defaults.enabled = default_enabled(parts);
   defaults.owned = true;
-  if (const MetaInfo* first = first_match(parts))
-    defaults.owned = (!first->owned && !first->ref_) || !first->ref_mut;
+  if (const MetaInfo* first = first_match(parts)) defaults.owned = (!first->owned && !first->ref_) || !first->ref_mut;
   state.default_info = own.into_full(defaults);
   resolve(state, parts);
 
@@ -145,26 +145,26 @@ EnabledVariantData::EnabledVariantData(EnabledVariantData&&) noexcept = default;
 EnabledVariantData::~EnabledVariantData() = default;
 OneFieldData::~OneFieldData() = default;
 
-SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input,
-                                                          std::string_view trait_name, std::string_view trait_attr) {
+SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input, std::string_view trait_name,
+                                                         std::string_view trait_attr) {
   return new_impl(input, trait_name, trait_attr, AttrParams::new_({"ignore", "forward"}));
 }
 
 SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, std::string_view trait_name,
-                                             std::string_view trait_attr, const AttrParams& allowed) {
+                                            std::string_view trait_attr, const AttrParams& allowed) {
   return new_impl(input, trait_name, trait_attr, allowed);
 }
 
 SyntaxResult<State> State::new_impl(const lang::ItemDefinition& input, std::string_view trait_name,
-                                     std::string_view trait_attr, const AttrParams& allowed) {
+                                    std::string_view trait_attr, const AttrParams& allowed) {
   State state;
   QZ_CHECK(build(state, input, trait_name, trait_attr, allowed));
   return state;
 }
 
 SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, std::string_view trait_name,
-                                         std::string_view trait_attr, const AttrParams& allowed,
-                                         const VariantDefinition& variant, const FullMetaInfo& variant_info) {
+                                        std::string_view trait_attr, const AttrParams& allowed,
+                                        const VariantDefinition& variant, const FullMetaInfo& variant_info) {
   State state;
   QZ_CHECK(build_variant(state, input, trait_name, trait_attr, allowed, variant, variant_info));
   return state;
@@ -280,8 +280,9 @@ TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, con
   entries.reserve(state->fields.size());
   for (std::size_t i = 0; i < state->fields.size(); ++i) {
     auto k = std::find(indexes.begin(), indexes.end(), i);
-    entries.push_back(k == indexes.end() ? lang::quote("_")
-                                         : lang::to_token_stream(bindings[static_cast<std::size_t>(k - indexes.begin())]));
+    entries.push_back(k == indexes.end()
+                          ? lang::quote("_")
+                          : lang::to_token_stream(bindings[static_cast<std::size_t>(k - indexes.begin())]));
   }
   if (state->derive_type == DeriveType::Unnamed)
     return lang::quote("#vt(#(#e),*)", {{"vt", variant_type}, {"e", entries}});
