@@ -55,3 +55,6 @@ pub struct AsRefDoc;
 #[cfg(doctest)]
 #[doc = include_str!("../../doc/into.md")]
 pub struct IntoDoc;
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/display.md")]
+pub struct DisplayDoc;
