@@ -8,6 +8,7 @@
 #include "src/as/mut.hpp"
 #include "src/as/ref.hpp"
 #include "src/constructor/expand.hpp"
+#include "src/fmt/display.hpp"
 #include "src/from/expand.hpp"
 #include "src/into/expand.hpp"
 #include "src/output.hpp"
@@ -70,14 +71,14 @@ lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<as:
 lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
 lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<not_available>(input, "Deref"); }
 lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "DerefMut"); }
-lang::TokenStream display_derive(const lang::TokenStream& input) { return run<not_available>(input, "Display"); }
-lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<not_available>(input, "Binary"); }
-lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<not_available>(input, "Octal"); }
-lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerHex"); }
-lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperHex"); }
-lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerExp"); }
-lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
-lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
+lang::TokenStream display_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Display"); }
+lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Binary"); }
+lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Octal"); }
+lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerHex"); }
+lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperHex"); }
+lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerExp"); }
+lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperExp"); }
+lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Pointer"); }
 lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
 lang::TokenStream into_derive(const lang::TokenStream& input) { return run<into::expand>(input, "Into"); }
 lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
