@@ -384,7 +384,7 @@ mod pointers {
 
     // An explicit argument of the same name is the user's: no dereference.
     #[derive(Display)]
-    #[display("{field:p}", field = other)]
+    #[display("<{field:p}>", field = other)]
     struct Aliased<'a> {
         field: &'a u8,
         other: &'a u8,
@@ -420,7 +420,7 @@ mod pointers {
             (Tuple(&x).to_string(), format!("@{p}")),
             (Transparent(&x).to_string(), p.clone()),
             // The binding of `other` is a reference to the field itself.
-            (aliased.to_string(), format!("{:p}", &aliased.other)),
+            (aliased.to_string(), format!("<{:p}>", &aliased.other)),
             (Variant::A { field: &x }.to_string(), format!("at {p}")),
             (Wrapped::A(&x).to_string(), format!("<{p}>")),
             (Defaulted::A(&x).to_string(), format!("[{p}]")),
