@@ -17,4 +17,18 @@ struct Bound<T> {
     a: T,
 }
 
+// The first string is quoted in the message as it reads, inner quotes and
+// all; a string after an identifier is not quoted.
+#[derive(quenzel::Display)]
+#[display(fmt = "say \"{}\"", a)]
+struct Quoted {
+    a: u8,
+}
+
+#[derive(quenzel::Display)]
+#[display(fmt = a, "{}")]
+struct IdentFirst {
+    a: u8,
+}
+
 fn main() {}
