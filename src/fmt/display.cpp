@@ -249,13 +249,15 @@ SyntaxResult<Expanded> expand_struct(const lang::DataStruct& data, const Context
   Expanded out;
   out.predicates = record.generate_bounds();
   QZ_TRY(body, record.generate_body());
+  // The bindings the body sees the fields by: `let x = &self.x;`, `let _0 = &self.0;`.
+  const lang::TokenTemplate binding("let #v = &self.#m;");
+  const std::vector<Ident> names = fmt_args_idents(data.fields);
   std::size_t index = 0;
   for (const lang::FieldDefinition& field : data.fields) {
     if (field.ident)
-      lang::quote("let #v = &self.#v;", {{"v", *field.ident}}).to_tokens(out.body);
+      binding.expand_into(out.body, {{"v", names[index]}, {"m", *field.ident}});
     else
-      out.body.append(lang::quote("let #v = &self.#m;", {{"v", Ident("_" + std::to_string(index))},
-                                                          {"m", lang::Literal::unsuffixed(index)}}));
+      binding.expand_into(out.body, {{"v", names[index]}, {"m", lang::Literal::unsuffixed(index)}});
     ++index;
   }
   out.body.append(std::move(body));
@@ -277,14 +279,11 @@ TokenStream variant_pattern(const lang::VariantDefinition& variant) {
   TokenStream pattern = lang::quote("Self::#v", {{"v", variant.ident}});
   if (variant.fields.is_unit()) return pattern;
   TokenStream inner;
-  std::size_t index = 0;
-  for (const lang::FieldDefinition& field : variant.fields) {
-    if (index) inner.push(lang::Punct(',', lang::Spacing::Alone));
-    if (field.ident)
-      inner.push(*field.ident);
-    else
-      inner.push(Ident("_" + std::to_string(index)));
-    ++index;
+  bool first = true;
+  for (Ident& name : fmt_args_idents(variant.fields)) {
+    if (!first) inner.push(lang::Punct(',', lang::Spacing::Alone));
+    inner.push(std::move(name));
+    first = false;
   }
   pattern.push(lang::Group(variant.fields.is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis,
                            std::move(inner)));

@@ -4,6 +4,7 @@
 
 #include "lang/quote.hpp"
 #include "lang/syntax/lit.hpp"
+#include "lang/unicode.hpp"
 #include "src/fmt/fmt.hpp"
 #include "src/fmt/parsing.hpp"
 
@@ -182,8 +183,9 @@ std::optional<TransparentCall> FmtAttribute::transparent_call() const {
   std::optional<quenzel::parsing::Expr> expr;
   if (f.arg && f.arg->kind == parsing::Argument::Kind::Identifier) {
     const std::string_view name = f.arg->identifier;
+    // In the form the compiler gives identifiers, as the bindings have it.
     if (args.empty())
-      expr.emplace(lang::format_identifier(name));
+      expr.emplace(lang::format_identifier(lang::unicode::to_nfc(name)));
     else if (args.size() == 1 && args[0].alias_eq && args[0].alias_eq->alias.text() == name)
       expr.emplace(args[0].expr);
   } else if (args.size() == 1) {

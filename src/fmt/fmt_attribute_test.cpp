@@ -120,6 +120,8 @@ TEST(FmtAttribute, TransparentCallIsOneBarePlaceholder) {
       {"\"{x}\", x = y.z", "y.z Display"},
       {"\"{x}\"", "x Display"},
       {"\"{_variant}\"", "_variant Display"},
+      // Made an identifier as the compiler makes them, in NFC.
+      {"\"{e\\u{301}}\"", "\u00e9 Display"},
       {"\"{:}\", a", "a Display"},
       {"\"{}\", a, b", "none"},
       {"\"{}\"", "none"},
