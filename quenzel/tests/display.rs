@@ -682,6 +682,13 @@ mod bounds {
         a: Vec<T>,
     }
 
+    // Names in format strings are Unicode identifiers.
+    #[derive(Display)]
+    #[display("<{café}>")]
+    struct Unicode<T> {
+        café: T,
+    }
+
     #[derive(Display)]
     #[display("{x}", x = a)]
     struct Alias<T> {
@@ -725,6 +732,7 @@ mod bounds {
             (Mixed { a: 1, b: vec![2] }.to_string(), "1 [2] 1"),
             (Len { a: vec![NoFmt, NoFmt] }.to_string(), "2"),
             (Alias { a: OnlyDisplay }.to_string(), "only"),
+            (Unicode { café: 1 }.to_string(), "<1>"),
             (Phantom::<NoFmt>(3, PhantomData).to_string(), "3"),
             (format!("{:x}", Hex(255u8)), "ff"),
             (Kept(4).to_string(), "4"),
