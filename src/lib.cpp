@@ -10,6 +10,7 @@
 #include "src/constructor/expand.hpp"
 #include "src/deref/expand.hpp"
 #include "src/deref_mut/expand.hpp"
+#include "src/fmt/display.hpp"
 #include "src/from/expand.hpp"
 #include "src/into/expand.hpp"
 #include "src/is_variant/expand.hpp"
@@ -42,14 +43,6 @@ constexpr std::array<Registration, 18> kRegistrations{{
     {"Unwrap", "unwrap", unwrap_derive},
 }};
 
-// Stands in for an expansion that is not built yet: it refuses with a compile
-// error, so that no user mistakes an empty expansion for a working one.
-lang::SyntaxResult<lang::TokenStream> not_available(const lang::ItemDefinition&,
-                                                    std::string_view trait_name) {
-  return lang::SyntaxError(lang::Span::call_site(),
-                           "the `" + std::string(trait_name) + "` derive is not available yet");
-}
-
 // The three steps every entry takes: parse the item (a failure panics as an
 // unwrapped parse result would), expand it, and turn the result into output.
 template <auto expand>
@@ -75,14 +68,14 @@ lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<as:
 lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
 lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<deref::expand>(input, "Deref"); }
 lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<deref_mut::expand>(input, "DerefMut"); }
-lang::TokenStream display_derive(const lang::TokenStream& input) { return run<not_available>(input, "Display"); }
-lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<not_available>(input, "Binary"); }
-lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<not_available>(input, "Octal"); }
-lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerHex"); }
-lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperHex"); }
-lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerExp"); }
-lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
-lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
+lang::TokenStream display_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Display"); }
+lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Binary"); }
+lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Octal"); }
+lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerHex"); }
+lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperHex"); }
+lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerExp"); }
+lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperExp"); }
+lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Pointer"); }
 lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
 lang::TokenStream into_derive(const lang::TokenStream& input) { return run<into::expand>(input, "Into"); }
 lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<is_variant::expand>(input, "IsVariant"); }

@@ -70,3 +70,6 @@ pub struct UnwrapDoc;
 #[cfg(doctest)]
 #[doc = include_str!("../../doc/try_unwrap.md")]
 pub struct TryUnwrapDoc;
+#[cfg(doctest)]
+#[doc = include_str!("../../doc/display.md")]
+pub struct DisplayDoc;

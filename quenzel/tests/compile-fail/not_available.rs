@@ -1,7 +1,0 @@
-#[derive(quenzel::TryUnwrap)]
-enum Shape {
-    Circle(f64),
-    Square(f64),
-}
-
-fn main() {}
