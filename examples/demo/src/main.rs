@@ -1,6 +1,7 @@
 //! Derives from quenzel on a few real types, and what they give.
 
 mod access;
+mod format;
 
 #[derive(quenzel::Constructor, Debug)]
 struct Point<T> {
@@ -59,5 +60,6 @@ fn main() {
     println!("TryUnwrapError: {err}");
     println!("value given back: {:?}", err.input);
 
+    format::show();
     access::show();
 }
