@@ -41,7 +41,8 @@ struct Expansion {
     bool wrapping;    // ... around the record's own output, through `_variant`
   };
   SharedInfo shared_attr_info() const;
-  std::vector<lang::WherePredicate> generate_bounds() const;
+  // The where predicates the body needs, as tokens.
+  std::vector<lang::TokenStream> generate_bounds() const;
   lang::SyntaxResult<lang::TokenStream> generate_body() const;
 };
 

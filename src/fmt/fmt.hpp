@@ -69,6 +69,14 @@ struct FmtAttribute {
   std::optional<lang::Comma> comma;
   lang::SeparatedList<FmtArgument> args;  // never with a trailing comma
 
+  // Out of line, so that the units using the records do not each build them.
+  FmtAttribute();
+  FmtAttribute(const FmtAttribute&);
+  FmtAttribute(FmtAttribute&&) noexcept;
+  FmtAttribute& operator=(const FmtAttribute&);
+  FmtAttribute& operator=(FmtAttribute&&) noexcept;
+  ~FmtAttribute();
+
   void to_tokens(lang::TokenStream& out) const;
   static lang::SyntaxResult<FmtAttribute> parse(lang::ParseInput& input);
   // Refuses the retired `fmt = "...", args` form; never moves the input.
@@ -99,6 +107,13 @@ struct FmtAttribute {
 struct BoundsAttribute {
   lang::SeparatedList<lang::WherePredicate> predicates;
 
+  BoundsAttribute();
+  BoundsAttribute(const BoundsAttribute&) = delete;
+  BoundsAttribute(BoundsAttribute&&) noexcept;
+  BoundsAttribute& operator=(const BoundsAttribute&) = delete;
+  BoundsAttribute& operator=(BoundsAttribute&&) noexcept;
+  ~BoundsAttribute();
+
   static lang::SyntaxResult<BoundsAttribute> parse(lang::ParseInput& input);
   // Refuses the retired `bound = "..."` form; never moves the input.
   static lang::SyntaxResult<void> check_legacy_fmt(const lang::ParseInput& input);
@@ -108,6 +123,13 @@ struct BoundsAttribute {
 struct ContainerAttributes {
   std::optional<FmtAttribute> fmt;
   BoundsAttribute bounds;
+
+  ContainerAttributes();
+  ContainerAttributes(const ContainerAttributes&) = delete;
+  ContainerAttributes(ContainerAttributes&&) noexcept;
+  ContainerAttributes& operator=(const ContainerAttributes&) = delete;
+  ContainerAttributes& operator=(ContainerAttributes&&) noexcept;
+  ~ContainerAttributes();
 
   static lang::SyntaxResult<ContainerAttributes> parse(lang::ParseInput& input);
   static lang::SyntaxResult<utils::spanning::Spanning<ContainerAttributes>> merge_attrs(

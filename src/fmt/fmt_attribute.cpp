@@ -18,6 +18,13 @@ using lang::TokenStream;
 
 // ---------------------------------------------------------------- reading
 
+FmtAttribute::FmtAttribute() = default;
+FmtAttribute::FmtAttribute(const FmtAttribute&) = default;
+FmtAttribute::FmtAttribute(FmtAttribute&&) noexcept = default;
+FmtAttribute& FmtAttribute::operator=(const FmtAttribute&) = default;
+FmtAttribute& FmtAttribute::operator=(FmtAttribute&&) noexcept = default;
+FmtAttribute::~FmtAttribute() = default;
+
 void FmtArgument::to_tokens(TokenStream& out) const {
   if (alias_eq) {
     alias_eq->alias.to_tokens(out);
@@ -56,9 +63,11 @@ SyntaxResult<FmtAttribute> FmtAttribute::parse(ParseInput& input) {
 }
 
 SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
+  // A path that is exactly `fmt`, then `=`: no other path is followed by `=`
+  // right after `fmt`.
+  if (!input.peek_keyword("fmt") || !input.peek_punct("=", 1)) return {};
   ParseInput fork = input.fork();
-  auto path = lang::SyntaxPath::parse(fork);
-  if (!path || !lang::Eq::parse(fork) || !path->is_ident("fmt")) return {};
+  if (!fork.parse_any_ident() || !lang::Eq::parse(fork)) return {};
 
   // Literals and identifiers separated by commas; anything else is not the
   // retired form.
