@@ -12,6 +12,7 @@
 
 #include "lang/syntax/item.hpp"
 #include "lang/syntax/tree.hpp"
+#include "src/fmt/parsing.hpp"
 #include "src/parsing.hpp"
 #include "src/utils/spanning.hpp"
 
@@ -38,6 +39,9 @@ struct Parameter {
   Kind kind = Kind::Positional;
   std::string name;
   std::size_t position = 0;
+
+  // A name, or a position, as the placeholder wrote it.
+  static Parameter from(const parsing::Argument& argument);
 
   bool operator==(const Parameter&) const = default;
 };

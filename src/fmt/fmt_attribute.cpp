@@ -119,13 +119,13 @@ bool spec_has_modifiers(const parsing::FormatSpec& spec) {
          !spec.ty.is_trivial();
 }
 
-Parameter parameter_from(const parsing::Argument& arg) {
+}  // namespace
+
+Parameter Parameter::from(const parsing::Argument& arg) {
   if (arg.kind == parsing::Argument::Kind::Identifier)
     return Parameter{Parameter::Kind::Named, std::string(arg.identifier), 0};
   return Parameter{Parameter::Kind::Positional, {}, arg.integer};
 }
-
-}  // namespace
 
 std::vector<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
   std::vector<Placeholder> out;
@@ -137,7 +137,7 @@ std::vector<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
     const parsing::Type ty = f.spec ? f.spec->ty : parsing::Type(parsing::Type::Display);
     Placeholder p;
     if (f.arg)
-      p.arg = parameter_from(*f.arg);
+      p.arg = Parameter::from(*f.arg);
     else
       p.arg = Parameter{Parameter::Kind::Positional, {}, next_position++};
     p.has_modifiers = f.spec && spec_has_modifiers(*f.spec);
