@@ -63,6 +63,11 @@ std::string_view trait_name_to_default_placeholder_literal(const Ident& trait_id
 
 // ---------------------------------------------------------------- attributes
 
+ContainerAttributes::ContainerAttributes() = default;
+ContainerAttributes::ContainerAttributes(ContainerAttributes&&) noexcept = default;
+ContainerAttributes& ContainerAttributes::operator=(ContainerAttributes&&) noexcept = default;
+ContainerAttributes::~ContainerAttributes() = default;
+
 SyntaxResult<ContainerAttributes> ContainerAttributes::parse(ParseInput& input) {
   QZ_CHECK(FmtAttribute::check_legacy_fmt(input));
   lang::Lookahead1 lookahead = input.lookahead1();

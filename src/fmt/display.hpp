@@ -21,6 +21,11 @@ struct ContainerAttributes : utils::attr::ParseMultiple<ContainerAttributes> {
   std::optional<utils::attr::rename_all::RenameAll> rename_all;
   fmt::ContainerAttributes common;
 
+  ContainerAttributes();
+  ContainerAttributes(ContainerAttributes&&) noexcept;
+  ContainerAttributes& operator=(ContainerAttributes&&) noexcept;
+  ~ContainerAttributes();
+
   static lang::SyntaxResult<ContainerAttributes> parse(lang::ParseInput& input);
   static lang::SyntaxResult<utils::spanning::Spanning<ContainerAttributes>> merge_attrs(
       utils::spanning::Spanning<ContainerAttributes> prev, utils::spanning::Spanning<ContainerAttributes> next,

@@ -27,6 +27,13 @@ struct FmtArgument {
   std::optional<AliasEq> alias_eq;
   quenzel::parsing::Expr expr;
 
+  FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr);
+  FmtArgument(const FmtArgument&);
+  FmtArgument(FmtArgument&&) noexcept;
+  FmtArgument& operator=(const FmtArgument&);
+  FmtArgument& operator=(FmtArgument&&) noexcept;
+  ~FmtArgument();
+
   const lang::Ident* alias() const { return alias_eq ? &alias_eq->alias : nullptr; }
 
   void to_tokens(lang::TokenStream& out) const;
@@ -60,6 +67,13 @@ struct Placeholder {
 struct TransparentCall {
   quenzel::parsing::Expr expr;
   lang::Ident trait_ident;
+
+  TransparentCall(quenzel::parsing::Expr expr, lang::Ident trait_ident);
+  TransparentCall(const TransparentCall&);
+  TransparentCall(TransparentCall&&) noexcept;
+  TransparentCall& operator=(const TransparentCall&);
+  TransparentCall& operator=(TransparentCall&&) noexcept;
+  ~TransparentCall();
 };
 
 // The names under which a format sees the fields: their identifiers, or

@@ -18,6 +18,22 @@ using lang::TokenStream;
 
 // ---------------------------------------------------------------- reading
 
+FmtArgument::FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr)
+    : alias_eq(std::move(alias_eq)), expr(std::move(expr)) {}
+FmtArgument::FmtArgument(const FmtArgument&) = default;
+FmtArgument::FmtArgument(FmtArgument&&) noexcept = default;
+FmtArgument& FmtArgument::operator=(const FmtArgument&) = default;
+FmtArgument& FmtArgument::operator=(FmtArgument&&) noexcept = default;
+FmtArgument::~FmtArgument() = default;
+
+TransparentCall::TransparentCall(quenzel::parsing::Expr expr, Ident trait_ident)
+    : expr(std::move(expr)), trait_ident(std::move(trait_ident)) {}
+TransparentCall::TransparentCall(const TransparentCall&) = default;
+TransparentCall::TransparentCall(TransparentCall&&) noexcept = default;
+TransparentCall& TransparentCall::operator=(const TransparentCall&) = default;
+TransparentCall& TransparentCall::operator=(TransparentCall&&) noexcept = default;
+TransparentCall::~TransparentCall() = default;
+
 FmtAttribute::FmtAttribute() = default;
 FmtAttribute::FmtAttribute(const FmtAttribute&) = default;
 FmtAttribute::FmtAttribute(FmtAttribute&&) noexcept = default;
