@@ -108,6 +108,12 @@ std::optional<TokenCursor> TokenParser::parse(TokenCursor at, lang::TokenStream&
   return rest;
 }
 
+Expr::Expr(const Expr&) = default;
+Expr::Expr(Expr&&) noexcept = default;
+Expr& Expr::operator=(const Expr&) = default;
+Expr& Expr::operator=(Expr&&) noexcept = default;
+Expr::~Expr() = default;
+
 Expr Expr::other(lang::TokenStream tokens) {
   Expr e;
   e.other_ = std::move(tokens);

@@ -14,10 +14,20 @@ using utils::spanning::Spanning;
 
 // ---------------------------------------------------------------- bounds attribute
 
+BoundsAttribute::BoundsAttribute() = default;
+BoundsAttribute::BoundsAttribute(BoundsAttribute&&) noexcept = default;
+BoundsAttribute& BoundsAttribute::operator=(BoundsAttribute&&) noexcept = default;
+BoundsAttribute::~BoundsAttribute() = default;
+
+ContainerAttributes::ContainerAttributes() = default;
+ContainerAttributes::ContainerAttributes(ContainerAttributes&&) noexcept = default;
+ContainerAttributes& ContainerAttributes::operator=(ContainerAttributes&&) noexcept = default;
+ContainerAttributes::~ContainerAttributes() = default;
+
 SyntaxResult<void> BoundsAttribute::check_legacy_fmt(const ParseInput& input) {
+  if (!input.peek_keyword("bound") || !input.peek_punct("=", 1)) return {};
   ParseInput fork = input.fork();
-  auto path = lang::SyntaxPath::parse(fork);
-  if (!path || !lang::Eq::parse(fork) || !path->is_ident("bound")) return {};
+  if (!fork.parse_any_ident() || !lang::Eq::parse(fork)) return {};
   auto lit = lang::SyntaxLiteral::parse(fork);
   if (!lit) return {};
   std::optional<lang::SyntaxStringLiteral> s = lit->as_string();
@@ -36,7 +46,9 @@ SyntaxResult<BoundsAttribute> BoundsAttribute::parse(ParseInput& input) {
   }
   QZ_TRY(group, input.parenthesized());
   QZ_TRY(predicates, lang::SeparatedList<lang::WherePredicate>::parse_terminated(group.content));
-  return BoundsAttribute{std::move(predicates)};
+  BoundsAttribute out;
+  out.predicates = std::move(predicates);
+  return out;
 }
 
 // ---------------------------------------------------------------- container attributes
@@ -48,10 +60,14 @@ SyntaxResult<ContainerAttributes> ContainerAttributes::parse(ParseInput& input) 
   ParseInput fork = input.fork();
   if (SyntaxResult<FmtAttribute> fmt = FmtAttribute::parse(fork)) {
     input.advance_to(fork);
-    return ContainerAttributes{std::move(*fmt), {}};
+    ContainerAttributes out;
+    out.fmt = std::move(*fmt);
+    return out;
   }
   QZ_TRY(bounds, BoundsAttribute::parse(input));
-  return ContainerAttributes{std::nullopt, std::move(bounds)};
+  ContainerAttributes out;
+  out.bounds = std::move(bounds);
+  return out;
 }
 
 SyntaxResult<Spanning<ContainerAttributes>> ContainerAttributes::merge_attrs(Spanning<ContainerAttributes> prev,

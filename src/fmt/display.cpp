@@ -63,6 +63,11 @@ std::string_view trait_name_to_default_placeholder_literal(const Ident& trait_id
 
 // ---------------------------------------------------------------- attributes
 
+ContainerAttributes::ContainerAttributes() = default;
+ContainerAttributes::ContainerAttributes(ContainerAttributes&&) noexcept = default;
+ContainerAttributes& ContainerAttributes::operator=(ContainerAttributes&&) noexcept = default;
+ContainerAttributes::~ContainerAttributes() = default;
+
 SyntaxResult<ContainerAttributes> ContainerAttributes::parse(ParseInput& input) {
   QZ_CHECK(FmtAttribute::check_legacy_fmt(input));
   lang::Lookahead1 lookahead = input.lookahead1();
@@ -112,26 +117,24 @@ Expansion::SharedInfo Expansion::shared_attr_info() const {
 
 namespace {
 
-lang::WherePredicate predicate(const lang::SyntaxType& ty, std::string_view trait_name) {
-  lang::PredicateType p;
-  p.bounded_ty = ty;
-  p.bounds.push(lang::parse_template<lang::TypeParamBound>(
-      lang::quote("quenzel::core::fmt::#tr", {{"tr", lang::format_identifier(trait_name)}})));
-  return lang::WherePredicate(std::move(p));
+// `TY: quenzel::core::fmt::TRAIT`, kept as tokens: the impl header is all
+// it goes into.
+TokenStream predicate(const lang::SyntaxType& ty, std::string_view trait_name) {
+  return lang::quote("#ty: quenzel::core::fmt::#tr", {{"ty", ty}, {"tr", lang::format_identifier(trait_name)}});
 }
 
 }  // namespace
 
-std::vector<lang::WherePredicate> Expansion::generate_bounds() const {
+std::vector<TokenStream> Expansion::generate_bounds() const {
   const SharedInfo info = shared_attr_info();
-  std::vector<lang::WherePredicate> out;
+  std::vector<TokenStream> out;
   auto add_format = [&](const FmtAttribute& format) {
     for (const FmtAttribute::BoundedType& b : format.bounded_types(fields))
       if (contains_generics(*b.ty, type_params)) out.push_back(predicate(*b.ty, b.trait_name));
   };
   if (const std::optional<FmtAttribute>& own = attrs.common.fmt) {
     add_format(*own);
-    for (const lang::WherePredicate& p : attrs.common.bounds.predicates) out.push_back(p);
+    for (const lang::WherePredicate& p : attrs.common.bounds.predicates) out.push_back(lang::to_token_stream(p));
     if (info.wrapping) add_format(*shared_attr);
   } else {
     if ((info.wrapping || !info.has_shared) && !fields.empty()) {
@@ -240,7 +243,7 @@ struct Context {
 };
 
 struct Expanded {
-  std::vector<lang::WherePredicate> predicates;
+  std::vector<TokenStream> predicates;
   TokenStream body;
 };
 
@@ -269,7 +272,8 @@ SyntaxResult<Expanded> expand_union(const lang::DataUnion& data, const Context& 
   if (!format)
     return SyntaxError::over(data.fields, attribute_message(cx.attr_name.text(), "unions must have ", " attribute"));
   Expanded out;
-  for (const lang::WherePredicate& p : cx.attrs.common.bounds.predicates) out.predicates.push_back(p);
+  for (const lang::WherePredicate& p : cx.attrs.common.bounds.predicates)
+    out.predicates.push_back(lang::to_token_stream(p));
   out.body = lang::quote("quenzel::core::write!(__quenzel_f, #fmt)", {{"fmt", *format}});
   return out;
 }
@@ -314,7 +318,7 @@ SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx
 
     const Expansion record{attrs, variant.ident, variant.fields, cx.type_params, cx.trait_ident, shared};
     QZ_TRY(body, record.generate_body());
-    for (lang::WherePredicate& p : record.generate_bounds()) out.predicates.push_back(std::move(p));
+    for (TokenStream& p : record.generate_bounds()) out.predicates.push_back(std::move(p));
     lang::quote("#pattern => { #body },", {{"pattern", variant_pattern(variant)}, {"body", body}}).to_tokens(arms);
   }
   if (data.variants.empty())
@@ -349,9 +353,18 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   if (!*result) return std::move(*result).error();
   Expanded expanded = std::move(**result);
 
-  lang::ItemGenerics generics = input.generics;
-  for (lang::WherePredicate& p : expanded.predicates) generics.push_predicate(std::move(p));
-  const lang::SplitGenerics split = generics.split_for_impl();
+  // The item's own where clause as written, then the predicates it needs.
+  const lang::SplitGenerics split = input.generics.split_for_impl();
+  TokenStream where_clause;
+  split.where_clause.to_tokens(where_clause);
+  const lang::WhereClause* own = input.generics.where_clause ? &*input.generics.where_clause : nullptr;
+  bool comma_due = own && !own->predicates.empty() && !own->predicates.has_trailing();
+  for (TokenStream& p : expanded.predicates) {
+    if (where_clause.empty()) where_clause.push(Ident("where"));
+    if (comma_due) where_clause.push(lang::Punct(',', lang::Spacing::Alone));
+    where_clause.append(std::move(p));
+    comma_due = true;
+  }
   return lang::quote(
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
       "impl #ig quenzel::core::fmt::#tr for #ident #tg #where_clause { "
@@ -361,7 +374,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
        {"tr", trait_ident},
        {"ident", input.ident},
        {"tg", split.type_generics},
-       {"where_clause", split.where_clause},
+       {"where_clause", where_clause},
        {"body", expanded.body}});
 }
 

@@ -21,6 +21,11 @@ struct ContainerAttributes : utils::attr::ParseMultiple<ContainerAttributes> {
   std::optional<utils::attr::rename_all::RenameAll> rename_all;
   fmt::ContainerAttributes common;
 
+  ContainerAttributes();
+  ContainerAttributes(ContainerAttributes&&) noexcept;
+  ContainerAttributes& operator=(ContainerAttributes&&) noexcept;
+  ~ContainerAttributes();
+
   static lang::SyntaxResult<ContainerAttributes> parse(lang::ParseInput& input);
   static lang::SyntaxResult<utils::spanning::Spanning<ContainerAttributes>> merge_attrs(
       utils::spanning::Spanning<ContainerAttributes> prev, utils::spanning::Spanning<ContainerAttributes> next,
@@ -41,7 +46,8 @@ struct Expansion {
     bool wrapping;    // ... around the record's own output, through `_variant`
   };
   SharedInfo shared_attr_info() const;
-  std::vector<lang::WherePredicate> generate_bounds() const;
+  // The where predicates the body needs, as tokens.
+  std::vector<lang::TokenStream> generate_bounds() const;
   lang::SyntaxResult<lang::TokenStream> generate_body() const;
 };
 

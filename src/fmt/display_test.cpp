@@ -149,6 +149,13 @@ TEST(Display, InfersBoundsForGenericItems) {
       {"Display", "struct S<T: Clone>(Vec<T>) where T: Copy;",
        impl("Display", "<T: Clone>|S<T> where T: Copy, Vec<T> : quenzel::core::fmt::Display",
             "let _0 = &self.0; quenzel::core::fmt::Display::fmt(_0, __quenzel_f)")},
+      // The item's own clause as written, a trailing comma or none at all.
+      {"Display", "struct S<T>(T) where T: Copy, ;",
+       impl("Display", "<T>|S<T> where T: Copy, T: quenzel::core::fmt::Display",
+            "let _0 = &self.0; quenzel::core::fmt::Display::fmt(_0, __quenzel_f)")},
+      {"Display", "struct S<T>(T) where;",
+       impl("Display", "<T>|S<T> where T: quenzel::core::fmt::Display",
+            "let _0 = &self.0; quenzel::core::fmt::Display::fmt(_0, __quenzel_f)")},
       {"Display", "struct S<'a, const N: usize>(&'a [u8; N]);",
        impl("Display", "<'a, const N: usize>|S<'a, N>",
             "let _0 = &self.0; quenzel::core::fmt::Display::fmt(_0, __quenzel_f)")},

@@ -12,6 +12,7 @@
 
 #include "lang/syntax/item.hpp"
 #include "lang/syntax/tree.hpp"
+#include "src/fmt/parsing.hpp"
 #include "src/parsing.hpp"
 #include "src/utils/spanning.hpp"
 
@@ -26,6 +27,13 @@ struct FmtArgument {
   std::optional<AliasEq> alias_eq;
   quenzel::parsing::Expr expr;
 
+  FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr);
+  FmtArgument(const FmtArgument&);
+  FmtArgument(FmtArgument&&) noexcept;
+  FmtArgument& operator=(const FmtArgument&);
+  FmtArgument& operator=(FmtArgument&&) noexcept;
+  ~FmtArgument();
+
   const lang::Ident* alias() const { return alias_eq ? &alias_eq->alias : nullptr; }
 
   void to_tokens(lang::TokenStream& out) const;
@@ -38,6 +46,9 @@ struct Parameter {
   Kind kind = Kind::Positional;
   std::string name;
   std::size_t position = 0;
+
+  // A name, or a position, as the placeholder wrote it.
+  static Parameter from(const parsing::Argument& argument);
 
   bool operator==(const Parameter&) const = default;
 };
@@ -56,6 +67,13 @@ struct Placeholder {
 struct TransparentCall {
   quenzel::parsing::Expr expr;
   lang::Ident trait_ident;
+
+  TransparentCall(quenzel::parsing::Expr expr, lang::Ident trait_ident);
+  TransparentCall(const TransparentCall&);
+  TransparentCall(TransparentCall&&) noexcept;
+  TransparentCall& operator=(const TransparentCall&);
+  TransparentCall& operator=(TransparentCall&&) noexcept;
+  ~TransparentCall();
 };
 
 // The names under which a format sees the fields: their identifiers, or
@@ -68,6 +86,14 @@ struct FmtAttribute {
   lang::SyntaxStringLiteral lit{""};
   std::optional<lang::Comma> comma;
   lang::SeparatedList<FmtArgument> args;  // never with a trailing comma
+
+  // Out of line, so that the units using the records do not each build them.
+  FmtAttribute();
+  FmtAttribute(const FmtAttribute&);
+  FmtAttribute(FmtAttribute&&) noexcept;
+  FmtAttribute& operator=(const FmtAttribute&);
+  FmtAttribute& operator=(FmtAttribute&&) noexcept;
+  ~FmtAttribute();
 
   void to_tokens(lang::TokenStream& out) const;
   static lang::SyntaxResult<FmtAttribute> parse(lang::ParseInput& input);
@@ -99,6 +125,13 @@ struct FmtAttribute {
 struct BoundsAttribute {
   lang::SeparatedList<lang::WherePredicate> predicates;
 
+  BoundsAttribute();
+  BoundsAttribute(const BoundsAttribute&) = delete;
+  BoundsAttribute(BoundsAttribute&&) noexcept;
+  BoundsAttribute& operator=(const BoundsAttribute&) = delete;
+  BoundsAttribute& operator=(BoundsAttribute&&) noexcept;
+  ~BoundsAttribute();
+
   static lang::SyntaxResult<BoundsAttribute> parse(lang::ParseInput& input);
   // Refuses the retired `bound = "..."` form; never moves the input.
   static lang::SyntaxResult<void> check_legacy_fmt(const lang::ParseInput& input);
@@ -108,6 +141,13 @@ struct BoundsAttribute {
 struct ContainerAttributes {
   std::optional<FmtAttribute> fmt;
   BoundsAttribute bounds;
+
+  ContainerAttributes();
+  ContainerAttributes(const ContainerAttributes&) = delete;
+  ContainerAttributes(ContainerAttributes&&) noexcept;
+  ContainerAttributes& operator=(const ContainerAttributes&) = delete;
+  ContainerAttributes& operator=(ContainerAttributes&&) noexcept;
+  ~ContainerAttributes();
 
   static lang::SyntaxResult<ContainerAttributes> parse(lang::ParseInput& input);
   static lang::SyntaxResult<utils::spanning::Spanning<ContainerAttributes>> merge_attrs(

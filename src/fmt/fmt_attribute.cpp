@@ -18,6 +18,29 @@ using lang::TokenStream;
 
 // ---------------------------------------------------------------- reading
 
+FmtArgument::FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr)
+    : alias_eq(std::move(alias_eq)), expr(std::move(expr)) {}
+FmtArgument::FmtArgument(const FmtArgument&) = default;
+FmtArgument::FmtArgument(FmtArgument&&) noexcept = default;
+FmtArgument& FmtArgument::operator=(const FmtArgument&) = default;
+FmtArgument& FmtArgument::operator=(FmtArgument&&) noexcept = default;
+FmtArgument::~FmtArgument() = default;
+
+TransparentCall::TransparentCall(quenzel::parsing::Expr expr, Ident trait_ident)
+    : expr(std::move(expr)), trait_ident(std::move(trait_ident)) {}
+TransparentCall::TransparentCall(const TransparentCall&) = default;
+TransparentCall::TransparentCall(TransparentCall&&) noexcept = default;
+TransparentCall& TransparentCall::operator=(const TransparentCall&) = default;
+TransparentCall& TransparentCall::operator=(TransparentCall&&) noexcept = default;
+TransparentCall::~TransparentCall() = default;
+
+FmtAttribute::FmtAttribute() = default;
+FmtAttribute::FmtAttribute(const FmtAttribute&) = default;
+FmtAttribute::FmtAttribute(FmtAttribute&&) noexcept = default;
+FmtAttribute& FmtAttribute::operator=(const FmtAttribute&) = default;
+FmtAttribute& FmtAttribute::operator=(FmtAttribute&&) noexcept = default;
+FmtAttribute::~FmtAttribute() = default;
+
 void FmtArgument::to_tokens(TokenStream& out) const {
   if (alias_eq) {
     alias_eq->alias.to_tokens(out);
@@ -56,9 +79,11 @@ SyntaxResult<FmtAttribute> FmtAttribute::parse(ParseInput& input) {
 }
 
 SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
+  // A path that is exactly `fmt`, then `=`: no other path is followed by `=`
+  // right after `fmt`.
+  if (!input.peek_keyword("fmt") || !input.peek_punct("=", 1)) return {};
   ParseInput fork = input.fork();
-  auto path = lang::SyntaxPath::parse(fork);
-  if (!path || !lang::Eq::parse(fork) || !path->is_ident("fmt")) return {};
+  if (!fork.parse_any_ident() || !lang::Eq::parse(fork)) return {};
 
   // Literals and identifiers separated by commas; anything else is not the
   // retired form.
@@ -110,13 +135,13 @@ bool spec_has_modifiers(const parsing::FormatSpec& spec) {
          !spec.ty.is_trivial();
 }
 
-Parameter parameter_from(const parsing::Argument& arg) {
+}  // namespace
+
+Parameter Parameter::from(const parsing::Argument& arg) {
   if (arg.kind == parsing::Argument::Kind::Identifier)
     return Parameter{Parameter::Kind::Named, std::string(arg.identifier), 0};
   return Parameter{Parameter::Kind::Positional, {}, arg.integer};
 }
-
-}  // namespace
 
 std::vector<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
   std::vector<Placeholder> out;
@@ -128,7 +153,7 @@ std::vector<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
     const parsing::Type ty = f.spec ? f.spec->ty : parsing::Type(parsing::Type::Display);
     Placeholder p;
     if (f.arg)
-      p.arg = parameter_from(*f.arg);
+      p.arg = Parameter::from(*f.arg);
     else
       p.arg = Parameter{Parameter::Kind::Positional, {}, next_position++};
     p.has_modifiers = f.spec && spec_has_modifiers(*f.spec);

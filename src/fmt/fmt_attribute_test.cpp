@@ -182,6 +182,8 @@ TEST(FmtAttribute, BoundedTypesAreTheFieldsItFormats) {
   EXPECT_EQ(bounded("\"{} {x:e} {y}\", a, x = b, y = b.c", "struct S { a: T, b: U }"), "T:Display U:LowerExp ");
   EXPECT_EQ(bounded("\"{_1:x} {_01:X} {_2} {self}\"", "struct S(A, B);"), "B:LowerHex B:UpperHex ");
   EXPECT_EQ(bounded("\"{_0} {type}\"", "struct S { r#type: T }"), "T:Display ");
+  // A named field may itself be called `_0`.
+  EXPECT_EQ(bounded("\"{_0}\"", "struct S { _0: T }"), "T:Display ");
   EXPECT_EQ(bounded("\"{a}\"", "struct S(A);"), "");
   EXPECT_EQ(bounded("\"{a:p}\"", "struct S { a: *const T }"), "*const T:Pointer ");
 }
