@@ -30,6 +30,11 @@ enum : std::int32_t {
 std::int32_t quenzel_derive(const char* name, std::size_t name_len, const std::uint8_t* input,
                             std::size_t input_len, QuenzelBuffer* out) noexcept;
 
+// The same call, answered in plain records only (no text, no references to
+// input tokens): what the bridge checks the other answer against in tests.
+std::int32_t quenzel_derive_plain(const char* name, std::size_t name_len, const std::uint8_t* input,
+                                  std::size_t input_len, QuenzelBuffer* out) noexcept;
+
 void quenzel_free(QuenzelBuffer* buffer) noexcept;
 
 }  // extern "C"
@@ -41,9 +46,16 @@ namespace quenzel::ffi {
 std::string encode(const lang::TokenStream& stream);
 lang::TokenStream decode(std::string_view wire);
 
+// The answer to a call, `output`, in the cheaper form the bridge rebuilds
+// with fewer calls into the compiler: a leaf token taken over unchanged from
+// `input` goes back as a reference to the compiler's own token, and the
+// call-site tokens that text gives back exactly go as one text, lexed once.
+std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input);
+
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.
+// `plain`: the answer in plain records, as `encode` writes them.
 std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
-                 QuenzelBuffer* out) noexcept;
+                 QuenzelBuffer* out, bool plain = false) noexcept;
 
 }  // namespace quenzel::ffi
