@@ -106,15 +106,14 @@ mod ffi {
     }
 }
 
-// Record kinds of the wire format; the last three occur in answers only.
+// Record kinds of the wire format; the last two occur in answers only.
 const IDENT: u8 = 0;
 const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
 const TEXT: u8 = 5;
-const TAKE: u8 = 6;
-const REUSE: u8 = 7;
+const REUSE: u8 = 6;
 
 fn derive(name: &str, input: TokenStream) -> TokenStream {
     // Entry `id` holds the input token with span id `id`, or for the call
@@ -297,13 +296,36 @@ impl<'a> Reader<'a> {
     }
 }
 
+// The tokens of one stream being read: whole streams (texts lexed by the
+// compiler, runs of trees already joined) and the trees since.
+#[derive(Default)]
+struct Level {
+    parts: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn flush(&mut self) {
+        if !self.trees.is_empty() {
+            self.parts.push(std::mem::take(&mut self.trees).into_iter().collect());
+        }
+    }
+
+    fn finish(mut self) -> TokenStream {
+        self.flush();
+        if self.parts.len() == 1 {
+            self.parts.pop().unwrap()
+        } else {
+            self.parts.into_iter().collect()
+        }
+    }
+}
+
 fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
     let mut reader = Reader { wire, pos: 0 };
-    // The call-site tokens, lexed from the answer's one text, taken in order.
-    let mut text = None;
-    // Each open group: its delimiter, its span and the trees read so far.
-    let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-    let mut trees: Vec<TokenTree> = Vec::new();
+    // Each open group: its delimiter, its span and the level around it.
+    let mut stack: Vec<(Delimiter, Span, Level)> = Vec::new();
+    let mut level = Level::default();
     while reader.pos < wire.len() {
         match reader.byte() {
             IDENT => {
@@ -313,7 +335,7 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                     Some(raw) => Ident::new_raw(raw, span),
                     None => Ident::new(text, span),
                 };
-                trees.push(ident.into());
+                level.trees.push(ident.into());
             }
             PUNCT => {
                 let span = reader.span(tokens);
@@ -321,11 +343,11 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                 let spacing = if reader.byte() == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(span);
-                trees.push(punct.into());
+                level.trees.push(punct.into());
             }
             LITERAL => {
                 let span = reader.span(tokens);
-                push_literal(&mut trees, reader.text(), span);
+                push_literal(&mut level.trees, reader.text(), span);
             }
             OPEN => {
                 let delimiter = match reader.byte() {
@@ -339,32 +361,27 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                 let span = reader.span(tokens);
                 let _open = reader.span(tokens);
                 let _close = reader.span(tokens);
-                stack.push((delimiter, span, std::mem::take(&mut trees)));
+                stack.push((delimiter, span, std::mem::take(&mut level)));
             }
             CLOSE => {
                 let Some((delimiter, span, outer)) = stack.pop() else {
                     internal_error("unbalanced group in the core's answer");
                 };
-                let inner = std::mem::replace(&mut trees, outer);
-                let mut group = Group::new(delimiter, inner.into_iter().collect());
+                let inner = std::mem::replace(&mut level, outer).finish();
+                let mut group = Group::new(delimiter, inner);
                 group.set_span(span);
-                trees.push(group.into());
+                level.trees.push(group.into());
             }
             TEXT => {
-                let source = reader.text();
-                let stream = TokenStream::from_str(source)
-                    .unwrap_or_else(|_| internal_error("the core's text does not lex"));
-                text = Some(stream.into_iter());
-            }
-            TAKE => {
-                let text = text.as_mut().unwrap_or_else(|| internal_error("tokens taken before the text"));
-                for _ in 0..reader.u32() {
-                    trees.push(text.next().unwrap_or_else(|| internal_error("the core's text ran out")));
-                }
+                // Call-site tokens the compiler lexes itself, kept as its stream.
+                let text = TokenStream::from_str(reader.text())
+                    .unwrap_or_else(|_| internal_error("a text from the core does not lex"));
+                level.flush();
+                level.parts.push(text);
             }
             REUSE => {
                 let id = reader.u32();
-                trees.push(reader.token(tokens, id).clone());
+                level.trees.push(reader.token(tokens, id).clone());
             }
             kind => internal_error(&format!("unknown record kind {kind}")),
         }
@@ -372,10 +389,7 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
     if !stack.is_empty() {
         internal_error("unclosed group in the core's answer");
     }
-    if text.is_some_and(|mut rest| rest.next().is_some()) {
-        internal_error("the core's text has tokens left over");
-    }
-    trees.into_iter().collect()
+    level.finish()
 }
 
 fn push_literal(trees: &mut Vec<TokenTree>, text: &str, span: Span) {

@@ -15,7 +15,7 @@ namespace {
 
 enum Tag : std::uint8_t {
   kIdent = 0, kPunct = 1, kLiteral = 2, kOpen = 3, kClose = 4,
-  kText = 5, kTake = 6, kReuse = 7,  // answers only
+  kText = 5, kReuse = 6,  // answers only
 };
 
 void put_u32(std::string& out, std::uint32_t v) {
@@ -290,16 +290,18 @@ std::string encode(const lang::TokenStream& stream) {
 
 std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input) {
   const std::vector<const lang::TokenTree*> by_id = leaves_by_id(input);
-  std::string records;
-  // The leading space keeps the text from starting with `#!`, which the
-  // compiler would skip as a shebang line.
-  std::string text = " ";
-  std::uint32_t run = 0;  // call-site tokens written since the last record
+  std::string out;
+  std::string text;  // the run of call-site tokens since the last record
   auto flush = [&] {
-    if (run == 0) return;
-    records.push_back(static_cast<char>(kTake));
-    put_u32(records, run);
-    run = 0;
+    if (text.empty()) return;
+    out.push_back(static_cast<char>(kText));
+    // A leading space keeps a text from starting with `#!`, which the
+    // compiler would skip as a shebang line.
+    const bool guard = text[0] == '#';
+    put_u32(out, static_cast<std::uint32_t>(text.size() + guard));
+    if (guard) out.push_back(' ');
+    out += text;
+    text.clear();
   };
   struct Frame {
     const lang::TokenStream* stream;
@@ -312,25 +314,21 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     if (top.next == s.size()) {
       flush();
       stack.pop_back();
-      if (!stack.empty()) records.push_back(static_cast<char>(kClose));
+      if (!stack.empty()) out.push_back(static_cast<char>(kClose));
       continue;
     }
     const lang::TokenTree& tree = s[top.next];
     if (const lang::Group* g = tree.group()) {
       ++top.next;
       const std::size_t mark = text.size();
-      if (write_group(*g, text)) {
-        ++run;
-        continue;
-      }
+      if (write_group(*g, text)) continue;
       text.resize(mark);
       flush();
-      put_open(records, *g);
+      put_open(out, *g);
       stack.push_back({&g->stream(), 0});  // invalidates `top`
       continue;
     }
     if (std::size_t n = write_leaves(s, top.next, text)) {
-      run += static_cast<std::uint32_t>(n);
       top.next += n;
       continue;
     }
@@ -338,18 +336,12 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     flush();
     const lang::Span span = tree.span();
     if (span.lo == span.hi && span.lo < by_id.size() && by_id[span.lo] && same_leaf(tree, *by_id[span.lo])) {
-      records.push_back(static_cast<char>(kReuse));
-      put_u32(records, span.lo);
+      out.push_back(static_cast<char>(kReuse));
+      put_u32(out, span.lo);
     } else {
-      put_leaf(records, tree);
+      put_leaf(out, tree);
     }
   }
-  if (text.size() == 1) return records;
-  std::string out;
-  out.reserve(5 + text.size() + records.size());
-  out.push_back(static_cast<char>(kText));
-  put_text(out, text);
-  out += records;
   return out;
 }
 

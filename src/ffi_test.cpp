@@ -119,12 +119,12 @@ Outcome call(EntryFunction entry, const TokenStream& input, std::string_view nam
   return o;
 }
 
-// What the bridge makes of an answer: the text lexed once and its trees
-// taken in order, references resolved to the input's tokens, plain records
-// decoded. `plain` counts the leaf tokens that came as plain records.
+// What the bridge makes of an answer: texts lexed, references resolved to
+// the input's tokens, plain records decoded. `plain` counts the leaf tokens
+// that came as plain records, `texts` the texts.
 struct Rebuilt {
   TokenStream tokens;
-  std::size_t plain = 0;
+  std::size_t plain = 0, texts = 0;
 };
 
 Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
@@ -154,8 +154,6 @@ Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
     return v;
   };
   Rebuilt out;
-  TokenStream text;
-  std::size_t taken = 0;
   struct Open {
     Delimiter delimiter;
     Span span, open, close;
@@ -168,17 +166,12 @@ Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
     switch (wire[pos++]) {
       case 5: {
         std::uint32_t len = u32();
-        text = lang::lex_call_site(wire.substr(pos, len));
+        for (const TokenTree& t : lang::lex_call_site(wire.substr(pos, len))) current.push(t);
         pos += len;
+        ++out.texts;
         break;
       }
-      case 6:
-        for (std::uint32_t n = u32(); n > 0; --n) {
-          EXPECT_LT(taken, text.size());
-          if (taken < text.size()) current.push(text[taken++]);
-        }
-        break;
-      case 7: {
+      case 6: {
         std::uint32_t id = u32();
         EXPECT_TRUE(id < by_id.size() && by_id[id]) << id;
         if (id < by_id.size() && by_id[id]) current.push(*by_id[id]);
@@ -209,7 +202,6 @@ Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
     }
   }
   EXPECT_TRUE(opens.empty());
-  EXPECT_EQ(taken, text.size()) << "text left over";
   out.tokens = std::move(current);
   return out;
 }
