@@ -175,10 +175,11 @@ fn put_u32(wire: &mut Vec<u8>, value: u32) {
     wire.extend_from_slice(&value.to_le_bytes());
 }
 
+// A token's span id is its index in `tokens`, written as lo and hi.
 fn put_id(wire: &mut Vec<u8>, tokens: &[TokenTree]) {
-    let id = u32::try_from(tokens.len()).unwrap_or_else(|_| internal_error("too many tokens"));
-    put_u32(wire, id);
-    put_u32(wire, id);
+    // Ids fit u32: encode checks the count once at the end.
+    let b = (tokens.len() as u32).to_le_bytes();
+    wire.extend_from_slice(&[b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]]);
 }
 
 // Writes a token's text behind a length placeholder, without a String.
@@ -251,6 +252,9 @@ fn encode(input: TokenStream, tokens: &mut Vec<TokenTree>) -> Vec<u8> {
         }
         tokens.push(tree);
     }
+    if u32::try_from(tokens.len()).is_err() {
+        internal_error("too many tokens");
+    }
     wire
 }
 
@@ -274,7 +278,9 @@ impl<'a> Reader<'a> {
     }
 
     fn u32(&mut self) -> u32 {
-        u32::from_le_bytes(self.take(4).try_into().unwrap())
+        let bytes = self.take(4);
+        // SAFETY: `take` returned four readable bytes.
+        u32::from_le(unsafe { std::ptr::read_unaligned(bytes.as_ptr().cast::<u32>()) })
     }
 
     fn text(&mut self) -> &'a str {

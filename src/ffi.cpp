@@ -288,20 +288,34 @@ std::string encode(const lang::TokenStream& stream) {
   return out;
 }
 
-std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input) {
+std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
+                          std::size_t shortest_text) {
   const std::vector<const lang::TokenTree*> by_id = leaves_by_id(input);
   std::string out;
-  std::string text;  // the run of call-site tokens since the last record
+  std::string text;                        // the run of call-site tokens since the last record
+  std::vector<const lang::TokenTree*> run;  // its trees
   auto flush = [&] {
-    if (text.empty()) return;
-    out.push_back(static_cast<char>(kText));
-    // A leading space keeps a text from starting with `#!`, which the
-    // compiler would skip as a shebang line.
-    const bool guard = text[0] == '#';
-    put_u32(out, static_cast<std::uint32_t>(text.size() + guard));
-    if (guard) out.push_back(' ');
-    out += text;
+    if (run.empty()) return;
+    if (run.size() < shortest_text) {
+      // Too few trees to pay for a text's fixed cost: plain records.
+      for (const lang::TokenTree* t : run) {
+        if (t->is_group()) {
+          out += encode(lang::TokenStream{*t});
+        } else {
+          put_leaf(out, *t);
+        }
+      }
+    } else {
+      out.push_back(static_cast<char>(kText));
+      // A leading space keeps a text from starting with `#!`, which the
+      // compiler would skip as a shebang line.
+      const bool guard = text[0] == '#';
+      put_u32(out, static_cast<std::uint32_t>(text.size() + guard));
+      if (guard) out.push_back(' ');
+      out += text;
+    }
     text.clear();
+    run.clear();
   };
   struct Frame {
     const lang::TokenStream* stream;
@@ -321,7 +335,10 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     if (const lang::Group* g = tree.group()) {
       ++top.next;
       const std::size_t mark = text.size();
-      if (write_group(*g, text)) continue;
+      if (write_group(*g, text)) {
+        run.push_back(&tree);
+        continue;
+      }
       text.resize(mark);
       flush();
       put_open(out, *g);
@@ -329,6 +346,7 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
       continue;
     }
     if (std::size_t n = write_leaves(s, top.next, text)) {
+      for (std::size_t k = 0; k < n; ++k) run.push_back(&s[top.next + k]);
       top.next += n;
       continue;
     }

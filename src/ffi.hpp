@@ -46,11 +46,14 @@ namespace quenzel::ffi {
 std::string encode(const lang::TokenStream& stream);
 lang::TokenStream decode(std::string_view wire);
 
-// The answer to a call, `output`, in the cheaper form the bridge rebuilds
-// with fewer calls into the compiler: a leaf token taken over unchanged from
-// `input` goes back as a reference to the compiler's own token, and the
-// call-site tokens that text gives back exactly go as one text, lexed once.
-std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input);
+// The answer to a call, `output`, in the form the bridge rebuilds with the
+// least work: a leaf token taken over unchanged from `input` goes back as a
+// reference to the compiler's own token, and a run of at least
+// `shortest_text` call-site trees that text gives back exactly goes as text
+// the compiler lexes itself. Below 4 trees, a text's fixed cost (a source
+// file, a call) exceeds that of building the trees one by one.
+std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
+                          std::size_t shortest_text = 4);
 
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.

@@ -246,7 +246,7 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Rebuilt back = rebuild(encode_answer(c.output, in), in);
+    Rebuilt back = rebuild(encode_answer(c.output, in, 1), in);
     expect_identical(back.tokens, c.output);
     EXPECT_EQ(back.plain, c.plain);
   }
@@ -262,6 +262,7 @@ TEST(Answer, EveryDeriveRebuildsToItsOutput) {
       "enum E<'a> { A(&'a str), #[as_ref] B { x: i32 }, C }",
       "union U { a: u32, b: f32 }",
   };
+  std::size_t texts = 0;
   for (const char* item : items) {
     lang::LexResult lexed = lang::lex(item);
     ASSERT_FALSE(lexed.error) << item;
@@ -273,9 +274,12 @@ TEST(Answer, EveryDeriveRebuildsToItsOutput) {
       } catch (const lang::Panic&) {
         continue;
       }
-      expect_identical(rebuild(encode_answer(output, lexed.tokens), lexed.tokens).tokens, output);
+      Rebuilt back = rebuild(encode_answer(output, lexed.tokens), lexed.tokens);
+      expect_identical(back.tokens, output);
+      texts += back.texts;
     }
   }
+  EXPECT_GT(texts, 0u);
 }
 
 TEST(Door, TokensComeBackUnchanged) {
@@ -283,7 +287,7 @@ TEST(Door, TokensComeBackUnchanged) {
   ASSERT_EQ(o.status, QUENZEL_TOKENS);
   Rebuilt back = rebuild(o.bytes, sample());
   expect_identical(back.tokens, sample());
-  EXPECT_EQ(back.plain, 0u);
+  EXPECT_EQ(back.plain, 3u);  // the input's tokens go back as references, bar the call-site `T`, `where`, `;`
 }
 
 TEST(Door, EveryFailureBecomesAPanicMessage) {
