@@ -106,24 +106,26 @@ void put_leaf(std::string& out, const lang::TokenTree& tree) {
 // The input's leaf tokens by span id. Ids come from the bridge, which
 // numbers them in order, so none lies beyond four per token.
 std::vector<const lang::TokenTree*> leaves_by_id(const lang::TokenStream& input) {
-  std::vector<std::pair<std::uint32_t, const lang::TokenTree*>> found;
-  std::size_t trees = 0;
-  std::vector<const lang::TokenStream*> todo{&input};
-  while (!todo.empty()) {
-    const lang::TokenStream* s = todo.back();
-    todo.pop_back();
-    trees += s->size();
-    for (const lang::TokenTree& t : *s) {
-      if (const lang::Group* g = t.group()) {
-        todo.push_back(&g->stream());
-      } else if (lang::Span span = t.span(); span.lo == span.hi && span.lo != 0) {
-        found.emplace_back(span.lo, &t);
+  std::vector<const lang::TokenStream*> todo;
+  auto walk = [&](auto&& visit) {
+    todo.assign(1, &input);
+    while (!todo.empty()) {
+      const lang::TokenStream* s = todo.back();
+      todo.pop_back();
+      for (const lang::TokenTree& t : *s) {
+        if (const lang::Group* g = t.group()) todo.push_back(&g->stream());
+        visit(t);
       }
     }
-  }
+  };
+  std::size_t trees = 0;
+  walk([&](const lang::TokenTree&) { ++trees; });
   std::vector<const lang::TokenTree*> by_id(4 * trees + 2, nullptr);
-  for (auto [id, tree] : found)
-    if (id < by_id.size()) by_id[id] = tree;
+  walk([&](const lang::TokenTree& t) {
+    if (t.is_group()) return;
+    const lang::Span span = t.span();
+    if (span.lo == span.hi && span.lo != 0 && span.lo < by_id.size()) by_id[span.lo] = &t;
+  });
   return by_id;
 }
 
@@ -159,6 +161,8 @@ bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')
 
 bool single_literal(const std::string& text) {
   if (text.empty() || text[0] == '-') return false;
+  // The common case, a tuple index or count, needs no lexer.
+  if (text.find_first_not_of("0123456789") == std::string::npos) return true;
   try {
     lang::TokenStream lexed = lang::lex_call_site(text);
     return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
@@ -263,8 +267,10 @@ struct OpenGroup {
 
 // Walks with an explicit stack, so deeply nested input cannot overflow the
 // call stack.
-std::string encode(const lang::TokenStream& stream) {
-  std::string out;
+namespace {
+
+// Appends the plain records of `stream`.
+void put_stream(std::string& out, const lang::TokenStream& stream) {
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
@@ -285,6 +291,13 @@ std::string encode(const lang::TokenStream& stream) {
       put_leaf(out, tree);
     }
   }
+}
+
+}  // namespace
+
+std::string encode(const lang::TokenStream& stream) {
+  std::string out;
+  put_stream(out, stream);
   return out;
 }
 
@@ -299,8 +312,10 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     if (run.size() < shortest_text) {
       // Too few trees to pay for a text's fixed cost: plain records.
       for (const lang::TokenTree* t : run) {
-        if (t->is_group()) {
-          out += encode(lang::TokenStream{*t});
+        if (const lang::Group* g = t->group()) {
+          put_open(out, *g);
+          put_stream(out, g->stream());
+          out.push_back(static_cast<char>(kClose));
         } else {
           put_leaf(out, *t);
         }

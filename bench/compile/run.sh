@@ -15,9 +15,13 @@
 # and their ratio, so a slow derive shows by name. Derives whose output is a
 # compile error (not built yet, or shapes they refuse) are listed with why.
 #
+# IR=1 counts instructions instead (valgrind's callgrind, one run each, the
+# whole compiler run with -Z no-analysis): slower, but blind to the machine's
+# load; the table then shows thousands of instructions per call.
+#
 # Needs cmake and ninja (for quenzel-expand) and python3; nothing is fetched.
 # Work goes to ${TMPDIR:-/tmp}/qz-bench/compile; the machine's load shows in
-# the figures, so compare ratios from one run.
+# the timed figures, so compare ratios from one run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 here="$root/bench/compile"
@@ -42,6 +46,18 @@ expand_time() {  # crate directory
   (cd "$1" && touch src/lib.rs && cargo rustc -q --offline -- -Z time-passes 2>&1 |
     awk '/macro_expand_crate/ {print $2}' | tr -d ';')
 }
+if [ -n "${IR:-}" ]; then
+  runs=1
+  printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$IR_LOG" "$@"\n' \
+    > "$work/callgrind-rustc" && chmod +x "$work/callgrind-rustc"
+  # Instructions in units of 1e9, so that the overheads per call read in thousands.
+  expand_time() {
+    (cd "$1" && touch src/lib.rs &&
+      IR_LOG="$work/ir.log" RUSTC_WORKSPACE_WRAPPER="$work/callgrind-rustc" cargo rustc -q --offline -- -Z no-analysis \
+        >/dev/null 2>&1 || true)
+    awk '/Collected/ {print $4 / 1e9}' "$work/ir.log"
+  }
+fi
 declare -A best
 for _ in $(seq "$runs"); do
   for d in $derives; do
@@ -55,8 +71,10 @@ for _ in $(seq "$runs"); do
   done
 done
 
+unit=us; [ -n "${IR:-}" ] && unit=kIr
 echo "macro_expand_crate, fastest of $runs runs; overhead over null per derive call, N=$n; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-12s %12s %12s %8s\n' derive "quenzel us" "text us" ratio
+[ -n "${IR:-}" ] && echo "(IR=1: instructions of the whole compiler run, -Z no-analysis)"
+printf '%-12s %12s %12s %8s\n' derive "quenzel $unit" "text $unit" ratio
 while read -r d count reason; do
   if [ "$count" = "-" ]; then
     printf '%-12s %s\n' "$d" "left out: $(echo "$reason" | sed 's/^- //')"
