@@ -256,8 +256,8 @@ TEST(Answer, RebuildsExactlyTheOutput) {
 // that are easy to get wrong.
 TEST(Answer, EveryDeriveRebuildsToItsOutput) {
   const char* items[] = {
-      "/// Docs.\n#[derive(Debug)]\npub struct r#Point<'a, T: Copy + 'a = i32> where T: ::core::fmt::Debug {\n"
-      "    pub r#type: &'a T,\n    #[from]\n    y: [u8; -1i8 as usize],\n}",
+      ("/// Docs.\n#[derive(Debug)]\npub struct r#Point<'a, T: Copy + 'a = i32> where T: ::core::fmt::Debug {\n"
+       "    pub r#type: &'a T,\n    #[from]\n    y: [u8; -1i8 as usize],\n}"),
       "struct Unit;",
       "enum E<'a> { A(&'a str), #[as_ref] B { x: i32 }, C }",
       "union U { a: u32, b: f32 }",
