@@ -1,6 +1,10 @@
 #include "lang/quote.hpp"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
@@ -26,14 +30,13 @@ const TemplateValue& lookup(const Bindings& bindings, std::string_view name) {
 // separator, and how many trees it takes.
 struct Repetition {
   const Group* body;
-  std::optional<char> separator;
+  char separator;  // 0 for none
   std::size_t length;
 };
 
-std::optional<Repetition> repetition_at(const std::vector<TokenTree>& trees, std::size_t i) {
-  const Group* g = i + 1 < trees.size() ? trees[i + 1].group() : nullptr;
-  if (!g || g->delimiter() != Delimiter::Parenthesis) return std::nullopt;
-  if (i + 2 < trees.size() && trees[i + 2].is_punct('*')) return Repetition{g, std::nullopt, 3};
+Repetition repetition_at(const std::vector<TokenTree>& trees, std::size_t i) {
+  const Group* g = trees[i + 1].group();
+  if (i + 2 < trees.size() && trees[i + 2].is_punct('*')) return Repetition{g, 0, 3};
   if (i + 3 < trees.size() && trees[i + 2].is_punct() && trees[i + 3].is_punct('*'))
     return Repetition{g, trees[i + 2].punct()->ch(), 4};
   template_error("`#(...)` must be followed by `*` or by a separator and `*`");
@@ -45,27 +48,128 @@ bool starts_interpolation(const std::vector<TokenTree>& trees, std::size_t i) {
   return next.is_ident() || (next.group() && next.group()->delimiter() == Delimiter::Parenthesis);
 }
 
-// Names of the list arguments interpolated anywhere in `stream`, once each.
-void lists_used(const TokenStream& stream, const Bindings& bindings, std::vector<std::string_view>& names) {
+}  // namespace
+
+namespace detail {
+
+// A template compiled once per process. It holds plain text and indexes,
+// no tokens: groups share their contents through a count that is not
+// thread-safe, so every expansion builds its tokens afresh and the compiled
+// form can be read by several threads at once.
+struct TemplateProgram {
+  struct Step {
+    enum Kind : std::uint8_t { Ident, Punct, Literal, Group, Var, Repeat } kind;
+    char ch = 0;  // a punctuation character; a repetition's separator or 0
+    Spacing spacing = Spacing::Alone;
+    Delimiter delimiter = Delimiter::None;
+    std::uint32_t text = 0;  // into `texts`: identifier, literal, argument name; a repetition's `names`
+    std::uint32_t end = 0;   // a group or repetition: the step past its body
+    std::uint32_t size = 0;  // a group: the trees its template holds, to reserve
+  };
+  std::string source;
+  std::vector<Step> steps;
+  std::vector<std::string> texts;
+  // Per repetition: the names interpolated in its body, once each.
+  std::vector<std::vector<std::uint32_t>> names;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::TemplateProgram;
+using TemplateStep = TemplateProgram::Step;
+
+std::uint32_t add_template_text(TemplateProgram& p, const std::string& text) {
+  p.texts.push_back(text);
+  return static_cast<std::uint32_t>(p.texts.size() - 1);
+}
+
+void compile_steps(const TokenStream& stream, TemplateProgram& p) {
   const auto& trees = stream.trees();
   for (std::size_t i = 0; i < trees.size(); ++i) {
-    if (const Group* g = trees[i].group()) {
-      lists_used(g->stream(), bindings, names);
-    } else if (starts_interpolation(trees, i) && trees[i + 1].is_ident()) {
-      const std::string& name = trees[i + 1].ident()->text();
-      if (!lookup(bindings, name).is_list()) continue;
-      bool seen = false;
-      for (std::string_view n : names) seen = seen || n == name;
-      if (!seen) names.push_back(name);
+    const TokenTree& t = trees[i];
+    TemplateStep step;
+    if (starts_interpolation(trees, i)) {
+      if (const Ident* name = trees[i + 1].ident()) {
+        step.kind = TemplateStep::Var;
+        step.text = add_template_text(p, name->text());
+        p.steps.push_back(step);
+        ++i;
+        continue;
+      }
+      const Repetition rep = repetition_at(trees, i);
+      const std::size_t at = p.steps.size();
+      step.kind = TemplateStep::Repeat;
+      step.ch = rep.separator;
+      step.text = static_cast<std::uint32_t>(p.names.size());
+      p.names.emplace_back();
+      p.steps.push_back(step);
+      compile_steps(rep.body->stream(), p);
+      p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
+      std::vector<std::uint32_t>& names = p.names[p.steps[at].text];
+      for (std::size_t k = at + 1; k < p.steps.size(); ++k) {
+        if (p.steps[k].kind != TemplateStep::Var) continue;
+        bool seen = false;
+        for (std::uint32_t n : names) seen = seen || p.texts[n] == p.texts[p.steps[k].text];
+        if (!seen) names.push_back(p.steps[k].text);
+      }
+      i += rep.length - 1;
+    } else if (const Group* g = t.group()) {
+      const std::size_t at = p.steps.size();
+      step.kind = TemplateStep::Group;
+      step.delimiter = g->delimiter();
+      step.size = static_cast<std::uint32_t>(g->stream().size());
+      p.steps.push_back(step);
+      compile_steps(g->stream(), p);
+      p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
+    } else if (const Punct* pu = t.punct()) {
+      step.kind = TemplateStep::Punct;
+      step.ch = pu->ch();
+      // Joint only to the `#` of the template: it must not glue to what
+      // takes the `#`'s place.
+      step.spacing = starts_interpolation(trees, i + 1) ? Spacing::Alone : pu->spacing();
+      p.steps.push_back(step);
+    } else if (const Ident* id = t.ident()) {
+      step.kind = TemplateStep::Ident;
+      step.text = add_template_text(p, id->text());
+      p.steps.push_back(step);
+    } else {
+      step.kind = TemplateStep::Literal;
+      step.text = add_template_text(p, t.literal()->text());
+      p.steps.push_back(step);
     }
   }
 }
 
-void expand(const TokenStream& tmpl, const Bindings& bindings, TokenStream& out);
+// Each distinct template text is lexed and compiled once per process; the
+// table only grows, under a lock, and a compiled template is never changed.
+const TemplateProgram* compiled_template(std::string_view text) {
+  static std::mutex mutex;
+  static auto& table = *new std::unordered_map<std::string_view, const TemplateProgram*>();
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = table.find(text); it != table.end()) return it->second;
+  }
+  // Compiled outside the lock; a malformed template panics before anything
+  // is kept.
+  std::unique_ptr<TemplateProgram> program(new TemplateProgram{});
+  program->source = std::string(text);
+  compile_steps(lex_call_site(program->source), *program);
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto [it, inserted] = table.emplace(program->source, program.get());
+  if (inserted) program.release();
+  return it->second;
+}
 
-void expand_repetition(const Repetition& rep, const Bindings& bindings, TokenStream& out) {
+void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, const Bindings& bindings, TokenStream& out);
+
+void expand_repetition(const TemplateProgram& p, std::uint32_t at, const Bindings& bindings, TokenStream& out) {
+  const TemplateStep& step = p.steps[at];
   std::vector<std::string_view> names;
-  lists_used(rep.body->stream(), bindings, names);
+  for (std::uint32_t n : p.names[step.text]) {
+    if (lookup(bindings, p.texts[n]).is_list()) names.push_back(p.texts[n]);
+  }
   if (names.empty()) template_error("`#(...)` repeats no list argument");
   const std::size_t count = lookup(bindings, names[0]).size();
   for (std::string_view name : names) {
@@ -77,43 +181,54 @@ void expand_repetition(const Repetition& rep, const Bindings& bindings, TokenStr
   }
   Bindings inner = bindings;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0 && rep.separator) out.push(Punct(*rep.separator, Spacing::Alone));
+    if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
     for (TemplateArg& a : inner) {
       for (std::string_view name : names) {
         if (a.name == name) a.value = lookup(bindings, name)[k];
       }
     }
-    expand(rep.body->stream(), inner, out);
+    expand_steps(p, at + 1, step.end, inner, out);
   }
 }
 
-void expand(const TokenStream& tmpl, const Bindings& bindings, TokenStream& out) {
-  // No exact reserve here: repetitions call this once per element on the
-  // same output, and an exact reserve each time would copy it every time.
-  const auto& trees = tmpl.trees();
-  for (std::size_t i = 0; i < trees.size(); ++i) {
-    const TokenTree& t = trees[i];
-    if (starts_interpolation(trees, i)) {
-      if (const Ident* name = trees[i + 1].ident()) {
-        const TemplateValue& v = lookup(bindings, name->text());
-        if (v.is_list()) template_error("list argument `#" + name->text() + "` outside a repetition");
+void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, const Bindings& bindings, TokenStream& out) {
+  // No exact reserve of `out`: repetitions call this once per element on
+  // the same output, and an exact reserve each time would copy it every time.
+  for (std::uint32_t i = begin; i < end;) {
+    const TemplateStep& step = p.steps[i];
+    switch (step.kind) {
+      case TemplateStep::Ident:
+        out.push(Ident(p.texts[step.text]));
+        ++i;
+        break;
+      case TemplateStep::Punct:
+        out.push(Punct(step.ch, step.spacing));
+        ++i;
+        break;
+      case TemplateStep::Literal:
+        out.push(Literal(p.texts[step.text]));
+        ++i;
+        break;
+      case TemplateStep::Group: {
+        TokenStream inner;
+        inner.reserve(step.size);
+        expand_steps(p, i + 1, step.end, bindings, inner);
+        out.push(Group(step.delimiter, std::move(inner)));
+        i = step.end;
+        break;
+      }
+      case TemplateStep::Var: {
+        const std::string& name = p.texts[step.text];
+        const TemplateValue& v = lookup(bindings, name);
+        if (v.is_list()) template_error("list argument `#" + name + "` outside a repetition");
         v.append_to(out);
         ++i;
-      } else {
-        const Repetition rep = *repetition_at(trees, i);
-        expand_repetition(rep, bindings, out);
-        i += rep.length - 1;
+        break;
       }
-    } else if (const Group* g = t.group()) {
-      TokenStream inner;
-      expand(g->stream(), bindings, inner);
-      out.push(Group(g->delimiter(), std::move(inner)));
-    } else if (const Punct* p = t.punct(); p && p->is_joint() && starts_interpolation(trees, i + 1)) {
-      // Joint only to the `#` of the template: it must not glue to what
-      // takes the `#`'s place.
-      out.push(Punct(p->ch(), Spacing::Alone));
-    } else {
-      out.push(t);
+      case TemplateStep::Repeat:
+        expand_repetition(p, i, bindings, out);
+        i = step.end;
+        break;
     }
   }
 }
@@ -133,7 +248,7 @@ bool is_identifier(std::string_view text) {
 
 void TemplateValue::append_text(std::string_view text, TokenStream& out) { out.push(Literal::string(text)); }
 
-TokenTemplate::TokenTemplate(std::string_view text) : tokens_(lex_call_site(text)) {}
+TokenTemplate::TokenTemplate(std::string_view text) : program_(compiled_template(text)) {}
 
 TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const {
   TokenStream out;
@@ -143,7 +258,7 @@ TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const
 
 void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<TemplateArg> args) const {
   const Bindings bindings(args);
-  lang::expand(tokens_, bindings, out);
+  expand_steps(*program_, 0, static_cast<std::uint32_t>(program_->steps.size()), bindings, out);
 }
 
 TokenStream quote(std::string_view text, std::initializer_list<TemplateArg> args) {

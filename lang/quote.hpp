@@ -121,7 +121,13 @@ struct TemplateArg {
   TemplateValue value;
 };
 
-// A template lexed once; expand it as often as needed within one call.
+namespace detail {
+struct TemplateProgram;
+}
+
+// A template, lexed once per process for each distinct text (so `quote`
+// costs a table look-up, not a lexer run); expand it as often as needed.
+// Safe to build and expand on several threads at once.
 class TokenTemplate {
  public:
   explicit TokenTemplate(std::string_view text);
@@ -130,7 +136,7 @@ class TokenTemplate {
   void expand_into(TokenStream& out, std::initializer_list<TemplateArg> args = {}) const;
 
  private:
-  TokenStream tokens_;
+  const detail::TemplateProgram* program_;
 };
 
 // Lexes and expands a template in one step.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "src/testing.hpp"
 
@@ -100,6 +103,49 @@ TEST(Entry, GarbledInputEndsInTokensAnErrorOrAPanic) {
       }
     }
   }
+}
+
+// The compiler and rust-analyzer's macro server may run derives on several
+// threads at once. Templates are compiled once per process, so the threads
+// here race to compile them first (each test runs in a process of its
+// own) and then expand them side by side; every result must be the one a
+// lone call gives. Each thread lexes its own input: tokens are not shared
+// across calls.
+TEST(Entry, DerivesRunOnSeveralThreadsAtOnce) {
+  const char* const sources[] = {
+      "#[derive(Debug)] pub struct Point<'a, T: Copy = i32> where T: Default { pub x: T, y: &'a str }",
+      "enum E<T> { A, B(T), #[from(ignore)] C { x: i32, y: T } }",
+      "#[display(\"{_0}\")] #[as_ref(forward)] #[deref(forward)] struct Wrap(Vec<u8>);",
+  };
+  // Tokens, or the message of a panic, as text.
+  auto results = [&sources] {
+    std::vector<std::string> out;
+    for (const char* source : sources) {
+      const lang::LexResult lexed = lang::lex(source);
+      for (const Registration& row : registrations()) {
+        try {
+          out.push_back(lang::to_string(row.entry(lexed.tokens)));
+        } catch (const lang::Panic& p) {
+          out.push_back(std::string("panic: ") + p.what());
+        }
+      }
+    }
+    return out;
+  };
+  constexpr int kThreads = 8;
+  std::vector<std::vector<std::string>> seen(kThreads);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < 20; ++round) seen[t] = results();
+    });
+  }
+  go = true;
+  for (std::thread& t : threads) t.join();
+  const std::vector<std::string> alone = results();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], alone) << "thread " << t;
 }
 
 }  // namespace
