@@ -1,6 +1,7 @@
 #include "lang/syntax/parse.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace quenzel::lang {
 
@@ -157,20 +158,24 @@ TokenCursor TokenCursor::skip() const {
 // ---------------------------------------------------------------- Peek
 
 bool is_keyword(std::string_view text) {
-  // Most identifiers are ruled out by their length or first letter.
+  // Looked up among the keywords of the same length: most identifiers are
+  // ruled out by their length or first letter.
+  static constexpr std::string_view k1[] = {"_"};
+  static constexpr std::string_view k2[] = {"as", "do", "fn", "if", "in"};
+  static constexpr std::string_view k3[] = {"box", "dyn", "for", "let", "mod", "mut", "pub", "ref", "try", "use"};
+  static constexpr std::string_view k4[] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true",
+                                            "type"};
+  static constexpr std::string_view k5[] = {"async", "await", "break", "const", "crate", "false", "final",
+                                            "macro", "match", "super", "trait", "where", "while", "yield"};
+  static constexpr std::string_view k6[] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
+  static constexpr std::string_view k7[] = {"unsized", "virtual"};
+  static constexpr std::string_view k8[] = {"abstract", "continue", "override"};
+  static constexpr std::span<const std::string_view> by_length[] = {{}, k1, k2, k3, k4, k5, k6, k7, k8};
   if (text.empty() || text.size() > 8) return false;
-  char c = text[0];
+  const char c = text[0];
   if (c != '_' && c != 'S' && (c < 'a' || c > 'y')) return false;
-  static constexpr std::string_view kKeywords[] = {
-      "_",      "abstract", "as",      "async", "await",  "become", "box",    "break",
-      "const",  "continue", "crate",   "do",    "dyn",    "else",   "enum",   "extern",
-      "false",  "final",    "fn",      "for",   "if",     "impl",   "in",     "let",
-      "loop",   "macro",    "match",   "mod",   "move",   "mut",    "override", "priv",
-      "pub",    "ref",      "return",  "Self",  "self",   "static", "struct", "super",
-      "trait",  "true",     "try",     "type",  "typeof", "unsafe", "unsized", "use",
-      "virtual", "where",   "while",   "yield"};
-  for (std::string_view k : kKeywords)
-    if (k == text) return true;
+  for (std::string_view k : by_length[text.size()])
+    if (k[0] == c && k == text) return true;
   return false;
 }
 

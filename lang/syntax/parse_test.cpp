@@ -144,6 +144,18 @@ TEST(ParseInput, TokenCursorSteps) {
   EXPECT_EQ(to_string(c.tokens_until(tree.rest)), "x, (a b)");
 }
 
+TEST(ParseInput, KeywordsAreExactlyTheReservedWords) {
+  for (const char* k : {"_", "abstract", "as", "async", "await", "become", "box", "break", "const", "continue", "crate",
+                        "do", "dyn", "else", "enum", "extern", "false", "final", "fn", "for", "if", "impl", "in",
+                        "let", "loop", "macro", "match", "mod", "move", "mut", "override", "priv", "pub", "ref",
+                        "return", "Self", "self", "static", "struct", "super", "trait", "true", "try", "type",
+                        "typeof", "unsafe", "unsized", "use", "virtual", "where", "while", "yield"})
+    EXPECT_TRUE(is_keyword(k)) << k;
+  for (const char* w : {"", "a", "S", "__", "ab", "bo", "Enum", "selfs", "sel", "r#self", "union", "auto", "dyns",
+                        "abstracts", "zz", "yieldx", "Self_"})
+    EXPECT_FALSE(is_keyword(w)) << w;
+}
+
 TEST(ParseTemplate, PanicsOnTokensThatDoNotFormTheNode) {
   TokenStream bad{Punct(',', Spacing::Alone)};
   try {
