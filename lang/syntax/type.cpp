@@ -417,6 +417,10 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
 
+  // The common case first: an identifier that is no keyword can only start
+  // a path, and every test below would fail on it.
+  if (const TokenTree* t = input.cursor().current(); t && t->is_ident() && !is_keyword(t->ident()->text()))
+    return parse_path_type(input, allow_plus);
   if (input.peek(Peek::group(Delimiter::None))) return parse_group_type(input);
   if (input.peek_keyword("for")) return parse_for_prefixed(input, allow_plus);
 
