@@ -67,6 +67,7 @@ struct TemplateProgram {
     std::uint32_t size = 0;  // a group: the trees its template holds, to reserve
   };
   std::string source;
+  std::size_t size = 0;  // the trees of the template's top level, to reserve
   std::vector<Step> steps;
   std::vector<std::string> texts;
   // Per repetition: the names interpolated in its body, once each.
@@ -155,7 +156,9 @@ const TemplateProgram* compiled_template(std::string_view text) {
   // is kept.
   std::unique_ptr<TemplateProgram> program(new TemplateProgram{});
   program->source = std::string(text);
-  compile_steps(lex_call_site(program->source), *program);
+  const TokenStream tokens = lex_call_site(program->source);
+  program->size = tokens.size();
+  compile_steps(tokens, *program);
   const std::lock_guard<std::mutex> lock(mutex);
   auto [it, inserted] = table.emplace(program->source, program.get());
   if (inserted) program.release();
@@ -252,6 +255,7 @@ TokenTemplate::TokenTemplate(std::string_view text) : program_(compiled_template
 
 TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const {
   TokenStream out;
+  out.reserve(program_->size);  // a fresh stream: reserved once, not per repetition
   expand_into(out, args);
   return out;
 }
