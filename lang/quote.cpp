@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -15,7 +16,7 @@ namespace {
 
 // The arguments in scope: inside a repetition, each list argument used
 // there stands for its current element.
-using Bindings = std::vector<TemplateArg>;
+using Bindings = std::span<const TemplateArg>;
 
 [[noreturn]] void template_error(const std::string& message) { panic("token template: " + message); }
 
@@ -182,7 +183,7 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, const Binding
                      std::to_string(count) + ", `" + std::string(name) + "` has " + std::to_string(n));
     }
   }
-  Bindings inner = bindings;
+  std::vector<TemplateArg> inner(bindings.begin(), bindings.end());
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
     for (TemplateArg& a : inner) {
@@ -261,7 +262,7 @@ TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const
 }
 
 void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<TemplateArg> args) const {
-  const Bindings bindings(args);
+  const Bindings bindings(args.begin(), args.size());
   expand_steps(*program_, 0, static_cast<std::uint32_t>(program_->steps.size()), bindings, out);
 }
 
