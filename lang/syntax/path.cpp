@@ -114,8 +114,18 @@ const Ident* SyntaxPath::get_ident() const {
 namespace detail {
 
 bool peek_path_keyword(const ParseInput& input, std::size_t n) {
-  return input.peek_keyword("self", n) || input.peek_keyword("super", n) ||
-         input.peek_keyword("crate", n) || input.peek_keyword("Self", n);
+  // One look at the token, not one peek per word: paths are everywhere.
+  TokenCursor c = input.cursor();
+  for (std::size_t i = 0; i < n; ++i) {
+    c = c.ignore_none();
+    if (c.eof()) return false;
+    c = c.skip();
+  }
+  const auto step = c.ident();
+  if (!step) return false;
+  const std::string_view t = step.token->text();
+  using std::string_view_literals::operator""sv;
+  return t == "self"sv || t == "super"sv || t == "crate"sv || t == "Self"sv;
 }
 
 bool peek_path_start(const ParseInput& input) {
