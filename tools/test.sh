@@ -59,8 +59,10 @@ directory = "/usr/share/cargo/registry"
 TOML
 command -v cargo >/dev/null || { echo "cargo not found: install Rust 1.81 or newer" >&2; exit 1; }
 
+# QUENZEL_BRIDGE_CHECK: every derive call of the tests is answered twice,
+# once in plain records, and the bridge panics if the tokens differ.
 begin "cargo tests"
-CARGO_HOME="$cargo_home" cargo test --workspace --offline
+CARGO_HOME="$cargo_home" QUENZEL_BRIDGE_CHECK=1 cargo test --workspace --offline
 
 begin "example crate"
 cargo run --quiet --manifest-path examples/demo/Cargo.toml
