@@ -1,10 +1,11 @@
 //! Compiles the C++ core (every `lang/**/*.cpp` and `src/**/*.cpp` but the
 //! `*_test.cpp` files) with the system's C++ compiler into a static library
 //! that the bridge links. Needs no CMake: the sources are combined into as
-//! many units as there are job slots (each unit parses the headers once,
-//! which costs more than most sources themselves), the units are compiled
-//! in parallel here, and a unit is recompiled only when a file it includes
-//! has changed since its object was built.
+//! many units as there are job slots, five sources at least to a unit (each
+//! unit parses the headers once, which costs more than most sources
+//! themselves), the units are compiled in parallel here, and a unit is
+//! recompiled only when a file it includes has changed since its object
+//! was built.
 
 use std::env;
 use std::fs;
@@ -152,11 +153,16 @@ fn job_slots() -> usize {
         .max(1)
 }
 
-// One unit per job slot; QUENZEL_UNITS overrides (1 compiles the core as
-// one unit, a number as large as the source count compiles each alone).
+// One unit per job slot, but no fewer than five sources to a unit: each
+// unit parses the headers again (about a second), and past that point one
+// more unit costs more time than it saves, on 15 cores as on 4.
+// QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
+// large as the source count compiles each alone).
+const SOURCES_PER_UNIT: usize = 5;
+
 fn unit_count(sources: usize) -> usize {
     let wanted = env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok());
-    wanted.unwrap_or_else(job_slots).clamp(1, sources.max(1))
+    wanted.unwrap_or_else(|| job_slots().min(sources / SOURCES_PER_UNIT)).clamp(1, sources.max(1))
 }
 
 // What a source costs to compile, roughly: its statements (semicolons),
