@@ -49,7 +49,7 @@ std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefiniti
 std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
   std::vector<const lang::SyntaxType*> out;
   out.reserve(fields.size());
-  for (const lang::SyntaxType& ty : get_field_types_iter(fields)) out.push_back(&ty);
+  for (const lang::FieldDefinition* f : fields) out.push_back(&f->ty);
   return out;
 }
 
