@@ -22,10 +22,17 @@ macro_rules! derives {
     )*};
 }
 
-// The registration order and helper attributes of the core's table (src/lib.cpp).
+// The registration order and helper attributes of the core's table
+// (src/lib.cpp). A derive's user documentation in doc/ is its rustdoc, one
+// `#[doc = include_str!(...)]` line above it; its examples run as this
+// crate's doctests (with `quenzel` as a dev-dependency). A file shared by
+// two derives is tested once: the second includes it outside doctests.
 derives! {
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/as_ref.md"))]
     AsMut(as_mut) => as_mut_derive;
+    #[doc = include_str!("../doc/as_ref.md")]
     AsRef(as_ref) => as_ref_derive;
+    #[doc = include_str!("../doc/constructor.md")]
     Constructor => constructor_derive;
     Deref(deref) => deref_derive;
     DerefMut(deref_mut) => deref_mut_derive;
@@ -37,7 +44,9 @@ derives! {
     LowerExp(lower_exp) => lower_exp_derive;
     UpperExp(upper_exp) => upper_exp_derive;
     Pointer(pointer) => pointer_derive;
+    #[doc = include_str!("../doc/from.md")]
     From(from) => from_derive;
+    #[doc = include_str!("../doc/into.md")]
     Into(into) => into_derive;
     IsVariant(is_variant) => is_variant_derive;
     TryUnwrap(try_unwrap) => try_unwrap_derive;
@@ -149,12 +158,15 @@ fn encode(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
     let mut wire = Vec::new();
     let mut stack = vec![input.into_iter()];
     while let Some(top) = stack.last_mut() {
-        let Some(tree) = top.next() else {
-            stack.pop();
-            if !stack.is_empty() {
-                wire.push(CLOSE);
+        let tree = match top.next() {
+            Some(tree) => tree,
+            None => {
+                stack.pop();
+                if !stack.is_empty() {
+                    wire.push(CLOSE);
+                }
+                continue;
             }
-            continue;
         };
         match tree {
             TokenTree::Group(group) => {
@@ -272,8 +284,9 @@ fn decode(wire: &[u8], spans: &[Span]) -> TokenStream {
                 stack.push((delimiter, span, std::mem::take(&mut trees)));
             }
             CLOSE => {
-                let Some((delimiter, span, outer)) = stack.pop() else {
-                    internal_error("unbalanced group in the core's answer");
+                let (delimiter, span, outer) = match stack.pop() {
+                    Some(top) => top,
+                    None => internal_error("unbalanced group in the core's answer"),
                 };
                 let inner = std::mem::replace(&mut trees, outer);
                 let mut group = Group::new(delimiter, inner.into_iter().collect());

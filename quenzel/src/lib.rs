@@ -41,17 +41,3 @@ pub mod __private {
 }
 
 mod conv;
-
-// The examples of the user documentation in doc/, compiled and run as doctests.
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/constructor.md")]
-pub struct ConstructorDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/from.md")]
-pub struct FromDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/as_ref.md")]
-pub struct AsRefDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/into.md")]
-pub struct IntoDoc;
