@@ -189,11 +189,14 @@ namespace {
 
 // Random streams over the grammar's own vocabulary, nested groups
 // included: every parse ends in a value or an error, never a crash.
+// At namespace scope: GCC 11 takes arrays used only in a generic lambda for
+// unused.
+const char* const words[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for",
+                             "dyn", "impl", "fn", "unsafe", "extern", "const", "mut", "Self",
+                             "self", "super", "_", "T", "u8", "as", "use", "true", "async"};
+const char puncts[] = {'<', '>', ':', ',', ';', '=', '&', '*', '!', '?', '~', '#', '+', '-', '\'', '.'};
+
 TEST(ItemDefinition, SurvivesRandomTokens) {
-  static const char* const words[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for",
-                                      "dyn", "impl", "fn", "unsafe", "extern", "const", "mut", "Self",
-                                      "self", "super", "_", "T", "u8", "as", "use", "true", "async"};
-  static const char puncts[] = {'<', '>', ':', ',', ';', '=', '&', '*', '!', '?', '~', '#', '+', '-', '\'', '.'};
   std::uint64_t state = 0x9e3779b97f4a7c15u;
   auto next = [&](std::uint64_t n) {
     state = state * 6364136223846793005u + 1442695040888963407u;
