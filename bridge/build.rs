@@ -116,7 +116,7 @@ impl Compiler {
         if stem == "cl" || stem == "clang-cl" || msvc_target {
             let what = if msvc_target { "an MSVC target".to_string() } else { format!("`{program}`") };
             fail(&format!(
-                "{NEEDS} that takes GCC-style flags; {what} takes MSVC-style ones. \
+                "{NEEDS}, one that takes GCC-style flags; {what} takes MSVC-style ones. \
                  Use a GNU target (e.g. x86_64-pc-windows-gnu) and set CXX to g++ or clang++."
             ));
         }

@@ -124,7 +124,7 @@ expect_build_error() {  # text, then environment assignments
   fi
   grep -qF "$want" <<<"$out" || { echo "$out" >&2; echo "no \"$want\" with $*" >&2; exit 1; }
 }
-expect_build_error "that takes GCC-style flags; \`clang-cl\` takes MSVC-style ones" CXX=clang-cl
+expect_build_error "one that takes GCC-style flags; \`clang-cl\` takes MSVC-style ones" CXX=clang-cl
 expect_build_error "with flags \`-std=c++20 -O2 -fPIC -DNDEBUG -std=c++17\` is not one" CXXFLAGS=-std=c++17
 
 # What a user gets with CXX and CXXFLAGS: clang++ on libc++, every warning an
