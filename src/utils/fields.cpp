@@ -46,10 +46,12 @@ std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefiniti
   return out;
 }
 
+FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) { return FieldTypes{fields}; }
+
 std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
   std::vector<const lang::SyntaxType*> out;
   out.reserve(fields.size());
-  for (const lang::FieldDefinition* f : fields) out.push_back(&f->ty);
+  for (const lang::SyntaxType& ty : get_field_types_iter(fields)) out.push_back(&ty);
   return out;
 }
 
