@@ -26,7 +26,7 @@ macro_rules! derives {
 // (src/lib.cpp). A derive's user documentation in doc/ is its rustdoc, one
 // `#[doc = include_str!(...)]` line above it; its examples run as this
 // crate's doctests (with `quenzel` as a dev-dependency). A file shared by
-// two derives is tested once: the second includes it outside doctests.
+// several derives is tested once: the others include it outside doctests.
 derives! {
     #[cfg_attr(not(doctest), doc = include_str!("../doc/as_ref.md"))]
     AsMut(as_mut) => as_mut_derive;
@@ -34,22 +34,35 @@ derives! {
     AsRef(as_ref) => as_ref_derive;
     #[doc = include_str!("../doc/constructor.md")]
     Constructor => constructor_derive;
+    #[doc = include_str!("../doc/deref.md")]
     Deref(deref) => deref_derive;
+    #[doc = include_str!("../doc/deref_mut.md")]
     DerefMut(deref_mut) => deref_mut_derive;
+    #[doc = include_str!("../doc/display.md")]
     Display(display) => display_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Binary(binary) => binary_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Octal(octal) => octal_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     LowerHex(lower_hex) => lower_hex_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     UpperHex(upper_hex) => upper_hex_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     LowerExp(lower_exp) => lower_exp_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     UpperExp(upper_exp) => upper_exp_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Pointer(pointer) => pointer_derive;
     #[doc = include_str!("../doc/from.md")]
     From(from) => from_derive;
     #[doc = include_str!("../doc/into.md")]
     Into(into) => into_derive;
+    #[doc = include_str!("../doc/is_variant.md")]
     IsVariant(is_variant) => is_variant_derive;
+    #[doc = include_str!("../doc/try_unwrap.md")]
     TryUnwrap(try_unwrap) => try_unwrap_derive;
+    #[doc = include_str!("../doc/unwrap.md")]
     Unwrap(unwrap) => unwrap_derive;
 }
 

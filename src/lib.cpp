@@ -8,9 +8,15 @@
 #include "src/as/mut.hpp"
 #include "src/as/ref.hpp"
 #include "src/constructor/expand.hpp"
+#include "src/deref/expand.hpp"
+#include "src/deref_mut/expand.hpp"
+#include "src/fmt/display.hpp"
 #include "src/from/expand.hpp"
 #include "src/into/expand.hpp"
+#include "src/is_variant/expand.hpp"
 #include "src/output.hpp"
+#include "src/try_unwrap/expand.hpp"
+#include "src/unwrap/expand.hpp"
 
 namespace quenzel {
 
@@ -37,14 +43,6 @@ constexpr std::array<Registration, 18> kRegistrations{{
     {"Unwrap", "unwrap", unwrap_derive},
 }};
 
-// Stands in for an expansion that is not built yet: it refuses with a compile
-// error, so that no user mistakes an empty expansion for a working one.
-lang::SyntaxResult<lang::TokenStream> not_available(const lang::ItemDefinition&,
-                                                    std::string_view trait_name) {
-  return lang::SyntaxError(lang::Span::call_site(),
-                           "the `" + std::string(trait_name) + "` derive is not available yet");
-}
-
 // The three steps every entry takes: parse the item (a failure panics as an
 // unwrapped parse result would), expand it, and turn the result into output.
 template <auto expand>
@@ -68,20 +66,20 @@ const Registration* find_registration(std::string_view trait_name) {
 lang::TokenStream as_mut_derive(const lang::TokenStream& input) { return run<as::mut::expand>(input, "AsMut"); }
 lang::TokenStream as_ref_derive(const lang::TokenStream& input) { return run<as::ref::expand>(input, "AsRef"); }
 lang::TokenStream constructor_derive(const lang::TokenStream& input) { return run<constructor::expand>(input, "Constructor"); }
-lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<not_available>(input, "Deref"); }
-lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<not_available>(input, "DerefMut"); }
-lang::TokenStream display_derive(const lang::TokenStream& input) { return run<not_available>(input, "Display"); }
-lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<not_available>(input, "Binary"); }
-lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<not_available>(input, "Octal"); }
-lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerHex"); }
-lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperHex"); }
-lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "LowerExp"); }
-lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<not_available>(input, "UpperExp"); }
-lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<not_available>(input, "Pointer"); }
+lang::TokenStream deref_derive(const lang::TokenStream& input) { return run<deref::expand>(input, "Deref"); }
+lang::TokenStream deref_mut_derive(const lang::TokenStream& input) { return run<deref_mut::expand>(input, "DerefMut"); }
+lang::TokenStream display_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Display"); }
+lang::TokenStream binary_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Binary"); }
+lang::TokenStream octal_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Octal"); }
+lang::TokenStream lower_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerHex"); }
+lang::TokenStream upper_hex_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperHex"); }
+lang::TokenStream lower_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "LowerExp"); }
+lang::TokenStream upper_exp_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "UpperExp"); }
+lang::TokenStream pointer_derive(const lang::TokenStream& input) { return run<fmt::display::expand>(input, "Pointer"); }
 lang::TokenStream from_derive(const lang::TokenStream& input) { return run<from::expand>(input, "From"); }
 lang::TokenStream into_derive(const lang::TokenStream& input) { return run<into::expand>(input, "Into"); }
-lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<not_available>(input, "IsVariant"); }
-lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "TryUnwrap"); }
-lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<not_available>(input, "Unwrap"); }
+lang::TokenStream is_variant_derive(const lang::TokenStream& input) { return run<is_variant::expand>(input, "IsVariant"); }
+lang::TokenStream try_unwrap_derive(const lang::TokenStream& input) { return run<try_unwrap::expand>(input, "TryUnwrap"); }
+lang::TokenStream unwrap_derive(const lang::TokenStream& input) { return run<unwrap::expand>(input, "Unwrap"); }
 
 }  // namespace quenzel

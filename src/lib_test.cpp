@@ -31,13 +31,6 @@ TEST(Registration, EighteenDerivesInOrderWithTheirHelperAttributes) {
   EXPECT_EQ(find_registration(""), nullptr);
 }
 
-// A derive without its expansion refuses loudly with a compile error at the
-// call site (the derive attribute), after the item has parsed.
-TEST(Entry, UnbuiltDeriveAnswersWithACompileError) {
-  auto out = testing::derive("TryUnwrap", "enum Shape { Circle(f64) }");
-  EXPECT_TRUE(testing::fails_with(out, "the `TryUnwrap` derive is not available yet", "call-site"));
-}
-
 // Input that is not exactly one struct, enum or union ends every entry in
 // the same panic, the parse error's message in Rust's Debug form.
 TEST(Entry, InputThatIsNoItemDefinitionPanicsInEveryEntry) {

@@ -1,7 +1,7 @@
-//! Derives from quenzel on a few real types, and what they give. The
-//! facade's error type is shown as `TryUnwrap`'s methods will return it.
+//! Derives from quenzel on a few real types, and what they give.
 
-use quenzel::TryUnwrapError;
+mod access;
+mod format;
 
 #[derive(quenzel::Constructor, Debug)]
 struct Point<T> {
@@ -36,7 +36,7 @@ impl Reading {
     }
 }
 
-#[derive(Debug)]
+#[derive(quenzel::TryUnwrap, Debug)]
 #[allow(dead_code)]
 enum Shape {
     Circle(f64),
@@ -56,7 +56,10 @@ fn main() {
     println!("Reading::from(String): {}", Reading::from(String::from("warm")).show());
     println!("no From for the ignored variant: {}", Reading::Fahrenheit(70.7).show());
 
-    let err = TryUnwrapError::<_>::new(Shape::Square(2.0), "Shape", "Square", "try_unwrap_circle");
+    let err = Shape::Square(2.0).try_unwrap_circle().unwrap_err();
     println!("TryUnwrapError: {err}");
     println!("value given back: {:?}", err.input);
+
+    format::show();
+    access::show();
 }

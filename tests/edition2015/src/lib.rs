@@ -32,6 +32,29 @@ pub enum E {
 #[derive(quenzel::From, quenzel::Constructor, Debug, PartialEq)]
 pub struct G<try>(try);
 
+#[derive(quenzel::Display, quenzel::LowerHex)]
+#[display("{async}/{dyn}")]
+#[lower_hex("{async:x}")]
+pub struct F {
+    async: u8,
+    dyn: &'static str,
+}
+
+#[derive(quenzel::Deref, quenzel::DerefMut)]
+pub struct W {
+    dyn: String,
+}
+
+#[derive(quenzel::IsVariant, quenzel::Unwrap, quenzel::TryUnwrap, quenzel::Display, Debug, PartialEq)]
+#[unwrap(ref)]
+pub enum V {
+    #[display("async {_0}")]
+    async(u8),
+    #[display("await {_0}")]
+    await(u16),
+    dyn,
+}
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -52,6 +75,24 @@ mod tests {
         AsMut::<String>::as_mut(&mut r).push('b');
         assert_eq!(AsRef::<String>::as_ref(&r), "ab");
         assert_eq!(r.try, [1]);
+    }
+
+    #[test]
+    fn formatting() {
+        let f = F { async: 255, dyn: "d" };
+        assert_eq!(format!("{} {:x}", f, f), "255/d ff");
+        assert_eq!(format!("{} {} {}", V::async(1), V::await(2), V::dyn), "async 1 await 2 dyn");
+    }
+
+    #[test]
+    fn accessors() {
+        let mut w = W { dyn: "a".to_owned() };
+        w.push('b');
+        assert_eq!(w.len(), 2);
+        assert!(V::async(1).is_async() && V::dyn.is_dyn() && !V::dyn.is_await());
+        assert_eq!(V::await(3).unwrap_await(), 3);
+        assert_eq!(*V::async(4).unwrap_async_ref(), 4);
+        assert_eq!(V::dyn.try_unwrap_async().unwrap_err().input, V::dyn);
     }
 
     #[test]

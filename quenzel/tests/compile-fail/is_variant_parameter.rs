@@ -1,6 +1,7 @@
-#[derive(quenzel::TryUnwrap)]
+#[derive(quenzel::IsVariant)]
 enum Shape {
     Circle(f64),
+    #[is_variant(forward)]
     Square(f64),
 }
 

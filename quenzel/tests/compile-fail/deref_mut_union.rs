@@ -1,0 +1,7 @@
+#[derive(quenzel::DerefMut)]
+union Bits {
+    int: u32,
+    float: f32,
+}
+
+fn main() {}

@@ -1,0 +1,4 @@
+#[derive(quenzel::Deref)]
+struct Name(#[deref(not(not(forward)))] String);
+
+fn main() {}

@@ -1,0 +1,4 @@
+#[derive(quenzel::Deref)]
+enum Never {}
+
+fn main() {}

@@ -1,0 +1,8 @@
+#[derive(quenzel::Deref)]
+struct Name {
+    #[deref]
+    #[deref(forward)]
+    inner: String,
+}
+
+fn main() {}

@@ -1,0 +1,7 @@
+#[derive(quenzel::Deref)]
+struct Pair {
+    left: u8,
+    right: u8,
+}
+
+fn main() {}

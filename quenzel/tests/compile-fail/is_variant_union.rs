@@ -1,0 +1,7 @@
+#[derive(quenzel::IsVariant)]
+union Bits {
+    int: u32,
+    float: f32,
+}
+
+fn main() {}

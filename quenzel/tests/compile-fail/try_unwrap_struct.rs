@@ -1,0 +1,4 @@
+#[derive(quenzel::TryUnwrap)]
+struct Circle(f64);
+
+fn main() {}

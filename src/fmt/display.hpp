@@ -1,0 +1,63 @@
+// `#[derive(Display)]` and the seven other formatting derives (`Binary`,
+// `Octal`, `LowerHex`, `UpperHex`, `LowerExp`, `UpperExp`, `Pointer`): one
+// expansion, the trait name the only difference.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lang/syntax/item.hpp"
+#include "src/fmt/fmt.hpp"
+#include "src/utils/attr/parse_multiple.hpp"
+#include "src/utils/attr/rename_all.hpp"
+
+namespace quenzel::fmt::display {
+
+// The helper attribute at one level (the item, or a variant): at most one
+// format, at most one `rename_all`, and every bounds list.
+struct ContainerAttributes : utils::attr::ParseMultiple<ContainerAttributes> {
+  std::optional<utils::attr::rename_all::RenameAll> rename_all;
+  fmt::ContainerAttributes common;
+
+  ContainerAttributes();
+  ContainerAttributes(ContainerAttributes&&) noexcept;
+  ContainerAttributes& operator=(ContainerAttributes&&) noexcept;
+  ~ContainerAttributes();
+
+  static lang::SyntaxResult<ContainerAttributes> parse(lang::ParseInput& input);
+  static lang::SyntaxResult<utils::spanning::Spanning<ContainerAttributes>> merge_attrs(
+      utils::spanning::Spanning<ContainerAttributes> prev, utils::spanning::Spanning<ContainerAttributes> next,
+      const lang::Ident& name);
+};
+
+// One struct or enum variant, as the bounds and the body are made from it.
+struct Expansion {
+  const ContainerAttributes& attrs;
+  const lang::Ident& ident;
+  const lang::FieldList& fields;
+  const std::vector<const lang::Ident*>& type_params;
+  const lang::Ident& trait_ident;
+  const FmtAttribute* shared_attr;  // the enum's own format, if any
+
+  struct SharedInfo {
+    bool has_shared;  // the enum's format takes part in this record's body
+    bool wrapping;    // ... around the record's own output, through `_variant`
+  };
+  SharedInfo shared_attr_info() const;
+  // The where predicates the body needs, as tokens.
+  std::vector<lang::TokenStream> generate_bounds() const;
+  lang::SyntaxResult<lang::TokenStream> generate_body() const;
+};
+
+// The `fmt` impl of the trait named `trait_name` for the item, or the first error.
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+
+// The table's own copy of one of the eight trait names.
+std::string_view normalize_trait_name(std::string_view trait_name);
+// `"{}"`, `"{:x}"`, ...: how a single field is formatted when a shared
+// format wraps it.
+std::string_view trait_name_to_default_placeholder_literal(const lang::Ident& trait_ident);
+
+}  // namespace quenzel::fmt::display

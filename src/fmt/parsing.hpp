@@ -1,0 +1,123 @@
+// Format strings, as the formatting macros of the language read them: which
+// placeholders a string holds, what each one names, and its options. The
+// parser never reports anything; a string that does not match as a whole
+// gives nothing, and the compiler checks it when it compiles the output.
+//
+// Texts inside the records are views into the parsed string.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quenzel::fmt::parsing {
+
+// The argument of a placeholder or a `$` parameter: `{0}`, `{name}`.
+struct Argument {
+  enum class Kind : std::uint8_t { Integer, Identifier };
+  Kind kind = Kind::Integer;
+  std::size_t integer = 0;
+  std::string_view identifier;
+
+  bool operator==(const Argument&) const = default;
+};
+
+enum class Align : std::uint8_t { Left, Center, Right };
+enum class Sign : std::uint8_t { Plus, Minus };
+struct Alternate {
+  bool operator==(const Alternate&) const = default;
+};
+struct ZeroPadding {
+  bool operator==(const ZeroPadding&) const = default;
+};
+
+struct Count {
+  enum class Kind : std::uint8_t { Integer, Parameter };
+  Kind kind = Kind::Integer;
+  std::size_t integer = 0;
+  Argument parameter;
+
+  bool operator==(const Count&) const = default;
+};
+
+struct Precision {
+  enum class Kind : std::uint8_t { Count, Star };
+  Kind kind = Kind::Star;
+  parsing::Count count;
+
+  bool operator==(const Precision&) const = default;
+};
+
+class Type {
+ public:
+  enum Value : std::uint8_t {
+    Display,
+    Debug,
+    LowerDebug,
+    UpperDebug,
+    Octal,
+    LowerHex,
+    UpperHex,
+    Pointer,
+    Binary,
+    LowerExp,
+    UpperExp
+  };
+
+  constexpr Type(Value value) : value_(value) {}
+  constexpr operator Value() const { return value_; }
+
+  // "Display", "Debug" (for all three Debug forms), "Octal", ...
+  std::string_view trait_name() const;
+  // False for `x?` and `X?`, which count as a formatting option.
+  bool is_trivial() const { return value_ != LowerDebug && value_ != UpperDebug; }
+
+ private:
+  Value value_;
+};
+
+struct FillAlign {
+  std::optional<char32_t> fill;
+  parsing::Align align = Align::Left;
+
+  bool operator==(const FillAlign&) const = default;
+};
+
+// What follows the `:` of a placeholder.
+struct FormatSpec {
+  std::optional<FillAlign> align;
+  std::optional<parsing::Sign> sign;
+  std::optional<parsing::Alternate> alternate;
+  std::optional<parsing::ZeroPadding> zero_padding;
+  std::optional<Count> width;
+  std::optional<parsing::Precision> precision;
+  Type ty = Type::Display;
+
+  bool operator==(const FormatSpec&) const = default;
+};
+
+// One placeholder `{...}`; `{:}` has a spec, `{}` none.
+struct Format {
+  std::optional<Argument> arg;
+  std::optional<FormatSpec> spec;
+
+  bool operator==(const Format&) const = default;
+};
+
+struct FormatString {
+  std::vector<Format> formats;  // escapes and text leave none
+};
+
+struct FormatMatch {
+  std::string_view rest;
+  Format format;
+};
+
+// The whole input as a format string; nothing unless all of it matches.
+std::optional<FormatString> format_string(std::string_view input);
+// One placeholder at the very start of the input, and the text after it.
+std::optional<FormatMatch> format(std::string_view input);
+
+}  // namespace quenzel::fmt::parsing

@@ -1,0 +1,40 @@
+#include "src/is_variant/expand.hpp"
+
+#include <vector>
+
+#include "lang/panic.hpp"
+#include "lang/quote.hpp"
+#include "src/utils/state.hpp"
+
+namespace quenzel::is_variant {
+
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+  QZ_TRY(state, utils::State::with_attr_params(input, trait_name, "is_variant", utils::AttrParams::new_({"ignore"})));
+  if (state.derive_type != utils::DeriveType::Enum) lang::panic("IsVariant can only be derived for enums");
+
+  const lang::TokenTemplate method(
+      "#[doc = \"Returns `true` if this value is of type `\"] "
+      "#[doc = stringify!(#v)] "
+      "#[doc = \"`. Returns `false` otherwise\"] "
+      "#[inline] #[must_use] "
+      "pub const fn #name(&self) -> bool { quenzel::core::matches!(self, #e::#v #shape) }");
+  lang::TokenStream methods;
+  for (const utils::State* vs : state.enabled_variant_data().variant_states) {
+    const lang::VariantDefinition& v = *vs->variant;
+    method.expand_into(methods, {{"v", v.ident},
+                                 {"name", utils::variant_method_name("is_", v.ident)},
+                                 {"e", input.ident},
+                                 {"shape", utils::rest_pattern(v.fields)}});
+  }
+  const lang::SplitGenerics split = input.generics.split_for_impl();
+  return lang::quote(
+      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
+      "impl #ig #e #tg #wc { #methods }",
+      {{"ig", split.impl_generics},
+       {"e", input.ident},
+       {"tg", split.type_generics},
+       {"wc", split.where_clause},
+       {"methods", methods}});
+}
+
+}  // namespace quenzel::is_variant

@@ -1,0 +1,47 @@
+// `#[derive(Unwrap)]`: `unwrap_*` methods per enabled variant of an enum,
+// with `_ref` and `_mut` forms on request, panicking on any other variant.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "lang/syntax/item.hpp"
+
+namespace quenzel::utils {
+struct State;
+}
+
+namespace quenzel::unwrap {
+
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+
+// How a variant's fields are matched and returned.
+struct FieldInfo {
+  lang::TokenStream pattern;  // after `Enum::Variant`: `(field_0, ...)`, or nothing
+  lang::TokenStream value;    // `(field_0, ...)`, or `()`
+  std::vector<const lang::SyntaxType*> types;
+};
+
+// Named fields end the call in the panic "cannot unwrap anonymous records".
+FieldInfo get_field_info(const lang::FieldList& fields);
+
+// `match val { ... }` with one panicking arm per variant of the enum.
+lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enum_ident, const lang::Ident& method);
+
+// What `Unwrap` and `TryUnwrap` differ in; both generate one inherent impl
+// with up to three methods per enabled variant from it.
+struct Family {
+  std::string_view attr;           // `unwrap`, `try_unwrap`
+  std::string_view struct_panic;   // for a struct
+  std::string_view method_prefix;  // `unwrap_`, `try_unwrap_`
+  std::string_view docs[3];        // owned, `_ref`, `_mut`; `{}` is `Enum::Variant`
+  // With #doc, #name, #recv, #prefix (`&`, `&mut` or nothing), #types,
+  // #e, #v, #pat, #ret and #failed.
+  std::string_view method;
+  lang::TokenStream (*failed_block)(const utils::State&, const lang::Ident&, const lang::Ident&);
+};
+
+lang::SyntaxResult<lang::TokenStream> expand_family(const lang::ItemDefinition& input, std::string_view trait_name,
+                                                    const Family& family);
+
+}  // namespace quenzel::unwrap

@@ -1,0 +1,325 @@
+#include "src/utils/state.hpp"
+
+#include <algorithm>
+
+#include "lang/case.hpp"
+#include "lang/panic.hpp"
+#include "lang/quote.hpp"
+#include "src/utils/fields.hpp"
+
+namespace quenzel::utils {
+
+using lang::FieldDefinition;
+using lang::FieldList;
+using lang::Ident;
+using lang::SyntaxResult;
+using lang::TokenStream;
+using lang::VariantDefinition;
+
+namespace {
+
+// The trait identifier, method identifier and trait path of both builders.
+void start(State& state, const lang::ItemDefinition& input, std::string_view trait_name, std::string_view trait_attr) {
+  state.input = &input;
+  state.trait_name = trait_name;
+  state.trait_attr = trait_attr;
+  state.method_ident = lang::format_identifier(trait_attr);
+  // Built directly, not lexed: every variant state makes one.
+  const lang::Punct joint(':', lang::Spacing::Joint), alone(':', lang::Spacing::Alone);
+  state.trait_path = {
+      Ident("quenzel"), joint, alone, Ident("with_trait"), joint, alone, lang::format_identifier(trait_name)};
+}
+
+void take_fields(State& state, const FieldList& fields) {
+  switch (fields.kind) {
+    case FieldList::Named:
+      state.derive_type = DeriveType::Named;
+      state.fields = named_to_vec(fields);
+      break;
+    case FieldList::Unnamed:
+      state.derive_type = DeriveType::Unnamed;
+      state.fields = unnamed_to_vec(fields);
+      break;
+    case FieldList::Unit:
+      state.derive_type = DeriveType::Named;
+      break;
+  }
+}
+
+// The first part that carries the attribute at all, or null.
+const MetaInfo* first_match(const std::vector<MetaInfo>& infos) {
+  for (const MetaInfo& info : infos)
+    if (info.enabled) return &info;
+  return nullptr;
+}
+
+// Parts without an attribute are on, unless the first part that has one
+// enables itself: then only the marked parts are.
+bool default_enabled(const std::vector<MetaInfo>& infos) {
+  const MetaInfo* first = first_match(infos);
+  return !first || !*first->enabled;
+}
+
+void resolve(State& state, const std::vector<MetaInfo>& infos) {
+  state.full_meta_infos.reserve(infos.size());
+  for (const MetaInfo& info : infos) state.full_meta_infos.push_back(info.into_full(state.default_info));
+}
+
+// Reads the attributes of the fields of `state`, in order.
+SyntaxResult<void> field_infos(std::vector<MetaInfo>& infos, const State& state,
+                               std::span<const std::string_view> allowed) {
+  infos.resize(state.fields.size());
+  for (std::size_t i = 0; i < infos.size(); ++i)
+    QZ_CHECK(read_meta_info(infos[i], state.trait_attr, state.fields[i]->attrs, allowed));
+  return {};
+}
+
+// The builders behind `new_impl` and `from_variant`, filling `state`.
+SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
+                                 std::string_view trait_attr, const AttrParams& allowed,
+                                 const VariantDefinition& variant, const FullMetaInfo& variant_info) {
+  start(state, input, trait_name, trait_attr);
+  take_fields(state, variant.fields);
+  state.variant = &variant;
+  std::vector<MetaInfo> infos;
+  QZ_CHECK(field_infos(infos, state, allowed.field));
+  state.default_info = variant_info;
+  state.default_info.enabled = default_enabled(infos);
+  resolve(state, infos);
+  return {};
+}
+
+SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
+                         std::string_view trait_attr, const AttrParams& allowed) {
+  start(state, input, trait_name, trait_attr);
+  const bool is_enum = input.data.kind() == lang::ItemData::Enum;
+  if (const auto* data = input.data.as_struct()) {
+    take_fields(state, data->fields);
+  } else if (const auto* data = input.data.as_enum()) {
+    state.derive_type = DeriveType::Enum;
+    state.variants.reserve(data->variants.size());
+    for (const VariantDefinition& v : data->variants) state.variants.push_back(&v);
+  } else {
+    lang::panic("cannot derive(" + std::string(trait_name) + ") for union");
+  }
+
+  MetaInfo own;
+  QZ_CHECK(read_meta_info(own, trait_attr, input.attrs, is_enum ? allowed.enum_ : allowed.struct_));
+  std::vector<MetaInfo> parts;
+  if (is_enum) {
+    parts.resize(state.variants.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      QZ_CHECK(read_meta_info(parts[i], trait_attr, state.variants[i]->attrs, allowed.variant));
+  } else {
+    QZ_CHECK(field_infos(parts, state, allowed.field));
+  }
+
+  FullMetaInfo defaults;
+  defaults.enabled = default_enabled(parts);
+  defaults.owned = true;
+  if (const MetaInfo* first = first_match(parts)) defaults.owned = (!first->owned && !first->ref_) || !first->ref_mut;
+  state.default_info = own.into_full(defaults);
+  resolve(state, parts);
+
+  if (is_enum) {
+    state.variant_states.resize(state.variants.size());
+    for (std::size_t i = 0; i < state.variants.size(); ++i)
+      QZ_CHECK(build_variant(state.variant_states[i], input, trait_name, trait_attr, allowed, *state.variants[i],
+                             state.full_meta_infos[i]));
+  }
+  return {};
+}
+
+}  // namespace
+
+State::State() = default;
+State::State(State&&) noexcept = default;
+State& State::operator=(State&&) noexcept = default;
+State::~State() = default;
+MultiFieldData::MultiFieldData() = default;
+MultiFieldData::MultiFieldData(MultiFieldData&&) noexcept = default;
+MultiFieldData& MultiFieldData::operator=(MultiFieldData&&) noexcept = default;
+MultiFieldData::~MultiFieldData() = default;
+EnabledVariantData::EnabledVariantData() = default;
+EnabledVariantData::EnabledVariantData(EnabledVariantData&&) noexcept = default;
+EnabledVariantData::~EnabledVariantData() = default;
+OneFieldData::~OneFieldData() = default;
+
+SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input, std::string_view trait_name,
+                                                         std::string_view trait_attr) {
+  return new_impl(input, trait_name, trait_attr, AttrParams::new_({"ignore", "forward"}));
+}
+
+SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, std::string_view trait_name,
+                                            std::string_view trait_attr, const AttrParams& allowed) {
+  return new_impl(input, trait_name, trait_attr, allowed);
+}
+
+SyntaxResult<State> State::new_impl(const lang::ItemDefinition& input, std::string_view trait_name,
+                                    std::string_view trait_attr, const AttrParams& allowed) {
+  State state;
+  QZ_CHECK(build(state, input, trait_name, trait_attr, allowed));
+  return state;
+}
+
+SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, std::string_view trait_name,
+                                        std::string_view trait_attr, const AttrParams& allowed,
+                                        const VariantDefinition& variant, const FullMetaInfo& variant_info) {
+  State state;
+  QZ_CHECK(build_variant(state, input, trait_name, trait_attr, allowed, variant, variant_info));
+  return state;
+}
+
+std::vector<const FieldDefinition*> State::enabled_fields() const {
+  std::vector<const FieldDefinition*> out;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (full_meta_infos[i].enabled) out.push_back(fields[i]);
+  return out;
+}
+
+std::vector<const VariantDefinition*> State::enabled_variants() const {
+  std::vector<const VariantDefinition*> out;
+  for (std::size_t i = 0; i < variants.size(); ++i)
+    if (full_meta_infos[i].enabled) out.push_back(variants[i]);
+  return out;
+}
+
+std::vector<FullMetaInfo> State::enabled_infos() const {
+  std::vector<FullMetaInfo> out;
+  for (const FullMetaInfo& info : full_meta_infos)
+    if (info.enabled) out.push_back(info);
+  return out;
+}
+
+std::vector<const State*> State::enabled_variant_states() const {
+  std::vector<const State*> out;
+  for (std::size_t i = 0; i < variant_states.size(); ++i)
+    if (full_meta_infos[i].enabled) out.push_back(&variant_states[i]);
+  return out;
+}
+
+std::vector<TokenStream> State::field_idents() const {
+  std::vector<TokenStream> out;
+  out.reserve(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    TokenStream ident;
+    if (derive_type == DeriveType::Named)
+      fields[i]->ident->to_tokens(ident);
+    else
+      ident.push(lang::Literal::unsuffixed(i));
+    out.push_back(std::move(ident));
+  }
+  return out;
+}
+
+std::vector<TokenStream> State::enabled_fields_idents() const {
+  std::vector<TokenStream> all = field_idents();
+  std::vector<TokenStream> out;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (full_meta_infos[i].enabled) out.push_back(std::move(all[i]));
+  return out;
+}
+
+std::vector<std::size_t> State::enabled_fields_indexes() const {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (full_meta_infos[i].enabled) out.push_back(i);
+  return out;
+}
+
+MultiFieldData State::enabled_fields_data() const {
+  MultiFieldData data;
+  data.variant_type = variant ? lang::quote("#e::#v", {{"e", input->ident}, {"v", variant->ident}})
+                              : lang::to_token_stream(input->ident);
+  data.variant_info = default_info;
+  data.fields = enabled_fields();
+  for (const FieldDefinition* f : data.fields) data.field_types.push_back(&f->ty);
+  data.field_idents = enabled_fields_idents();
+  data.field_indexes = enabled_fields_indexes();
+  data.infos = enabled_infos();
+  data.trait_path_with_params = trait_path;
+  const lang::TokenTemplate member("self.#m");
+  const lang::TokenTemplate casted("<#ft as #tr>");
+  for (std::size_t k = 0; k < data.fields.size(); ++k) {
+    data.members.push_back(member.expand({{"m", data.field_idents[k]}}));
+    data.casted_traits.push_back(casted.expand({{"ft", *data.field_types[k]}, {"tr", trait_path}}));
+  }
+  data.input_type = &input->ident;
+  data.variant_name = variant ? &variant->ident : nullptr;
+  data.method_ident = &method_ident;
+  data.trait_path = &trait_path;
+  data.ty_generics = input->generics.split_for_impl().type_generics;
+  data.state = this;
+  return data;
+}
+
+EnabledVariantData State::enabled_variant_data() const {
+  EnabledVariantData data;
+  data.variants = enabled_variants();
+  data.variant_states = enabled_variant_states();
+  data.infos = enabled_infos();
+  return data;
+}
+
+OneFieldData State::assert_single_enabled_field() const {
+  MultiFieldData data = enabled_fields_data();
+  if (data.fields.size() != 1) panic_one_field(trait_name, trait_attr);
+  return {data.input_type,
+          data.fields[0],
+          data.field_types[0],
+          std::move(data.members[0]),
+          data.infos[0],
+          data.trait_path,
+          std::move(data.trait_path_with_params),
+          std::move(data.casted_traits[0]),
+          data.ty_generics};
+}
+
+TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, const std::vector<Ident>& bindings) const {
+  std::vector<TokenStream> entries;
+  entries.reserve(state->fields.size());
+  for (std::size_t i = 0; i < state->fields.size(); ++i) {
+    auto k = std::find(indexes.begin(), indexes.end(), i);
+    entries.push_back(k == indexes.end()
+                          ? lang::quote("_")
+                          : lang::to_token_stream(bindings[static_cast<std::size_t>(k - indexes.begin())]));
+  }
+  if (state->derive_type == DeriveType::Unnamed)
+    return lang::quote("#vt(#(#e),*)", {{"vt", variant_type}, {"e", entries}});
+  return lang::quote("#vt { #(#f: #e),* }", {{"vt", variant_type}, {"f", state->field_idents()}, {"e", entries}});
+}
+
+void panic_one_field(std::string_view trait_name, std::string_view trait_attr) {
+  const std::string attr(trait_attr);
+  lang::panic("derive(" + std::string(trait_name) + ") only works when forwarding to a single field. Try putting #[" +
+              attr + "] or #[" + attr + "(ignore)] on the fields in the struct");
+}
+
+lang::ItemGenerics add_extra_where_clauses(const lang::ItemGenerics& generics, const TokenStream& where_tokens) {
+  lang::WhereClause clause = lang::parse_template<lang::WhereClause>(where_tokens);
+  lang::ItemGenerics copy = generics;
+  if (copy.where_clause)
+    for (lang::WherePredicate& p : copy.where_clause->predicates) clause.predicates.push(std::move(p));
+  copy.where_clause = std::move(clause);
+  return copy;
+}
+
+}  // namespace quenzel::utils
+
+namespace quenzel::utils {
+
+TokenStream rest_pattern(const FieldList& fields) {
+  // Built directly: the failure blocks ask for it once per variant and method.
+  if (fields.is_unit()) return {};
+  const TokenStream dots{lang::Punct('.', lang::Spacing::Joint), lang::Punct('.', lang::Spacing::Alone)};
+  return {lang::Group(fields.is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis, dots)};
+}
+
+Ident variant_method_name(std::string_view prefix, const Ident& variant, std::string_view suffix) {
+  std::string name(prefix);
+  name += lang::apply_case(variant.unraw(), lang::LetterCase::Snake);
+  name += suffix;
+  return lang::format_identifier(name, variant.span());
+}
+
+}  // namespace quenzel::utils
