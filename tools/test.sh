@@ -151,9 +151,11 @@ git ls-files -z --cached --others --exclude-standard | grep -zv '^\(tests/roundt
 )
 
 # The package holds the sources a build needs and none of the project's
-# tests; cargo builds it from its unpacked files alone.
+# tests; cargo builds it from its unpacked files alone. In a target dir of
+# its own: cargo gives the unpacked crate the same unit hashes as the
+# checkout, and its fingerprints would pass for the checkout's.
 begin "package"
-"$cargo" package --offline --allow-dirty --quiet -p quenzel-derive
+CARGO_TARGET_DIR="$root/target/package-check" "$cargo" package --offline --allow-dirty --quiet -p quenzel-derive
 if "$cargo" package --offline --allow-dirty --list -p quenzel-derive 2>/dev/null |
     grep -E '_test\.cpp$|^(tests|fuzz|bench|tools|examples)/'; then
   echo "quenzel-derive's package holds the files above" >&2
