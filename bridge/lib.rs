@@ -87,6 +87,13 @@ mod ffi {
             input_len: usize,
             out: *mut Buffer,
         ) -> i32;
+        pub fn quenzel_derive_plain(
+            name: *const c_char,
+            name_len: usize,
+            input: *const u8,
+            input_len: usize,
+            out: *mut Buffer,
+        ) -> i32;
         pub fn quenzel_free(buffer: *mut Buffer);
     }
 
@@ -111,37 +118,74 @@ mod ffi {
         }
     }
 
-    pub fn derive(name: &str, input: &[u8]) -> (i32, Answer) {
+    pub fn derive(name: &str, input: &[u8], plain: bool) -> (i32, Answer) {
         let mut out = Buffer { data: std::ptr::null(), len: 0, owner: std::ptr::null_mut() };
+        let call = if plain { quenzel_derive_plain } else { quenzel_derive };
         // SAFETY: both slices are valid for the call, and the core always
         // fills `out` and never unwinds.
-        let status = unsafe {
-            quenzel_derive(name.as_ptr().cast(), name.len(), input.as_ptr(), input.len(), &mut out)
-        };
+        let status = unsafe { call(name.as_ptr().cast(), name.len(), input.as_ptr(), input.len(), &mut out) };
         (status, Answer(out))
     }
 }
 
-// Record kinds of the wire format.
+// Record kinds of the wire format; the last two occur in answers only.
 const IDENT: u8 = 0;
 const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
+const TEXT: u8 = 5;
+const REUSE: u8 = 6;
 
 fn derive(name: &str, input: TokenStream) -> TokenStream {
-    // Id 0 is the call site; every input span gets the next id.
-    let mut spans = vec![Span::call_site()];
-    let wire = encode(input, &mut spans);
-    let (status, answer) = ffi::derive(name, &wire);
-    match status {
-        ffi::TOKENS => decode(answer.bytes(), &spans),
-        ffi::PANIC => {
-            let message = String::from_utf8_lossy(answer.bytes()).into_owned();
-            drop(answer);
-            panic!("{}", message)
-        }
+    // Entry `id` holds the input token with span id `id`, or for the call
+    // site and a group's three spans a carrier of that span (only its span
+    // is read).
+    let mut tokens = Vec::new();
+    let wire = encode(input, &mut tokens);
+    let (status, answer) = ffi::derive(name, &wire, false);
+    let output = match status {
+        ffi::TOKENS => decode(answer.bytes(), &tokens),
+        ffi::PANIC => raise(answer),
         _ => internal_error(&format!("unknown status {status}")),
+    };
+    if checking() {
+        check(name, &wire, &tokens, &output);
+    }
+    output
+}
+
+fn raise(answer: ffi::Answer) -> ! {
+    let message = String::from_utf8_lossy(answer.bytes()).into_owned();
+    drop(answer);
+    panic!("{}", message)
+}
+
+// With QUENZEL_BRIDGE_CHECK set (the test suite sets it), every call is
+// answered a second time in plain records, and both answers must give the
+// same tokens, spacing and spans.
+fn checking() -> bool {
+    use std::sync::atomic::{AtomicU8, Ordering};
+    static STATE: AtomicU8 = AtomicU8::new(0); // 0 unknown, 1 off, 2 on
+    match STATE.load(Ordering::Relaxed) {
+        0 => {
+            let on = std::env::var_os("QUENZEL_BRIDGE_CHECK").map_or(false, |v| !v.is_empty() && v != "0");
+            STATE.store(if on { 2 } else { 1 }, Ordering::Relaxed);
+            on
+        }
+        state => state == 2,
+    }
+}
+
+fn check(name: &str, wire: &[u8], tokens: &[TokenTree], output: &TokenStream) {
+    let (status, plain) = ffi::derive(name, wire, true);
+    if status != ffi::TOKENS {
+        internal_error("the plain answer is a panic where the first was not");
+    }
+    let expected = format!("{:?}", decode(plain.bytes(), tokens));
+    let got = format!("{output:?}");
+    if got != expected {
+        internal_error(&format!("the answers differ:\n{got}\n{expected}"));
     }
 }
 
@@ -153,22 +197,39 @@ fn put_u32(wire: &mut Vec<u8>, value: u32) {
     wire.extend_from_slice(&value.to_le_bytes());
 }
 
-fn put_span(wire: &mut Vec<u8>, spans: &mut Vec<Span>, span: Span) {
-    let id = u32::try_from(spans.len()).unwrap_or_else(|_| internal_error("too many tokens"));
-    spans.push(span);
-    put_u32(wire, id);
-    put_u32(wire, id);
+// A token's span id is its index in `tokens`, written as lo and hi.
+fn put_id(wire: &mut Vec<u8>, tokens: &[TokenTree]) {
+    // Ids fit u32: encode checks the count once at the end.
+    let b = (tokens.len() as u32).to_le_bytes();
+    wire.extend_from_slice(&[b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]]);
 }
 
-fn put_text(wire: &mut Vec<u8>, text: &str) {
-    let len = u32::try_from(text.len()).unwrap_or_else(|_| internal_error("token too long"));
-    put_u32(wire, len);
-    wire.extend_from_slice(text.as_bytes());
+// Writes a token's text behind a length placeholder, without a String.
+fn put_display(wire: &mut Vec<u8>, token: &dyn std::fmt::Display) {
+    struct Sink<'a>(&'a mut Vec<u8>);
+    impl std::fmt::Write for Sink<'_> {
+        fn write_str(&mut self, s: &str) -> std::fmt::Result {
+            self.0.extend_from_slice(s.as_bytes());
+            Ok(())
+        }
+    }
+    let at = wire.len();
+    put_u32(wire, 0);
+    let _ = std::fmt::write(&mut Sink(wire), format_args!("{token}"));
+    let len = u32::try_from(wire.len() - at - 4).unwrap_or_else(|_| internal_error("token too long"));
+    wire[at..at + 4].copy_from_slice(&len.to_le_bytes());
+}
+
+fn span_carrier(span: Span) -> TokenTree {
+    let mut punct = Punct::new('.', Spacing::Alone);
+    punct.set_span(span);
+    punct.into()
 }
 
 // Walks with an explicit stack, so no input nests deeply enough to overflow.
-fn encode(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
-    let mut wire = Vec::new();
+fn encode(input: TokenStream, tokens: &mut Vec<TokenTree>) -> Vec<u8> {
+    let mut wire = Vec::with_capacity(4096);
+    tokens.push(span_carrier(Span::call_site()));
     let mut stack = vec![input.into_iter()];
     while let Some(top) = stack.last_mut() {
         let tree = match top.next() {
@@ -181,7 +242,7 @@ fn encode(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                 continue;
             }
         };
-        match tree {
+        match &tree {
             TokenTree::Group(group) => {
                 wire.push(OPEN);
                 wire.push(match group.delimiter() {
@@ -190,28 +251,34 @@ fn encode(input: TokenStream, spans: &mut Vec<Span>) -> Vec<u8> {
                     Delimiter::Bracket => 2,
                     Delimiter::None => 3,
                 });
-                put_span(&mut wire, spans, group.span());
-                put_span(&mut wire, spans, group.span_open());
-                put_span(&mut wire, spans, group.span_close());
+                for span in [group.span(), group.span_open(), group.span_close()] {
+                    put_id(&mut wire, tokens);
+                    tokens.push(span_carrier(span));
+                }
                 stack.push(group.stream().into_iter());
+                continue;
             }
             TokenTree::Ident(ident) => {
                 wire.push(IDENT);
-                put_span(&mut wire, spans, ident.span());
-                put_text(&mut wire, &ident.to_string());
+                put_id(&mut wire, tokens);
+                put_display(&mut wire, ident);
             }
             TokenTree::Punct(punct) => {
                 wire.push(PUNCT);
-                put_span(&mut wire, spans, punct.span());
+                put_id(&mut wire, tokens);
                 wire.push(punct.as_char() as u8);
                 wire.push(u8::from(punct.spacing() == Spacing::Joint));
             }
             TokenTree::Literal(literal) => {
                 wire.push(LITERAL);
-                put_span(&mut wire, spans, literal.span());
-                put_text(&mut wire, &literal.to_string());
+                put_id(&mut wire, tokens);
+                put_display(&mut wire, literal);
             }
         }
+        tokens.push(tree);
+    }
+    if u32::try_from(tokens.len()).is_err() {
+        internal_error("too many tokens");
     }
     wire
 }
@@ -236,7 +303,9 @@ impl<'a> Reader<'a> {
     }
 
     fn u32(&mut self) -> u32 {
-        u32::from_le_bytes(self.take(4).try_into().unwrap())
+        let bytes = self.take(4);
+        // SAFETY: `take` returned four readable bytes.
+        u32::from_le(unsafe { std::ptr::read_unaligned(bytes.as_ptr().cast::<u32>()) })
     }
 
     fn text(&mut self) -> &'a str {
@@ -247,40 +316,69 @@ impl<'a> Reader<'a> {
 
     // A span {lo, hi} is the compiler's join of the two where it has one;
     // stable Rust has none, so a joined span is its first token's.
-    fn span(&mut self, spans: &[Span]) -> Span {
-        let lo = self.u32() as usize;
+    fn span(&mut self, tokens: &[TokenTree]) -> Span {
+        let lo = self.u32();
         let _hi = self.u32();
-        *spans.get(lo).unwrap_or_else(|| internal_error(&format!("unknown span id {lo}")))
+        self.token(tokens, lo).span()
+    }
+
+    fn token<'t>(&self, tokens: &'t [TokenTree], id: u32) -> &'t TokenTree {
+        tokens.get(id as usize).unwrap_or_else(|| internal_error(&format!("unknown span id {id}")))
     }
 }
 
-fn decode(wire: &[u8], spans: &[Span]) -> TokenStream {
+// The tokens of one stream being read: whole streams (texts lexed by the
+// compiler, runs of trees already joined) and the trees since.
+#[derive(Default)]
+struct Level {
+    parts: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn flush(&mut self) {
+        if !self.trees.is_empty() {
+            self.parts.push(std::mem::take(&mut self.trees).into_iter().collect());
+        }
+    }
+
+    fn finish(mut self) -> TokenStream {
+        self.flush();
+        if self.parts.len() == 1 {
+            self.parts.pop().unwrap()
+        } else {
+            self.parts.into_iter().collect()
+        }
+    }
+}
+
+fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
     let mut reader = Reader { wire, pos: 0 };
-    // Each open group: its delimiter, its span and the trees read so far.
-    let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-    let mut trees: Vec<TokenTree> = Vec::new();
+    // Each open group: its delimiter, its span and the level around it.
+    let mut stack: Vec<(Delimiter, Span, Level)> = Vec::new();
+    let mut level = Level::default();
     while reader.pos < wire.len() {
         match reader.byte() {
             IDENT => {
-                let span = reader.span(spans);
+                let span = reader.span(tokens);
                 let text = reader.text();
                 let ident = match text.strip_prefix("r#") {
                     Some(raw) => Ident::new_raw(raw, span),
                     None => Ident::new(text, span),
                 };
-                trees.push(ident.into());
+                level.trees.push(ident.into());
             }
             PUNCT => {
-                let span = reader.span(spans);
+                let span = reader.span(tokens);
                 let ch = reader.byte() as char;
                 let spacing = if reader.byte() == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(span);
-                trees.push(punct.into());
+                level.trees.push(punct.into());
             }
             LITERAL => {
-                let span = reader.span(spans);
-                push_literal(&mut trees, reader.text(), span);
+                let span = reader.span(tokens);
+                push_literal(&mut level.trees, reader.text(), span);
             }
             OPEN => {
                 let delimiter = match reader.byte() {
@@ -291,20 +389,31 @@ fn decode(wire: &[u8], spans: &[Span]) -> TokenStream {
                     d => internal_error(&format!("unknown delimiter {d}")),
                 };
                 // The compiler sets a group's delimiters from one span.
-                let span = reader.span(spans);
-                let _open = reader.span(spans);
-                let _close = reader.span(spans);
-                stack.push((delimiter, span, std::mem::take(&mut trees)));
+                let span = reader.span(tokens);
+                let _open = reader.span(tokens);
+                let _close = reader.span(tokens);
+                stack.push((delimiter, span, std::mem::take(&mut level)));
             }
             CLOSE => {
                 let (delimiter, span, outer) = match stack.pop() {
                     Some(top) => top,
                     None => internal_error("unbalanced group in the core's answer"),
                 };
-                let inner = std::mem::replace(&mut trees, outer);
-                let mut group = Group::new(delimiter, inner.into_iter().collect());
+                let inner = std::mem::replace(&mut level, outer).finish();
+                let mut group = Group::new(delimiter, inner);
                 group.set_span(span);
-                trees.push(group.into());
+                level.trees.push(group.into());
+            }
+            TEXT => {
+                // Call-site tokens the compiler lexes itself, kept as its stream.
+                let text = TokenStream::from_str(reader.text())
+                    .unwrap_or_else(|_| internal_error("a text from the core does not lex"));
+                level.flush();
+                level.parts.push(text);
+            }
+            REUSE => {
+                let id = reader.u32();
+                level.trees.push(reader.token(tokens, id).clone());
             }
             kind => internal_error(&format!("unknown record kind {kind}")),
         }
@@ -312,7 +421,7 @@ fn decode(wire: &[u8], spans: &[Span]) -> TokenStream {
     if !stack.is_empty() {
         internal_error("unclosed group in the core's answer");
     }
-    trees.into_iter().collect()
+    level.finish()
 }
 
 fn push_literal(trees: &mut Vec<TokenTree>, text: &str, span: Span) {

@@ -88,8 +88,9 @@ void expand_repetition(const Repetition& rep, const Bindings& bindings, TokenStr
 }
 
 void expand(const TokenStream& tmpl, const Bindings& bindings, TokenStream& out) {
+  // No exact reserve here: repetitions call this once per element on the
+  // same output, and an exact reserve each time would copy it every time.
   const auto& trees = tmpl.trees();
-  out.reserve(out.size() + trees.size());
   for (std::size_t i = 0; i < trees.size(); ++i) {
     const TokenTree& t = trees[i];
     if (starts_interpolation(trees, i)) {

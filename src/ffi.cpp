@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/lexer.hpp"
 #include "lang/panic.hpp"
 #include "src/lib.hpp"
 
@@ -12,7 +13,10 @@ namespace quenzel::ffi {
 
 namespace {
 
-enum Tag : std::uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kOpen = 3, kClose = 4 };
+enum Tag : std::uint8_t {
+  kIdent = 0, kPunct = 1, kLiteral = 2, kOpen = 3, kClose = 4,
+  kText = 5, kReuse = 6,  // answers only
+};
 
 void put_u32(std::string& out, std::uint32_t v) {
   const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -73,6 +77,185 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+void put_open(std::string& out, const lang::Group& g) {
+  out.push_back(static_cast<char>(kOpen));
+  out.push_back(static_cast<char>(g.delimiter()));
+  put_span(out, g.span());
+  put_span(out, g.span_open());
+  put_span(out, g.span_close());
+}
+
+void put_leaf(std::string& out, const lang::TokenTree& tree) {
+  if (const lang::Ident* id = tree.ident()) {
+    out.push_back(static_cast<char>(kIdent));
+    put_span(out, id->span());
+    put_text(out, id->text());
+  } else if (const lang::Punct* p = tree.punct()) {
+    out.push_back(static_cast<char>(kPunct));
+    put_span(out, p->span());
+    out.push_back(p->ch());
+    out.push_back(p->is_joint() ? 1 : 0);
+  } else {
+    const lang::Literal* lit = tree.literal();
+    out.push_back(static_cast<char>(kLiteral));
+    put_span(out, lit->span());
+    put_text(out, lit->text());
+  }
+}
+
+// The input's leaf tokens by span id. Ids come from the bridge, which
+// numbers them in order, so none lies beyond four per token.
+std::vector<const lang::TokenTree*> leaves_by_id(const lang::TokenStream& input) {
+  std::vector<const lang::TokenStream*> todo;
+  auto walk = [&](auto&& visit) {
+    todo.assign(1, &input);
+    while (!todo.empty()) {
+      const lang::TokenStream* s = todo.back();
+      todo.pop_back();
+      for (const lang::TokenTree& t : *s) {
+        if (const lang::Group* g = t.group()) todo.push_back(&g->stream());
+        visit(t);
+      }
+    }
+  };
+  std::size_t trees = 0;
+  walk([&](const lang::TokenTree&) { ++trees; });
+  std::vector<const lang::TokenTree*> by_id(4 * trees + 2, nullptr);
+  walk([&](const lang::TokenTree& t) {
+    if (t.is_group()) return;
+    const lang::Span span = t.span();
+    if (span.lo == span.hi && span.lo != 0 && span.lo < by_id.size()) by_id[span.lo] = &t;
+  });
+  return by_id;
+}
+
+bool same_leaf(const lang::TokenTree& a, const lang::TokenTree& b) {
+  if (const lang::Ident* i = a.ident()) return b.ident() && i->text() == b.ident()->text();
+  if (const lang::Punct* p = a.punct())
+    return b.punct() && p->ch() == b.punct()->ch() && p->spacing() == b.punct()->spacing();
+  if (const lang::Literal* l = a.literal()) return b.literal() && l->text() == b.literal()->text();
+  return false;
+}
+
+// Call-site tokens as text that the compiler lexes back into exactly these
+// tokens, with the same spacing. A token is written followed by a space
+// unless it is a joint punctuation character, so that only those touch the
+// next token; anything text cannot give back (a joint character before a
+// non-punctuation token, raw or non-ASCII identifiers, `$crate`, negative or
+// unusual literals, invisible groups) stays out of the text.
+
+bool plain_ident(std::string_view text) {
+  auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (text.empty() || !start(text[0])) return false;
+  for (char c : text)
+    if (!start(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+bool punct_char(char c) {
+  return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos;
+}
+
+// Two characters that, touching, start a comment or a front matter fence.
+bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
+
+bool single_literal(const std::string& text) {
+  if (text.empty() || text[0] == '-') return false;
+  // The common case, a tuple index or count, needs no lexer.
+  if (text.find_first_not_of("0123456789") == std::string::npos) return true;
+  try {
+    lang::TokenStream lexed = lang::lex_call_site(text);
+    return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
+  } catch (const lang::Panic&) {
+    return false;
+  }
+}
+
+// Writes the leaf tokens from `s[i]` that go as one piece of text (a token,
+// a lifetime, a chain of joint characters) and returns how many; 0 when
+// `s[i]` stays out of the text.
+std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string& text) {
+  const lang::TokenTree& t = s[i];
+  if (t.is_group() || !t.span().is_call_site()) return 0;
+  if (const lang::Ident* id = t.ident()) {
+    if (!plain_ident(id->text())) return 0;
+    text += id->text();
+    text += ' ';
+    return 1;
+  }
+  if (const lang::Literal* lit = t.literal()) {
+    if (!single_literal(lit->text())) return 0;
+    text += lit->text();
+    text += ' ';
+    return 1;
+  }
+  const lang::Punct& p = *t.punct();
+  if (p.ch() == '\'') {
+    // `'a` lexes as the joint `'` and the identifier.
+    if (!p.is_joint() || i + 1 == s.size()) return 0;
+    const lang::TokenTree& next = s[i + 1];
+    if (!next.ident() || !next.span().is_call_site() || !plain_ident(next.ident()->text())) return 0;
+    text += '\'';
+    text += next.ident()->text();
+    text += ' ';
+    return 2;
+  }
+  std::size_t end = i;
+  for (;; ++end) {
+    const lang::Punct* q = end < s.size() ? s[end].punct() : nullptr;
+    if (!q || !s[end].span().is_call_site() || !punct_char(q->ch())) return 0;
+    if (!q->is_joint()) break;
+    const lang::Punct* next = end + 1 < s.size() ? s[end + 1].punct() : nullptr;
+    if (next && must_not_touch(q->ch(), next->ch())) return 0;
+  }
+  for (std::size_t k = i; k <= end; ++k) text += s[k].punct()->ch();
+  text += ' ';
+  return end - i + 1;
+}
+
+bool call_site_group(const lang::Group& g) {
+  return g.delimiter() != lang::Delimiter::None && g.span().is_call_site() &&
+         g.span_open().is_call_site() && g.span_close().is_call_site();
+}
+
+void write_delimiter(std::string& text, lang::Delimiter d, bool open) {
+  static constexpr char kOpens[] = "({[", kCloses[] = ")}]";
+  text += (open ? kOpens : kCloses)[static_cast<int>(d)];
+  text += ' ';
+}
+
+// Writes a whole group as text, or returns false when anything in it must
+// stay out (the caller then drops what was written).
+bool write_group(const lang::Group& group, std::string& text) {
+  if (!call_site_group(group)) return false;
+  struct Frame {
+    const lang::Group* group;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{&group, 0}};
+  write_delimiter(text, group.delimiter(), true);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const lang::TokenStream& s = top.group->stream();
+    if (top.next == s.size()) {
+      write_delimiter(text, top.group->delimiter(), false);
+      stack.pop_back();
+      continue;
+    }
+    if (const lang::Group* inner = s[top.next].group()) {
+      if (!call_site_group(*inner)) return false;
+      ++top.next;
+      write_delimiter(text, inner->delimiter(), true);
+      stack.push_back({inner, 0});  // invalidates `top`
+      continue;
+    }
+    std::size_t n = write_leaves(s, top.next, text);
+    if (n == 0) return false;
+    top.next += n;
+  }
+  return true;
+}
+
 // A group being read: its delimiter and spans, and the tokens so far.
 struct OpenGroup {
   lang::Delimiter delimiter;
@@ -84,8 +267,10 @@ struct OpenGroup {
 
 // Walks with an explicit stack, so deeply nested input cannot overflow the
 // call stack.
-std::string encode(const lang::TokenStream& stream) {
-  std::string out;
+namespace {
+
+// Appends the plain records of `stream`.
+void put_stream(std::string& out, const lang::TokenStream& stream) {
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
@@ -100,26 +285,94 @@ std::string encode(const lang::TokenStream& stream) {
     }
     const lang::TokenTree& tree = (*top.stream)[top.next++];
     if (const lang::Group* g = tree.group()) {
-      out.push_back(static_cast<char>(kOpen));
-      out.push_back(static_cast<char>(g->delimiter()));
-      put_span(out, g->span());
-      put_span(out, g->span_open());
-      put_span(out, g->span_close());
+      put_open(out, *g);
       stack.push_back({&g->stream(), 0});  // invalidates `top`
-    } else if (const lang::Ident* id = tree.ident()) {
-      out.push_back(static_cast<char>(kIdent));
-      put_span(out, id->span());
-      put_text(out, id->text());
-    } else if (const lang::Punct* p = tree.punct()) {
-      out.push_back(static_cast<char>(kPunct));
-      put_span(out, p->span());
-      out.push_back(p->ch());
-      out.push_back(p->is_joint() ? 1 : 0);
     } else {
-      const lang::Literal* lit = tree.literal();
-      out.push_back(static_cast<char>(kLiteral));
-      put_span(out, lit->span());
-      put_text(out, lit->text());
+      put_leaf(out, tree);
+    }
+  }
+}
+
+}  // namespace
+
+std::string encode(const lang::TokenStream& stream) {
+  std::string out;
+  put_stream(out, stream);
+  return out;
+}
+
+std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
+                          std::size_t shortest_text) {
+  const std::vector<const lang::TokenTree*> by_id = leaves_by_id(input);
+  std::string out;
+  std::string text;                        // the run of call-site tokens since the last record
+  std::vector<const lang::TokenTree*> run;  // its trees
+  auto flush = [&] {
+    if (run.empty()) return;
+    if (run.size() < shortest_text) {
+      // Too few trees to pay for a text's fixed cost: plain records.
+      for (const lang::TokenTree* t : run) {
+        if (const lang::Group* g = t->group()) {
+          put_open(out, *g);
+          put_stream(out, g->stream());
+          out.push_back(static_cast<char>(kClose));
+        } else {
+          put_leaf(out, *t);
+        }
+      }
+    } else {
+      out.push_back(static_cast<char>(kText));
+      // A leading space keeps a text from starting with `#!`, which the
+      // compiler would skip as a shebang line.
+      const bool guard = text[0] == '#';
+      put_u32(out, static_cast<std::uint32_t>(text.size() + guard));
+      if (guard) out.push_back(' ');
+      out += text;
+    }
+    text.clear();
+    run.clear();
+  };
+  struct Frame {
+    const lang::TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{&output, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const lang::TokenStream& s = *top.stream;
+    if (top.next == s.size()) {
+      flush();
+      stack.pop_back();
+      if (!stack.empty()) out.push_back(static_cast<char>(kClose));
+      continue;
+    }
+    const lang::TokenTree& tree = s[top.next];
+    if (const lang::Group* g = tree.group()) {
+      ++top.next;
+      const std::size_t mark = text.size();
+      if (write_group(*g, text)) {
+        run.push_back(&tree);
+        continue;
+      }
+      text.resize(mark);
+      flush();
+      put_open(out, *g);
+      stack.push_back({&g->stream(), 0});  // invalidates `top`
+      continue;
+    }
+    if (std::size_t n = write_leaves(s, top.next, text)) {
+      for (std::size_t k = 0; k < n; ++k) run.push_back(&s[top.next + k]);
+      top.next += n;
+      continue;
+    }
+    ++top.next;
+    flush();
+    const lang::Span span = tree.span();
+    if (span.lo == span.hi && span.lo < by_id.size() && by_id[span.lo] && same_leaf(tree, *by_id[span.lo])) {
+      out.push_back(static_cast<char>(kReuse));
+      put_u32(out, span.lo);
+    } else {
+      put_leaf(out, tree);
     }
   }
   return out;
@@ -201,7 +454,7 @@ std::string internal_error(const char* what) {
 namespace quenzel::ffi {
 
 std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
-                 QuenzelBuffer* out) noexcept {
+                 QuenzelBuffer* out, bool plain) noexcept {
   std::string result;
   std::int32_t status = QUENZEL_TOKENS;
   // Building a message can itself fail to allocate; the outer handler
@@ -209,7 +462,8 @@ std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_v
   try {
     try {
       if (!entry) throw lang::Panic("quenzel-derive has no derive named `" + std::string(trait_name) + "`");
-      result = encode(entry(decode(input)));
+      const lang::TokenStream tokens = decode(input);
+      result = plain ? encode(entry(tokens)) : encode_answer(entry(tokens), tokens);
     } catch (const lang::Panic& p) {
       status = QUENZEL_PANIC;
       result = p.message();
@@ -228,12 +482,26 @@ std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_v
 
 }  // namespace quenzel::ffi
 
-extern "C" std::int32_t quenzel_derive(const char* name, std::size_t name_len, const std::uint8_t* input,
-                                       std::size_t input_len, QuenzelBuffer* out) noexcept {
+namespace {
+
+std::int32_t derive(const char* name, std::size_t name_len, const std::uint8_t* input, std::size_t input_len,
+                    QuenzelBuffer* out, bool plain) noexcept {
   std::string_view trait_name(name, name_len);
   const quenzel::Registration* row = quenzel::find_registration(trait_name);
   return quenzel::ffi::run(row ? row->entry : nullptr, trait_name,
-                           {reinterpret_cast<const char*>(input), input_len}, out);
+                           {reinterpret_cast<const char*>(input), input_len}, out, plain);
+}
+
+}  // namespace
+
+extern "C" std::int32_t quenzel_derive(const char* name, std::size_t name_len, const std::uint8_t* input,
+                                       std::size_t input_len, QuenzelBuffer* out) noexcept {
+  return derive(name, name_len, input, input_len, out, false);
+}
+
+extern "C" std::int32_t quenzel_derive_plain(const char* name, std::size_t name_len, const std::uint8_t* input,
+                                             std::size_t input_len, QuenzelBuffer* out) noexcept {
+  return derive(name, name_len, input, input_len, out, true);
 }
 
 extern "C" void quenzel_free(QuenzelBuffer* buffer) noexcept {

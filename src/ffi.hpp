@@ -30,6 +30,11 @@ enum : std::int32_t {
 std::int32_t quenzel_derive(const char* name, std::size_t name_len, const std::uint8_t* input,
                             std::size_t input_len, QuenzelBuffer* out) noexcept;
 
+// The same call, answered in plain records only (no text, no references to
+// input tokens): what the bridge checks the other answer against in tests.
+std::int32_t quenzel_derive_plain(const char* name, std::size_t name_len, const std::uint8_t* input,
+                                  std::size_t input_len, QuenzelBuffer* out) noexcept;
+
 void quenzel_free(QuenzelBuffer* buffer) noexcept;
 
 }  // extern "C"
@@ -41,9 +46,19 @@ namespace quenzel::ffi {
 std::string encode(const lang::TokenStream& stream);
 lang::TokenStream decode(std::string_view wire);
 
+// The answer to a call, `output`, in the form the bridge rebuilds with the
+// least work: a leaf token taken over unchanged from `input` goes back as a
+// reference to the compiler's own token, and a run of at least
+// `shortest_text` call-site trees that text gives back exactly goes as text
+// the compiler lexes itself. Below 4 trees, a text's fixed cost (a source
+// file, a call) exceeds that of building the trees one by one.
+std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
+                          std::size_t shortest_text = 4);
+
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.
+// `plain`: the answer in plain records, as `encode` writes them.
 std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
-                 QuenzelBuffer* out) noexcept;
+                 QuenzelBuffer* out, bool plain = false) noexcept;
 
 }  // namespace quenzel::ffi

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "lang/lexer.hpp"
 #include "lang/panic.hpp"
 
 namespace quenzel::ffi {
@@ -116,10 +119,175 @@ Outcome call(EntryFunction entry, const TokenStream& input, std::string_view nam
   return o;
 }
 
+// What the bridge makes of an answer: texts lexed, references resolved to
+// the input's tokens, plain records decoded. `plain` counts the leaf tokens
+// that came as plain records, `texts` the texts.
+struct Rebuilt {
+  TokenStream tokens;
+  std::size_t plain = 0, texts = 0;
+};
+
+Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
+  std::vector<const TokenTree*> by_id;
+  std::vector<const TokenStream*> todo{&input};
+  while (!todo.empty()) {
+    const TokenStream* s = todo.back();
+    todo.pop_back();
+    for (const TokenTree& t : *s) {
+      if (t.group()) {
+        todo.push_back(&t.group()->stream());
+        continue;
+      }
+      if (by_id.size() <= t.span().lo) by_id.resize(t.span().lo + 1);
+      by_id[t.span().lo] = &t;
+    }
+  }
+  std::size_t pos = 0;
+  auto u32_at = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(wire.at(at + i))} << (8 * i);
+    return v;
+  };
+  auto u32 = [&] {
+    std::uint32_t v = u32_at(pos);
+    pos += 4;
+    return v;
+  };
+  Rebuilt out;
+  struct Open {
+    Delimiter delimiter;
+    Span span, open, close;
+    TokenStream outer;
+  };
+  std::vector<Open> opens;
+  TokenStream current;
+  while (pos < wire.size()) {
+    const std::size_t at = pos;
+    switch (wire[pos++]) {
+      case 5: {
+        std::uint32_t len = u32();
+        for (const TokenTree& t : lang::lex_call_site(wire.substr(pos, len))) current.push(t);
+        pos += len;
+        ++out.texts;
+        break;
+      }
+      case 6: {
+        std::uint32_t id = u32();
+        EXPECT_TRUE(id < by_id.size() && by_id[id]) << id;
+        if (id < by_id.size() && by_id[id]) current.push(*by_id[id]);
+        break;
+      }
+      case 3: {
+        auto d = static_cast<Delimiter>(wire[pos++]);
+        Span span{u32(), u32()}, open{u32(), u32()}, close{u32(), u32()};
+        opens.push_back({d, span, open, close, std::move(current)});
+        current = {};
+        break;
+      }
+      case 4: {
+        Open o = std::move(opens.back());
+        opens.pop_back();
+        Group g(o.delimiter, std::move(current), o.span, o.open, o.close);
+        current = std::move(o.outer);
+        current.push(std::move(g));
+        break;
+      }
+      default: {
+        // A plain leaf record, decoded on its own.
+        pos = at + 9 + (wire[at] == 1 ? 2 : 4 + u32_at(at + 9));
+        for (const TokenTree& t : decode(wire.substr(at, pos - at))) current.push(t);
+        ++out.plain;
+        break;
+      }
+    }
+  }
+  EXPECT_TRUE(opens.empty());
+  out.tokens = std::move(current);
+  return out;
+}
+
+// Input tokens: `&'a self` and `r#type: i32` with their own span ids.
+TokenStream answer_input() {
+  return {Punct('&', Spacing::Joint, Span::of_id(1)), Punct('\'', Spacing::Joint, Span::of_id(2)),
+          Ident("a", Span::of_id(3)),                  Ident("self", Span::of_id(4)),
+          Ident("r#type", Span::of_id(5)),             Punct(':', Spacing::Alone, Span::of_id(6)),
+          Literal("-1", Span::of_id(7)),               Literal("\"x\"", Span::of_id(8))};
+}
+
+TEST(Answer, RebuildsExactlyTheOutput) {
+  const TokenStream in = answer_input();
+  auto cs = [](char c, Spacing s = Spacing::Alone) { return Punct(c, s); };
+  const Spacing J = Spacing::Joint;
+  struct Case {
+    const char* what;
+    TokenStream output;
+    std::size_t plain;  // leaf tokens that must come as plain records
+  } cases[] = {
+      {"joint characters before an identifier, a lifetime, a group and the end",
+       {cs('&', J), Ident("self"), cs('&', J), cs('\'', J), Ident("a"), cs('#', J),
+        Group(Delimiter::Bracket, {Ident("x")}), cs('+', J)},
+       4},
+      {"lifetimes and chains that text gives back", {cs('&'), cs('\'', J), Ident("a"), cs(':', J), cs(':'),
+        cs('.', J), cs('.', J), cs('='), cs('#', J), cs('!'), Ident("_")}, 0},
+      {"a quote alone, and a lifetime of a raw name", {cs('\''), cs('\'', J), Ident("r#a")}, 3},
+      {"characters that would touch into comments or a fence",
+       {cs('/', J), cs('/'), cs('/', J), cs('*'), cs('-', J), cs('-', J), cs('-'), cs('*', J), cs('/')}, 4},
+      {"negative, suffixed and escaped literals", {Literal("-1"), Literal("1u8"), Literal("\"a//b\\n\""),
+        Literal("r#\"q\"#"), Literal("b'\\''"), Literal("1.5e3"), Literal("1 + 2")}, 2},
+      {"raw, non-ASCII and `$crate` identifiers", {Ident("r#type"), Ident("\u00e9"), Ident("$crate"), Ident("x1")}, 3},
+      {"invisible and nested groups", {Group(Delimiter::None, {Ident("T")}),
+        Group(Delimiter::Brace, {Group(Delimiter::Parenthesis, {}), cs(';')}), cs('#'), cs('!')}, 0},
+      {"input tokens as they came, changed, and in a call-site group",
+       {Punct('&', J, Span::of_id(1)), Punct('\'', J, Span::of_id(2)), Ident("a", Span::of_id(3)),
+        Punct('&', Spacing::Alone, Span::of_id(1)), Ident("b", Span::of_id(3)), Literal("-1", Span::of_id(7)),
+        Group(Delimiter::Parenthesis, {Ident("r#type", Span::of_id(5)), cs(':'), Literal("\"x\"", Span::of_id(8))}),
+        Ident("self", Span{4, 5}), Ident("self", Span::of_id(4))},
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rebuilt back = rebuild(encode_answer(c.output, in, 1), in);
+    expect_identical(back.tokens, c.output);
+    EXPECT_EQ(back.plain, c.plain);
+  }
+}
+
+// Every derive's real answers, errors included, on items with the tokens
+// that are easy to get wrong.
+TEST(Answer, EveryDeriveRebuildsToItsOutput) {
+  const char* items[] = {
+      ("/// Docs.\n#[derive(Debug)]\npub struct r#Point<'a, T: Copy + 'a = i32> where T: ::core::fmt::Debug {\n"
+       "    pub r#type: &'a T,\n    #[from]\n    y: [u8; -1i8 as usize],\n}"),
+      "struct Unit;",
+      "enum E<'a> { A(&'a str), #[as_ref] B { x: i32 }, C }",
+      "union U { a: u32, b: f32 }",
+  };
+  std::size_t texts = 0;
+  for (const char* item : items) {
+    lang::LexResult lexed = lang::lex(item);
+    ASSERT_FALSE(lexed.error) << item;
+    for (const Registration& r : registrations()) {
+      SCOPED_TRACE(std::string(r.trait_name) + " on " + item);
+      TokenStream output;
+      try {
+        output = r.entry(lexed.tokens);
+      } catch (const lang::Panic&) {
+        continue;
+      }
+      Rebuilt back = rebuild(encode_answer(output, lexed.tokens), lexed.tokens);
+      expect_identical(back.tokens, output);
+      texts += back.texts;
+    }
+  }
+  EXPECT_GT(texts, 0u);
+}
+
 TEST(Door, TokensComeBackUnchanged) {
   Outcome o = call([](const TokenStream& in) { return in; }, sample());
   ASSERT_EQ(o.status, QUENZEL_TOKENS);
-  expect_identical(decode(o.bytes), sample());
+  Rebuilt back = rebuild(o.bytes, sample());
+  expect_identical(back.tokens, sample());
+  EXPECT_EQ(back.plain, 3u);  // the input's tokens go back as references, bar the call-site `T`, `where`, `;`
 }
 
 TEST(Door, EveryFailureBecomesAPanicMessage) {

@@ -104,8 +104,10 @@ if [ -n "${QUENZEL_FUZZ_SECONDS:-}" ]; then
   fuzz/run.sh "$QUENZEL_FUZZ_SECONDS"
 fi
 
+# QUENZEL_BRIDGE_CHECK: every derive call of the tests is answered twice,
+# once in plain records, and the bridge panics if the tokens differ.
 begin "cargo tests"
-"$cargo" test --workspace --offline
+QUENZEL_BRIDGE_CHECK=1 "$cargo" test --workspace --offline
 
 begin "example crate"
 "$cargo" run --quiet --offline --manifest-path examples/demo/Cargo.toml

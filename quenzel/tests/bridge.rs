@@ -1,6 +1,9 @@
 //! Tokens cross the bridge into the C++ core and back intact: lifetimes,
 //! raw identifiers, literals with suffixes and escapes, nested and invisible
-//! groups, and `$crate` paths from `macro_rules!`.
+//! groups, and `$crate` paths from `macro_rules!`. With QUENZEL_BRIDGE_CHECK
+//! set (tools/test.sh sets it), each call here is also checked against its
+//! answer in plain records, so the tokens handed back as they came and the
+//! call-site text must give exactly the same tokens, spacing and spans.
 
 use quenzel::Constructor;
 
@@ -30,6 +33,25 @@ macro_rules! through_macro {
 
 through_macro!(ViaMacro, Vec<[u8; 2]>);
 
+// Doc comments, a negative literal captured by `macro_rules!`, joint
+// characters before identifiers and lifetimes (`::x`, `&'a`, `'static`) and
+// a raw identifier as a type's generic parameter name.
+macro_rules! with_literal {
+    ($name:ident, $n:literal) => {
+        /// An item with docs.
+        #[derive(Constructor)]
+        struct $name<'a, const M: i32 = $n> {
+            /// A field with docs.
+            #[doc = r"and a raw one"]
+            len: [u8; ($n + 3) as usize],
+            path: &'a ::core::primitive::str,
+            r#static: &'static [i8; 1],
+        }
+    };
+}
+
+with_literal!(Negative, -1);
+
 fn double(x: i32) -> (i64, u8) {
     (i64::from(x) * 2, 0)
 }
@@ -46,4 +68,7 @@ fn every_token_kind_survives_the_round_trip() {
     assert!(e.r#dyn.is_none());
 
     assert_eq!(ViaMacro::new(vec![[1, 2]], Marker), ViaMacro(vec![[1, 2]], Marker));
+
+    let n: Negative = Negative::new([0, 0], "p", &[-1]);
+    assert_eq!((n.len, n.path, n.r#static), ([0, 0], "p", &[-1i8]));
 }
