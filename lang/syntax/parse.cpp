@@ -159,14 +159,18 @@ TokenCursor TokenCursor::skip() const {
 
 bool is_keyword(std::string_view text) {
   // Looked up among the keywords of the same length: most identifiers are
-  // ruled out by their length or first letter.
+  // ruled out by their length or first letter. No `async`, `await`, `dyn`
+  // or `try`: a crate on edition 2015 may name items and fields so and the
+  // compiler hands them over as identifiers, while on later editions it
+  // refuses them before a derive runs. `dyn` as a type is told apart by
+  // what follows it.
   static constexpr std::string_view k1[] = {"_"};
   static constexpr std::string_view k2[] = {"as", "do", "fn", "if", "in"};
-  static constexpr std::string_view k3[] = {"box", "dyn", "for", "let", "mod", "mut", "pub", "ref", "try", "use"};
+  static constexpr std::string_view k3[] = {"box", "for", "let", "mod", "mut", "pub", "ref", "use"};
   static constexpr std::string_view k4[] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true",
                                             "type"};
-  static constexpr std::string_view k5[] = {"async", "await", "break", "const", "crate", "false", "final",
-                                            "macro", "match", "super", "trait", "where", "while", "yield"};
+  static constexpr std::string_view k5[] = {"break", "const", "crate", "false", "final", "macro",
+                                            "match", "super", "trait", "where", "while", "yield"};
   static constexpr std::string_view k6[] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
   static constexpr std::string_view k7[] = {"unsized", "virtual"};
   static constexpr std::string_view k8[] = {"abstract", "continue", "override"};

@@ -145,14 +145,15 @@ TEST(ParseInput, TokenCursorSteps) {
 }
 
 TEST(ParseInput, KeywordsAreExactlyTheReservedWords) {
-  for (const char* k : {"_", "abstract", "as", "async", "await", "become", "box", "break", "const", "continue", "crate",
-                        "do", "dyn", "else", "enum", "extern", "false", "final", "fn", "for", "if", "impl", "in",
-                        "let", "loop", "macro", "match", "mod", "move", "mut", "override", "priv", "pub", "ref",
-                        "return", "Self", "self", "static", "struct", "super", "trait", "true", "try", "type",
-                        "typeof", "unsafe", "unsized", "use", "virtual", "where", "while", "yield"})
+  for (const char* k : {"_", "abstract", "as", "become", "box", "break", "const", "continue", "crate", "do", "else",
+                        "enum", "extern", "false", "final", "fn", "for", "if", "impl", "in", "let", "loop", "macro",
+                        "match", "mod", "move", "mut", "override", "priv", "pub", "ref", "return", "Self", "self",
+                        "static", "struct", "super", "trait", "true", "type", "typeof", "unsafe", "unsized", "use",
+                        "virtual", "where", "while", "yield"})
     EXPECT_TRUE(is_keyword(k)) << k;
+  // Edition 2015 lets a crate use the later keywords as names.
   for (const char* w : {"", "a", "S", "__", "ab", "bo", "Enum", "selfs", "sel", "r#self", "union", "auto", "dyns",
-                        "abstracts", "zz", "yieldx", "Self_"})
+                        "abstracts", "zz", "yieldx", "Self_", "async", "await", "dyn", "try"})
     EXPECT_FALSE(is_keyword(w)) << w;
 }
 
