@@ -1,9 +1,9 @@
 #include "lang/quote.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -14,18 +14,7 @@
 namespace quenzel::lang {
 namespace {
 
-// The arguments in scope: inside a repetition, each list argument used
-// there stands for its current element.
-using Bindings = std::span<const TemplateArg>;
-
 [[noreturn]] void template_error(const std::string& message) { panic("token template: " + message); }
-
-const TemplateValue& lookup(const Bindings& bindings, std::string_view name) {
-  for (const TemplateArg& a : bindings) {
-    if (a.name == name) return a.value;
-  }
-  template_error("no argument for `#" + std::string(name) + "`");
-}
 
 // A repetition `#( ... ) sep? *` starting at the `#` at `i`: its body and
 // separator, and how many trees it takes.
@@ -63,7 +52,7 @@ struct TemplateProgram {
     char ch = 0;  // a punctuation character; a repetition's separator or 0
     Spacing spacing = Spacing::Alone;
     Delimiter delimiter = Delimiter::None;
-    std::uint32_t text = 0;  // into `texts`: identifier, literal, argument name; a repetition's `names`
+    std::uint32_t text = 0;  // into `texts` (identifier, literal) or `vars`; a repetition's `names`
     std::uint32_t end = 0;   // a group or repetition: the step past its body
     std::uint32_t size = 0;  // a group: the trees its template holds, to reserve
   };
@@ -71,7 +60,8 @@ struct TemplateProgram {
   std::size_t size = 0;  // the trees of the template's top level, to reserve
   std::vector<Step> steps;
   std::vector<std::string> texts;
-  // Per repetition: the names interpolated in its body, once each.
+  std::vector<std::string> vars;  // the names interpolated, once each
+  // Per repetition: the names (into `vars`) interpolated in its body, once each.
   std::vector<std::vector<std::uint32_t>> names;
 };
 
@@ -87,6 +77,13 @@ std::uint32_t add_template_text(TemplateProgram& p, const std::string& text) {
   return static_cast<std::uint32_t>(p.texts.size() - 1);
 }
 
+std::uint32_t add_template_var(TemplateProgram& p, const std::string& name) {
+  for (std::size_t v = 0; v < p.vars.size(); ++v)
+    if (p.vars[v] == name) return static_cast<std::uint32_t>(v);
+  p.vars.push_back(name);
+  return static_cast<std::uint32_t>(p.vars.size() - 1);
+}
+
 void compile_steps(const TokenStream& stream, TemplateProgram& p) {
   const auto& trees = stream.trees();
   for (std::size_t i = 0; i < trees.size(); ++i) {
@@ -95,7 +92,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
     if (starts_interpolation(trees, i)) {
       if (const Ident* name = trees[i + 1].ident()) {
         step.kind = TemplateStep::Var;
-        step.text = add_template_text(p, name->text());
+        step.text = add_template_var(p, name->text());
         p.steps.push_back(step);
         ++i;
         continue;
@@ -113,7 +110,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       for (std::size_t k = at + 1; k < p.steps.size(); ++k) {
         if (p.steps[k].kind != TemplateStep::Var) continue;
         bool seen = false;
-        for (std::uint32_t n : names) seen = seen || p.texts[n] == p.texts[p.steps[k].text];
+        for (std::uint32_t n : names) seen = seen || n == p.steps[k].text;
         if (!seen) names.push_back(p.steps[k].text);
       }
       i += rep.length - 1;
@@ -166,36 +163,51 @@ const TemplateProgram* compiled_template(std::string_view text) {
   return it->second;
 }
 
-void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, const Bindings& bindings, TokenStream& out);
+// The value each name of a template stands for during one expansion, by
+// its index in `vars`; null for a name without an argument. Inside a
+// repetition, a list's slot holds its current element.
+using Slots = const TemplateValue**;
 
-void expand_repetition(const TemplateProgram& p, std::uint32_t at, const Bindings& bindings, TokenStream& out) {
-  const TemplateStep& step = p.steps[at];
-  std::vector<std::string_view> names;
-  for (std::uint32_t n : p.names[step.text]) {
-    if (lookup(bindings, p.texts[n]).is_list()) names.push_back(p.texts[n]);
-  }
-  if (names.empty()) template_error("`#(...)` repeats no list argument");
-  const std::size_t count = lookup(bindings, names[0]).size();
-  for (std::string_view name : names) {
-    const std::size_t n = lookup(bindings, name).size();
-    if (n != count) {
-      template_error("lists of different lengths in one repetition: `" + std::string(names[0]) + "` has " +
-                     std::to_string(count) + ", `" + std::string(name) + "` has " + std::to_string(n));
-    }
-  }
-  std::vector<TemplateArg> inner(bindings.begin(), bindings.end());
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
-    for (TemplateArg& a : inner) {
-      for (std::string_view name : names) {
-        if (a.name == name) a.value = lookup(bindings, name)[k];
-      }
-    }
-    expand_steps(p, at + 1, step.end, inner, out);
-  }
+const TemplateValue& slot_value(const TemplateProgram& p, Slots slots, std::uint32_t var) {
+  if (!slots[var]) template_error("no argument for `#" + p.vars[var] + "`");
+  return *slots[var];
 }
 
-void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, const Bindings& bindings, TokenStream& out) {
+void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out);
+
+void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
+  const TemplateStep& step = p.steps[at];
+  std::vector<std::uint32_t> lists;
+  for (std::uint32_t v : p.names[step.text]) {
+    if (slot_value(p, slots, v).is_list()) lists.push_back(v);
+  }
+  if (lists.empty()) template_error("`#(...)` repeats no list argument");
+  std::vector<const TemplateValue*> outer;
+  outer.reserve(lists.size());
+  for (std::uint32_t v : lists) outer.push_back(slots[v]);
+  const std::size_t count = outer[0]->size();
+  for (std::size_t j = 0; j < lists.size(); ++j) {
+    const std::size_t n = outer[j]->size();
+    if (n != count) {
+      template_error("lists of different lengths in one repetition: `" + p.vars[lists[0]] + "` has " +
+                     std::to_string(count) + ", `" + p.vars[lists[j]] + "` has " + std::to_string(n));
+    }
+  }
+  std::vector<TemplateValue> current;
+  current.reserve(lists.size());  // never reallocated: the slots point into it
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
+    current.clear();
+    for (std::size_t j = 0; j < lists.size(); ++j) {
+      current.push_back((*outer[j])[k]);
+      slots[lists[j]] = &current[j];
+    }
+    expand_steps(p, at + 1, step.end, slots, out);
+  }
+  for (std::size_t j = 0; j < lists.size(); ++j) slots[lists[j]] = outer[j];
+}
+
+void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
   // No exact reserve of `out`: repetitions call this once per element on
   // the same output, and an exact reserve each time would copy it every time.
   for (std::uint32_t i = begin; i < end;) {
@@ -216,21 +228,20 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
       case TemplateStep::Group: {
         TokenStream inner;
         inner.reserve(step.size);
-        expand_steps(p, i + 1, step.end, bindings, inner);
+        expand_steps(p, i + 1, step.end, slots, inner);
         out.push(Group(step.delimiter, std::move(inner)));
         i = step.end;
         break;
       }
       case TemplateStep::Var: {
-        const std::string& name = p.texts[step.text];
-        const TemplateValue& v = lookup(bindings, name);
-        if (v.is_list()) template_error("list argument `#" + name + "` outside a repetition");
+        const TemplateValue& v = slot_value(p, slots, step.text);
+        if (v.is_list()) template_error("list argument `#" + p.vars[step.text] + "` outside a repetition");
         v.append_to(out);
         ++i;
         break;
       }
       case TemplateStep::Repeat:
-        expand_repetition(p, i, bindings, out);
+        expand_repetition(p, i, slots, out);
         i = step.end;
         break;
     }
@@ -262,8 +273,25 @@ TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const
 }
 
 void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<TemplateArg> args) const {
-  const Bindings bindings(args.begin(), args.size());
-  expand_steps(*program_, 0, static_cast<std::uint32_t>(program_->steps.size()), bindings, out);
+  // Each name is looked up among the arguments once, not at every use.
+  const TemplateProgram& p = *program_;
+  const TemplateValue* local[16];
+  std::vector<const TemplateValue*> heap;
+  Slots slots = local;
+  if (p.vars.size() > std::size(local)) {
+    heap.resize(p.vars.size());
+    slots = heap.data();
+  }
+  for (std::size_t v = 0; v < p.vars.size(); ++v) {
+    slots[v] = nullptr;
+    for (const TemplateArg& a : args) {
+      if (a.name == p.vars[v]) {
+        slots[v] = &a.value;
+        break;
+      }
+    }
+  }
+  expand_steps(p, 0, static_cast<std::uint32_t>(p.steps.size()), slots, out);
 }
 
 TokenStream quote(std::string_view text, std::initializer_list<TemplateArg> args) {
