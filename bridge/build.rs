@@ -5,7 +5,11 @@
 //! unit parses the headers once, which costs more than most sources
 //! themselves), the units are compiled in parallel here, and a unit is
 //! recompiled only when a file it includes has changed since its object
-//! was built.
+//! was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
+//! below.
+//!
+//! Written for the `rust-version` of the manifest (1.63: no let-else, no
+//! `is_some_and`, no `std::os::fd`).
 
 use std::env;
 use std::fs;
@@ -35,7 +39,8 @@ fn main() {
     println!("cargo:rerun-if-env-changed=QUENZEL_UNITS");
 
     let compiler = Compiler::from_env();
-    let version = compiler.check(&out);
+    let probe = compiler.check(&out);
+    let version = probe.version;
 
     let mut sources = Vec::new();
     for dir in ["lang", "src"] {
@@ -46,7 +51,13 @@ fn main() {
 
     // Objects of another compiler or other flags are not reused.
     let obj_dir = out.join("obj");
-    let stamp = format!("{} {}\n{}\n", compiler.program, compiler.args.join(" "), version);
+    let stamp = format!(
+        "{} {}\n{}\n{}\n",
+        compiler.program,
+        compiler.args.join(" "),
+        compiler.flags.join(" "),
+        version
+    );
     let stamp_path = out.join("compiler-stamp");
     if fs::read_to_string(&stamp_path).ok().as_deref() != Some(stamp.as_str()) {
         let _ = fs::remove_dir_all(&obj_dir);
@@ -73,11 +84,9 @@ fn main() {
 
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quenzel_core");
-    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let runtime = match target_os.as_str() {
-        "macos" | "ios" | "freebsd" | "openbsd" => "c++",
-        _ => "stdc++",
-    };
+    // The C++ runtime the compiler builds against, e.g. libc++ with
+    // `CXXFLAGS=-stdlib=libc++` or by default on macOS.
+    let runtime = if probe.libcxx { "c++" } else { "stdc++" };
     println!("cargo:rustc-link-lib=dylib={runtime}");
 }
 
@@ -88,14 +97,42 @@ fn fail(message: &str) -> ! {
 
 struct Compiler {
     program: String,
-    args: Vec<String>, // from CXX, e.g. `ccache g++`
+    args: Vec<String>,  // from CXX, e.g. `ccache g++`
+    flags: Vec<String>, // FLAGS, then CXXFLAGS
+}
+
+struct Probe {
+    version: String,
+    libcxx: bool,
 }
 
 impl Compiler {
     fn from_env() -> Self {
         let cxx = env::var("CXX").ok().filter(|s| !s.trim().is_empty()).unwrap_or_else(|| "c++".into());
         let mut words = cxx.split_whitespace().map(String::from);
-        Compiler { program: words.next().unwrap(), args: words.collect() }
+        let program = words.next().unwrap();
+        let args: Vec<String> = words.collect();
+        // The flags below are GCC's and Clang's; MSVC's `cl` and `clang-cl`
+        // take others.
+        let stem = Path::new(&program).file_stem().and_then(|s| s.to_str()).unwrap_or("").to_ascii_lowercase();
+        let msvc_target = env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc");
+        if stem == "cl" || stem == "clang-cl" || msvc_target {
+            let what = if msvc_target { "an MSVC target".to_string() } else { format!("`{program}`") };
+            fail(&format!(
+                "{NEEDS}, one that takes GCC-style flags; {what} takes MSVC-style ones. \
+                 Use a GNU target (e.g. x86_64-pc-windows-gnu) and set CXX to g++ or clang++."
+            ));
+        }
+        // The first of these that is set, as the cc crate reads them.
+        let target = env::var("TARGET").unwrap_or_default();
+        let vars = [format!("CXXFLAGS_{target}"), format!("CXXFLAGS_{}", target.replace('-', "_")), "CXXFLAGS".into()];
+        for var in &vars {
+            println!("cargo:rerun-if-env-changed={var}");
+        }
+        let extra = vars.iter().find_map(|var| env::var(var).ok()).unwrap_or_default();
+        let mut flags: Vec<String> = FLAGS.iter().map(|f| f.to_string()).collect();
+        flags.extend(extra.split_whitespace().map(String::from));
+        Compiler { program, args, flags }
     }
 
     fn command(&self) -> Command {
@@ -105,8 +142,8 @@ impl Compiler {
     }
 
     // One tiny probe compile; anything short of C++20 support is one clear
-    // error. Returns the compiler's version line.
-    fn check(&self, out: &Path) -> String {
+    // error. Returns the compiler's version line and its standard library.
+    fn check(&self, out: &Path) -> Probe {
         let version = match self.command().arg("--version").output() {
             Ok(o) => String::from_utf8_lossy(&o.stdout).lines().next().unwrap_or("").trim().to_string(),
             Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
@@ -121,16 +158,39 @@ impl Compiler {
              static_assert(cmp(1, 2) < 0);\nint main() {}\n",
         )
         .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", probe.display())));
-        let result = self.command().args(FLAGS).arg("-fsyntax-only").arg(&probe).output();
+        let result = self.command().args(&self.flags).arg("-fsyntax-only").arg(&probe).output();
         match result {
-            Ok(o) if o.status.success() => version,
-            _ => fail(&format!("{NEEDS}; `{}` ({version}) is not one. Install one or set CXX.", self.program)),
+            Ok(o) if o.status.success() => {}
+            Ok(o) => {
+                let stderr = String::from_utf8_lossy(&o.stderr);
+                let said: Vec<&str> = stderr.lines().take(4).collect();
+                fail(&format!(
+                    "{NEEDS}; `{}` ({version}) with flags `{}` is not one. Install one or set CXX.\n{}",
+                    self.program,
+                    self.flags.join(" "),
+                    said.join("\n")
+                ))
+            }
+            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
         }
+        // libc++ defines _LIBCPP_VERSION in every header.
+        let libcxx = self
+            .command()
+            .args(&self.flags)
+            .args(["-x", "c++", "-E", "-dM"])
+            .arg(&probe)
+            .output()
+            .map(|o| String::from_utf8_lossy(&o.stdout).contains("#define _LIBCPP_VERSION"))
+            .unwrap_or(false);
+        Probe { version, libcxx }
     }
 }
 
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
-    let Ok(entries) = fs::read_dir(dir) else { return };
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(_) => return,
+    };
     for entry in entries.flatten() {
         let path = entry.path();
         if path.is_dir() {
@@ -228,14 +288,16 @@ fn modified(path: &Path) -> Option<SystemTime> {
 // Up to date when the object is newer than every file in its dependency
 // list (written by -MMD beside it).
 fn up_to_date(obj: &Path) -> bool {
-    let (Some(built), Ok(deps)) = (modified(obj), fs::read_to_string(obj.with_extension("d"))) else {
-        return false;
+    let (built, deps) = match (modified(obj), fs::read_to_string(obj.with_extension("d"))) {
+        (Some(built), Ok(deps)) => (built, deps.replace("\\\n", " ")),
+        _ => return false,
     };
-    let deps = deps.replace("\\\n", " ");
-    let Some((_, files)) = deps.split_once(": ") else { return false };
-    files
-        .split_whitespace()
-        .all(|file| modified(Path::new(file)).is_some_and(|t| t <= built))
+    match deps.split_once(": ") {
+        Some((_, files)) => files
+            .split_whitespace()
+            .all(|file| modified(Path::new(file)).map_or(false, |t| t <= built)),
+        None => false,
+    }
 }
 
 fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
@@ -299,7 +361,7 @@ impl Jobserver {
 
     #[cfg(unix)]
     fn from_fds(auth: &str) -> Option<Self> {
-        use std::os::fd::FromRawFd;
+        use std::os::unix::io::FromRawFd;
         let (r, w) = auth.split_once(',')?;
         let (r, w): (i32, i32) = (r.parse().ok()?, w.parse().ok()?);
         // Only descriptors that are pipes are taken, never some other file
@@ -346,7 +408,7 @@ impl Jobserver {
 fn compile(compiler: &Compiler, root: &Path, src: &Path, obj: &Path) -> Result<(), String> {
     fs::create_dir_all(obj.parent().unwrap()).map_err(|e| format!("cannot create {}: {e}", obj.display()))?;
     let mut cmd = compiler.command();
-    cmd.args(FLAGS)
+    cmd.args(&compiler.flags)
         .arg("-I")
         .arg(root)
         .arg("-MMD")

@@ -22,25 +22,47 @@ macro_rules! derives {
     )*};
 }
 
-// The registration order and helper attributes of the core's table (src/lib.cpp).
+// The registration order and helper attributes of the core's table
+// (src/lib.cpp). A derive's user documentation in doc/ is its rustdoc, one
+// `#[doc = include_str!(...)]` line above it; its examples run as this
+// crate's doctests (with `quenzel` as a dev-dependency). A file shared by
+// several derives is tested once: the others include it outside doctests.
 derives! {
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/as_ref.md"))]
     AsMut(as_mut) => as_mut_derive;
+    #[doc = include_str!("../doc/as_ref.md")]
     AsRef(as_ref) => as_ref_derive;
+    #[doc = include_str!("../doc/constructor.md")]
     Constructor => constructor_derive;
+    #[doc = include_str!("../doc/deref.md")]
     Deref(deref) => deref_derive;
+    #[doc = include_str!("../doc/deref_mut.md")]
     DerefMut(deref_mut) => deref_mut_derive;
+    #[doc = include_str!("../doc/display.md")]
     Display(display) => display_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Binary(binary) => binary_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Octal(octal) => octal_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     LowerHex(lower_hex) => lower_hex_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     UpperHex(upper_hex) => upper_hex_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     LowerExp(lower_exp) => lower_exp_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     UpperExp(upper_exp) => upper_exp_derive;
+    #[cfg_attr(not(doctest), doc = include_str!("../doc/display.md"))]
     Pointer(pointer) => pointer_derive;
+    #[doc = include_str!("../doc/from.md")]
     From(from) => from_derive;
+    #[doc = include_str!("../doc/into.md")]
     Into(into) => into_derive;
+    #[doc = include_str!("../doc/is_variant.md")]
     IsVariant(is_variant) => is_variant_derive;
+    #[doc = include_str!("../doc/try_unwrap.md")]
     TryUnwrap(try_unwrap) => try_unwrap_derive;
+    #[doc = include_str!("../doc/unwrap.md")]
     Unwrap(unwrap) => unwrap_derive;
 }
 
@@ -147,7 +169,7 @@ fn checking() -> bool {
     static STATE: AtomicU8 = AtomicU8::new(0); // 0 unknown, 1 off, 2 on
     match STATE.load(Ordering::Relaxed) {
         0 => {
-            let on = std::env::var_os("QUENZEL_BRIDGE_CHECK").is_some_and(|v| !v.is_empty() && v != "0");
+            let on = std::env::var_os("QUENZEL_BRIDGE_CHECK").map_or(false, |v| !v.is_empty() && v != "0");
             STATE.store(if on { 2 } else { 1 }, Ordering::Relaxed);
             on
         }
@@ -210,12 +232,15 @@ fn encode(input: TokenStream, tokens: &mut Vec<TokenTree>) -> Vec<u8> {
     tokens.push(span_carrier(Span::call_site()));
     let mut stack = vec![input.into_iter()];
     while let Some(top) = stack.last_mut() {
-        let Some(tree) = top.next() else {
-            stack.pop();
-            if !stack.is_empty() {
-                wire.push(CLOSE);
+        let tree = match top.next() {
+            Some(tree) => tree,
+            None => {
+                stack.pop();
+                if !stack.is_empty() {
+                    wire.push(CLOSE);
+                }
+                continue;
             }
-            continue;
         };
         match &tree {
             TokenTree::Group(group) => {
@@ -370,8 +395,9 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                 stack.push((delimiter, span, std::mem::take(&mut level)));
             }
             CLOSE => {
-                let Some((delimiter, span, outer)) = stack.pop() else {
-                    internal_error("unbalanced group in the core's answer");
+                let (delimiter, span, outer) = match stack.pop() {
+                    Some(top) => top,
+                    None => internal_error("unbalanced group in the core's answer"),
                 };
                 let inner = std::mem::replace(&mut level, outer).finish();
                 let mut group = Group::new(delimiter, inner);

@@ -77,8 +77,8 @@ lang::TokenStream garble(const lang::TokenStream& in, std::size_t& n, std::size_
 // end in tokens, one compile error or a panic: nothing else leaves a derive.
 TEST(Entry, GarbledInputEndsInTokensAnErrorOrAPanic) {
   const char* sources[] = {
-      "#[from(forward)] #[display(\"{}\", x)] pub struct S<'a, T: Clone = u8, const N: usize = 2> "
-      "where T: Copy { #[deref] pub x: &'a [T; N], r#y: (u8, String) }",
+      ("#[from(forward)] #[display(\"{}\", x)] pub struct S<'a, T: Clone = u8, const N: usize = 2> "
+       "where T: Copy { #[deref] pub x: &'a [T; N], r#y: (u8, String) }"),
       "#[is_variant] enum E<T> { #[unwrap(ref)] A(T), #[from] B { b: u8 } = 3, C, }",
       "#[into(owned, ref)] struct T(#[as_ref(str)] String, Vec<u8>) where Self: Sized;",
       "union U { #[as_mut] a: u8, b: f32 }",

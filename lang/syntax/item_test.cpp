@@ -65,6 +65,28 @@ TEST(ItemDefinition, ReadsTheParts) {
   EXPECT_EQ(variants[2].discriminant->literal()->token()->text(), "7");
 }
 
+// Edition 2015 names items, fields, variants and parameters `async`,
+// `await`, `dyn` and `try`; they are read as the identifiers they are there.
+TEST(ItemDefinition, ReadsLaterKeywordsAsIdentifiers) {
+  ItemDefinition s = parsed<ItemDefinition>(
+      "struct async<dyn, try> where dyn: Copy { async: dyn, await: Vec<dyn>, dyn: dyn::Trait, try: Box<dyn Tr> }");
+  EXPECT_EQ(s.ident, Ident("async"));
+  EXPECT_EQ(s.generics.params.size(), 2u);
+  const auto& fields = s.data.as_struct()->fields.fields;
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(*fields[1].ident, Ident("await"));
+  EXPECT_EQ(*fields[3].ident, Ident("try"));
+  EXPECT_TRUE(fields[0].ty.get<TypePath>());
+  EXPECT_TRUE(fields[2].ty.get<TypePath>());
+
+  ItemDefinition e = parsed<ItemDefinition>("enum try { async, dyn(dyn), await { try: u8 } }");
+  const auto& variants = e.data.as_enum()->variants;
+  ASSERT_EQ(variants.size(), 3u);
+  EXPECT_EQ(variants[1].ident, Ident("dyn"));
+  EXPECT_TRUE(variants[1].fields.fields[0].ty.get<TypePath>());
+  EXPECT_TRUE(round_trips<ItemDefinition>("struct dyn<'a>(dyn, &'a dyn, dyn + 'a, dyn 'a + Tr, (dyn, dyn));"));
+}
+
 TEST(ItemDefinition, VisibilityForms) {
   struct Case {
     const char* source;
@@ -167,11 +189,14 @@ namespace {
 
 // Random streams over the grammar's own vocabulary, nested groups
 // included: every parse ends in a value or an error, never a crash.
+// At namespace scope: GCC 11 takes arrays used only in a generic lambda for
+// unused.
+const char* const words[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for",
+                             "dyn", "impl", "fn", "unsafe", "extern", "const", "mut", "Self",
+                             "self", "super", "_", "T", "u8", "as", "use", "true", "async"};
+const char puncts[] = {'<', '>', ':', ',', ';', '=', '&', '*', '!', '?', '~', '#', '+', '-', '\'', '.'};
+
 TEST(ItemDefinition, SurvivesRandomTokens) {
-  static const char* const words[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for",
-                                      "dyn", "impl", "fn", "unsafe", "extern", "const", "mut", "Self",
-                                      "self", "super", "_", "T", "u8", "as", "use", "true", "async"};
-  static const char puncts[] = {'<', '>', ':', ',', ';', '=', '&', '*', '!', '?', '~', '#', '+', '-', '\'', '.'};
   std::uint64_t state = 0x9e3779b97f4a7c15u;
   auto next = [&](std::uint64_t n) {
     state = state * 6364136223846793005u + 1442695040888963407u;

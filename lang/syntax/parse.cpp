@@ -161,14 +161,17 @@ bool is_keyword(std::string_view text) {
   if (text.empty() || text.size() > 8) return false;
   char c = text[0];
   if (c != '_' && c != 'S' && (c < 'a' || c > 'y')) return false;
+  // No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
+  // items and fields so and the compiler hands them over as identifiers,
+  // while on later editions it refuses them before a derive runs. `dyn`
+  // as a type is told apart by what follows it.
   static constexpr std::string_view kKeywords[] = {
-      "_",      "abstract", "as",      "async", "await",  "become", "box",    "break",
-      "const",  "continue", "crate",   "do",    "dyn",    "else",   "enum",   "extern",
-      "false",  "final",    "fn",      "for",   "if",     "impl",   "in",     "let",
-      "loop",   "macro",    "match",   "mod",   "move",   "mut",    "override", "priv",
-      "pub",    "ref",      "return",  "Self",  "self",   "static", "struct", "super",
-      "trait",  "true",     "try",     "type",  "typeof", "unsafe", "unsized", "use",
-      "virtual", "where",   "while",   "yield"};
+      "_",      "abstract", "as",      "become", "box",   "break",  "const",    "continue",
+      "crate",  "do",       "else",    "enum",   "extern", "false", "final",    "fn",
+      "for",    "if",       "impl",    "in",     "let",   "loop",   "macro",    "match",
+      "mod",    "move",     "mut",     "override", "priv", "pub",   "ref",      "return",
+      "Self",   "self",     "static",  "struct", "super", "trait",  "true",     "type",
+      "typeof", "unsafe",   "unsized", "use",    "virtual", "where", "while",   "yield"};
   for (std::string_view k : kKeywords)
     if (k == text) return true;
   return false;

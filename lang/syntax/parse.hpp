@@ -433,9 +433,9 @@ class SeparatedList {
     }
     return list;
   }
-  static SyntaxResult<SeparatedList> parse_terminated(ParseInput& input)
-    requires Parseable<T>
-  {
+  // Unconstrained: clang 14 keeps the first answer for a concept, and T may
+  // still be incomplete where this list is first named.
+  static SyntaxResult<SeparatedList> parse_terminated(ParseInput& input) {
     return parse_terminated_with(input, [](ParseInput& in) { return T::parse(in); });
   }
 

@@ -205,6 +205,15 @@ bool can_start_bound(const ParseInput& input) {
          input.peek_keyword("const") || input.peek_keyword("async") || input.peek_keyword("use");
 }
 
+// At `dyn`: a trait object when a bound follows, else (edition 2015) a
+// path that starts with the identifier `dyn`, as in `dyn::Trait` or `Vec<dyn>`.
+bool is_dyn_type(const ParseInput& input) {
+  if (input.peek_punct("::", 1)) return false;
+  ParseInput after = input.fork();
+  (void)after.parse_any_ident();
+  return can_start_bound(after);
+}
+
 // The bounds of `dyn`/`impl` or of a bare trait object whose first bound is
 // given; with `allow_plus`, further `+ Bound`s (a trailing `+` allowed).
 SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
@@ -429,8 +438,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   if (la.peek_keyword("fn") || la.peek_keyword("unsafe") || la.peek_keyword("extern"))
     return parse_bare_fn(input, std::nullopt);
   if (la.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
-  if (la.peek_keyword("dyn") && !input.peek_punct("::", 1))
-    return parse_bounds_type(input, allow_plus, false, true);
+  if (la.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
   if (la.peek_punct("<")) return parse_qualified(input);
   if (la.peek_punct("::") || detail::peek_path_keyword(input) || la.peek(Peek::ident()))
     return parse_path_type(input, allow_plus);

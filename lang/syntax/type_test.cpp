@@ -51,6 +51,16 @@ TEST(SyntaxType, Shapes) {
   EXPECT_TRUE(paren->output.type());
 }
 
+// `dyn` begins a trait object only where a bound follows it; elsewhere it
+// is the identifier of an edition-2015 path.
+TEST(SyntaxType, DynIsAPathWhereNoBoundFollows) {
+  for (const char* path : {"dyn", "dyn::Trait", "dyn<u8>", "dyn::<u8>"})
+    EXPECT_TRUE(parsed<SyntaxType>(path).get<TypePath>()) << path;
+  for (const char* object : {"dyn Trait", "dyn 'a", "dyn ?Sized", "dyn (Trait)", "dyn for<'a> Fn(&'a u8)", "dyn dyn"})
+    EXPECT_TRUE(parsed<SyntaxType>(object).get<TypeTraitObject>()) << object;
+  EXPECT_TRUE(parsed<SyntaxType>("dyn + Send").get<TypeTraitObject>());
+}
+
 TEST(SyntaxType, ComparesStructurallyIgnoringSpans) {
   SyntaxType read = parsed<SyntaxType>("Vec<Option<&'a str>>");
   SyntaxType written = parse_template<SyntaxType>(lex_call_site("Vec < Option < & 'a str > >"));

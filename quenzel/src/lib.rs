@@ -41,35 +41,3 @@ pub mod __private {
 }
 
 mod conv;
-
-// The examples of the user documentation in doc/, compiled and run as doctests.
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/constructor.md")]
-pub struct ConstructorDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/from.md")]
-pub struct FromDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/as_ref.md")]
-pub struct AsRefDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/into.md")]
-pub struct IntoDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/deref.md")]
-pub struct DerefDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/deref_mut.md")]
-pub struct DerefMutDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/is_variant.md")]
-pub struct IsVariantDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/unwrap.md")]
-pub struct UnwrapDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/try_unwrap.md")]
-pub struct TryUnwrapDoc;
-#[cfg(doctest)]
-#[doc = include_str!("../../doc/display.md")]
-pub struct DisplayDoc;

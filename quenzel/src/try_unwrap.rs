@@ -45,4 +45,5 @@ impl<T: fmt::Debug> fmt::Debug for TryUnwrapError<T> {
     }
 }
 
+#[cfg(quenzel_core_error)]
 impl<T: fmt::Debug> core::error::Error for TryUnwrapError<T> {}

@@ -46,6 +46,8 @@ std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefiniti
   return out;
 }
 
+FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) { return FieldTypes{fields}; }
+
 std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
   std::vector<const lang::SyntaxType*> out;
   out.reserve(fields.size());

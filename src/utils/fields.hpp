@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ranges>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,11 +24,24 @@ FieldRefs unnamed_to_vec(const lang::FieldList& fields);
 // Each field's identifier, in order; only named fields may be passed.
 std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields);
 
-// Each field's type, in order, as a view borrowing the fields.
-inline auto get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) {
-  return fields | std::views::transform(
-                      [](const lang::FieldDefinition* f) -> const lang::SyntaxType& { return f->ty; });
-}
+// Each field's type, in order, as a view borrowing the fields. A plain
+// iterator rather than a ranges view: clang 14 cannot compile libstdc++ 12's.
+struct FieldTypes {
+  struct Iterator {
+    const lang::FieldDefinition* const* at;
+    const lang::SyntaxType& operator*() const { return (*at)->ty; }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+  };
+  std::span<const lang::FieldDefinition* const> fields;
+  Iterator begin() const { return {fields.data()}; }
+  Iterator end() const { return {fields.data() + fields.size()}; }
+};
+
+FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields);
 
 std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields);
 

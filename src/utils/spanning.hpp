@@ -11,6 +11,11 @@
 namespace quenzel::utils::spanning {
 
 template <class T>
+inline constexpr bool is_optional = false;
+template <class U>
+inline constexpr bool is_optional<std::optional<U>> = true;
+
+template <class T>
 class Spanning {
  public:
   using Item = std::remove_reference_t<T>;
@@ -33,9 +38,10 @@ class Spanning {
   }
 
   // Spanning<optional<U>> to optional<Spanning<U>>: absent drops the span.
+  // The constraint names no member of Item: clang 14 checks it as soon as
+  // the class is instantiated.
   auto transpose() &&
-    requires requires { typename Item::value_type; } &&
-             std::is_same_v<std::remove_cv_t<Item>, std::optional<typename Item::value_type>>
+    requires is_optional<std::remove_cv_t<Item>>
   {
     using U = typename Item::value_type;
     if (!item_) return std::optional<Spanning<U>>();

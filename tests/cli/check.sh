@@ -43,6 +43,10 @@ CLOSE {" "" --tokens <<<"pub(crate) struct r#S<'a>>> b\"x\" {}"
 expect parse-default 0 "pub struct S<T: ?Sized>(T);" "" <<<"pub struct S < T : ?Sized > ( T ) ;"
 expect parse-flag 0 "enum E { A = 1, B(u8) }" "" --parse <<<"enum E { A = 1, B(u8) }"
 
+# Identifiers of an edition-2015 crate that later editions made keywords.
+expect edition-2015 0 "struct S<try> { async: u8, dyn: dyn, await: Box<dyn Tr> }" "" \
+  --parse <<<"struct S<try> { async: u8, dyn: dyn, await: Box<dyn Tr> }"
+
 expect lex-error 1 "" "error: unterminated double quote string
  --> 2:8" --tokens <<<$'struct A {\n    x: "a }'
 expect not-an-item 1 "" "error: expected one of: \`struct\`, \`enum\`, \`union\`
