@@ -108,11 +108,7 @@ std::optional<TokenCursor> TokenParser::parse(TokenCursor at, lang::TokenStream&
   return rest;
 }
 
-Expr::Expr(const Expr&) = default;
-Expr::Expr(Expr&&) noexcept = default;
-Expr& Expr::operator=(const Expr&) = default;
-Expr& Expr::operator=(Expr&&) noexcept = default;
-Expr::~Expr() = default;
+QZ_VALUE_DEFAULTS(Expr);
 
 Expr Expr::other(lang::TokenStream tokens) {
   Expr e;

@@ -67,11 +67,7 @@ class Expr {
   Expr(lang::Ident ident) : kind_(Kind::Ident), ident_(std::move(ident)) {}
   static Expr other(lang::TokenStream tokens);
   // Out of line: the tokens' copies and destruction are built once.
-  Expr(const Expr&);
-  Expr(Expr&&) noexcept;
-  Expr& operator=(const Expr&);
-  Expr& operator=(Expr&&) noexcept;
-  ~Expr();
+  QZ_VALUE_MEMBERS(Expr);
 
   Kind kind() const { return kind_; }
   // The identifier of a lone-identifier argument, else null.

@@ -28,11 +28,7 @@ struct FmtArgument {
   quenzel::parsing::Expr expr;
 
   FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr);
-  FmtArgument(const FmtArgument&);
-  FmtArgument(FmtArgument&&) noexcept;
-  FmtArgument& operator=(const FmtArgument&);
-  FmtArgument& operator=(FmtArgument&&) noexcept;
-  ~FmtArgument();
+  QZ_VALUE_MEMBERS(FmtArgument);
 
   const lang::Ident* alias() const { return alias_eq ? &alias_eq->alias : nullptr; }
 
@@ -69,11 +65,7 @@ struct TransparentCall {
   lang::Ident trait_ident;
 
   TransparentCall(quenzel::parsing::Expr expr, lang::Ident trait_ident);
-  TransparentCall(const TransparentCall&);
-  TransparentCall(TransparentCall&&) noexcept;
-  TransparentCall& operator=(const TransparentCall&);
-  TransparentCall& operator=(TransparentCall&&) noexcept;
-  ~TransparentCall();
+  QZ_VALUE_MEMBERS(TransparentCall);
 };
 
 // The names under which a format sees the fields: their identifiers, or
@@ -89,11 +81,7 @@ struct FmtAttribute {
 
   // Out of line, so that the units using the records do not each build them.
   FmtAttribute();
-  FmtAttribute(const FmtAttribute&);
-  FmtAttribute(FmtAttribute&&) noexcept;
-  FmtAttribute& operator=(const FmtAttribute&);
-  FmtAttribute& operator=(FmtAttribute&&) noexcept;
-  ~FmtAttribute();
+  QZ_VALUE_MEMBERS(FmtAttribute);
 
   void to_tokens(lang::TokenStream& out) const;
   static lang::SyntaxResult<FmtAttribute> parse(lang::ParseInput& input);

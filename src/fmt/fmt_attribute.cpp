@@ -20,26 +20,14 @@ using lang::TokenStream;
 
 FmtArgument::FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr)
     : alias_eq(std::move(alias_eq)), expr(std::move(expr)) {}
-FmtArgument::FmtArgument(const FmtArgument&) = default;
-FmtArgument::FmtArgument(FmtArgument&&) noexcept = default;
-FmtArgument& FmtArgument::operator=(const FmtArgument&) = default;
-FmtArgument& FmtArgument::operator=(FmtArgument&&) noexcept = default;
-FmtArgument::~FmtArgument() = default;
+QZ_VALUE_DEFAULTS(FmtArgument);
 
 TransparentCall::TransparentCall(quenzel::parsing::Expr expr, Ident trait_ident)
     : expr(std::move(expr)), trait_ident(std::move(trait_ident)) {}
-TransparentCall::TransparentCall(const TransparentCall&) = default;
-TransparentCall::TransparentCall(TransparentCall&&) noexcept = default;
-TransparentCall& TransparentCall::operator=(const TransparentCall&) = default;
-TransparentCall& TransparentCall::operator=(TransparentCall&&) noexcept = default;
-TransparentCall::~TransparentCall() = default;
+QZ_VALUE_DEFAULTS(TransparentCall);
 
 FmtAttribute::FmtAttribute() = default;
-FmtAttribute::FmtAttribute(const FmtAttribute&) = default;
-FmtAttribute::FmtAttribute(FmtAttribute&&) noexcept = default;
-FmtAttribute& FmtAttribute::operator=(const FmtAttribute&) = default;
-FmtAttribute& FmtAttribute::operator=(FmtAttribute&&) noexcept = default;
-FmtAttribute::~FmtAttribute() = default;
+QZ_VALUE_DEFAULTS(FmtAttribute);
 
 void FmtArgument::to_tokens(TokenStream& out) const {
   if (alias_eq) {
