@@ -218,6 +218,9 @@ TEST(Display, ErrorsOfTheExpansion) {
        "shared format `_variant` placeholder cannot contain format specifiers @ 1:11-1:26"},
       {"Display", "#[display(\"{x:?}\", x = _variant, y)] enum E { A }",
        "shared format `_variant` placeholder cannot contain format specifiers @ 1:11-1:35"},
+      // A comma after the literal is no argument: the span ends at the literal.
+      {"Display", "#[display(\"{_variant:x}\",)] enum E { A }",
+       "shared format `_variant` placeholder cannot contain format specifiers @ 1:11-1:25"},
       {"LowerHex", "#[lower_hex(\"{_variant:x}\")] enum E { A(u8) }",
        "shared format `_variant` placeholder cannot contain format specifiers @ 1:13-1:27"},
       {"LowerHex", "enum E { A(u8), B, }",
