@@ -297,14 +297,13 @@ TokenStream variant_pattern(const lang::VariantDefinition& variant) {
 SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx) {
   const FmtAttribute* shared = cx.attrs.common.fmt ? &*cx.attrs.common.fmt : nullptr;
   if (shared) {
-    for (const Placeholder& p : shared->placeholders_by_arg("_variant"))
-      if (p.has_modifiers || p.trait_name != "Display")
-      {
-        // From the literal to the last argument: a bare comma after the
-        // literal is not part of it.
-        const std::string message = "shared format `_variant` placeholder cannot contain format specifiers";
-        return shared->args.empty() ? SyntaxError::over(shared->lit, message) : SyntaxError::over(*shared, message);
-      }
+    for (const Placeholder& p : shared->placeholders_by_arg("_variant")) {
+      if (!p.has_modifiers && p.trait_name == "Display") continue;
+      // From the literal to the last argument: a bare comma after the
+      // literal is not part of it.
+      const std::string message = "shared format `_variant` placeholder cannot contain format specifiers";
+      return shared->args.empty() ? SyntaxError::over(shared->lit, message) : SyntaxError::over(*shared, message);
+    }
   }
 
   Expanded out;
