@@ -129,8 +129,11 @@ expect_build_error() {  # text, then environment assignments
 expect_build_error "one that takes GCC-style flags; \`clang-cl\` takes MSVC-style ones" CXX=clang-cl
 expect_build_error "with flags \`-std=c++20 -O2 -fPIC -DNDEBUG -std=c++17\` is not one" CXXFLAGS=-std=c++17
 
-# What a user gets with CXX and CXXFLAGS: clang++ on libc++, every warning an
-# error; its own target dir, as the flags change the core's objects.
+# What a user gets with CXX and CXXFLAGS: clang++ on libstdc++ and on libc++,
+# every warning an error; own target dirs, as the flags change the core's objects.
+begin "example crate with clang++ on libstdc++"
+CXX=clang++ CXXFLAGS="-Wall -Wextra -Werror" CARGO_TARGET_DIR="$root/target/clang" \
+  "$cargo" run --quiet --offline --manifest-path examples/demo/Cargo.toml >/dev/null
 begin "example crate with clang++ on libc++"
 CXX=clang++ CXXFLAGS="-stdlib=libc++ -Wall -Wextra -Werror" CARGO_TARGET_DIR="$root/target/libcxx" \
   "$cargo" run --quiet --offline --manifest-path examples/demo/Cargo.toml >/dev/null
