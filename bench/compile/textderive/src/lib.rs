@@ -41,33 +41,4 @@ fn emit(derive: &str, input: TokenStream) -> TokenStream {
     TokenStream::new()
 }
 
-macro_rules! derives {
-    ($($name:ident $(($attr:ident))? => $function:ident;)*) => {$(
-        #[proc_macro_derive($name $(, attributes($attr))?)]
-        pub fn $function(input: TokenStream) -> TokenStream {
-            emit(stringify!($name), input)
-        }
-    )*};
-}
-
-// The derives of quenzel, with the same helper attributes.
-derives! {
-    AsMut(as_mut) => asmut_derive;
-    AsRef(as_ref) => asref_derive;
-    Constructor => constructor_derive;
-    Deref(deref) => deref_derive;
-    DerefMut(deref_mut) => derefmut_derive;
-    Display(display) => display_derive;
-    Binary(binary) => binary_derive;
-    Octal(octal) => octal_derive;
-    LowerHex(lower_hex) => lowerhex_derive;
-    UpperHex(upper_hex) => upperhex_derive;
-    LowerExp(lower_exp) => lowerexp_derive;
-    UpperExp(upper_exp) => upperexp_derive;
-    Pointer(pointer) => pointer_derive;
-    From(from) => from_derive;
-    Into(into) => into_derive;
-    IsVariant(is_variant) => isvariant_derive;
-    TryUnwrap(try_unwrap) => tryunwrap_derive;
-    Unwrap(unwrap) => unwrap_derive;
-}
+include!("../../derives.rs");
