@@ -10,8 +10,8 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
+#include "lang/one_of.hpp"
 #include "lang/syntax/parse.hpp"
 #include "lang/tokens.hpp"
 #include "src/utils/attr/parse_multiple.hpp"
@@ -28,13 +28,13 @@ class EitherIterator {
 
   EitherIterator() = default;
   template <std::size_t I, class It>
-  EitherIterator(std::in_place_index_t<I> index, It it) : it_(index, std::move(it)) {}
+  EitherIterator(lang::AtIndex<I> index, It it) : it_(index, std::move(it)) {}
 
   reference operator*() const {
-    return std::visit([](const auto& it) -> reference { return *it; }, it_);
+    return it_.visit([](const auto& it) -> reference { return *it; });
   }
   EitherIterator& operator++() {
-    std::visit([](auto& it) { ++it; }, it_);
+    it_.visit([](auto& it) { ++it; });
     return *this;
   }
   EitherIterator operator++(int) {
@@ -45,7 +45,7 @@ class EitherIterator {
   friend bool operator==(const EitherIterator& a, const EitherIterator& b) { return a.it_ == b.it_; }
 
  private:
-  std::variant<LI, RI> it_;
+  lang::OneOf<LI, RI> it_;
 };
 
 template <class L, class R>
@@ -57,16 +57,16 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
   };
 
  public:
-  static Either Left(L value) { return Either(std::in_place_index<0>, std::move(value)); }
-  static Either Right(R value) { return Either(std::in_place_index<1>, std::move(value)); }
+  static Either Left(L value) { return Either(lang::at_index<0>, std::move(value)); }
+  static Either Right(R value) { return Either(lang::at_index<1>, std::move(value)); }
 
   bool is_left() const { return v_.index() == 0; }
   bool is_right() const { return v_.index() == 1; }
   // The held alternative, or null.
-  const L* left() const { return std::get_if<0>(&v_); }
-  L* left() { return std::get_if<0>(&v_); }
-  const R* right() const { return std::get_if<1>(&v_); }
-  R* right() { return std::get_if<1>(&v_); }
+  const L* left() const { return v_.template at<0>(); }
+  L* left() { return v_.template at<0>(); }
+  const R* right() const { return v_.template at<1>(); }
+  R* right() { return v_.template at<1>(); }
 
   // L on a lookahead copy; if it fails, R from where L started. Only R's
   // error can reach the caller.
@@ -141,15 +141,15 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
 
  private:
   template <std::size_t I, class T>
-  Either(std::in_place_index_t<I> index, T&& value) : v_(index, std::forward<T>(value)) {}
+  Either(lang::AtIndex<I> index, T&& value) : v_(index, std::forward<T>(value)) {}
 
   // `at` (std::begin or std::end) of the held range.
   template <class F>
   auto iterator(F at) const {
     using Iter = EitherIterator<decltype(std::begin(std::declval<const L&>())),
                                 decltype(std::begin(std::declval<const R&>()))>;
-    if (is_left()) return Iter(std::in_place_index<0>, at(*left()));
-    return Iter(std::in_place_index<1>, at(*right()));
+    if (is_left()) return Iter(lang::at_index<0>, at(*left()));
+    return Iter(lang::at_index<1>, at(*right()));
   }
 
   template <class K>
@@ -162,7 +162,7 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
     return std::move(*merged).map(wrap);
   }
 
-  std::variant<L, R> v_;
+  lang::OneOf<L, R> v_;
 };
 
 }  // namespace quenzel::utils::either

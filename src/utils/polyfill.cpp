@@ -20,8 +20,8 @@ const Ident* PathOrKeyword::get_ident() const {
 SyntaxPath PathOrKeyword::to_path() const& { return PathOrKeyword(*this).into_path(); }
 
 SyntaxPath PathOrKeyword::into_path() && {
-  if (Ident* kw = std::get_if<Ident>(&v_)) return SyntaxPath::from_ident(std::move(*kw));
-  return std::move(std::get<SyntaxPath>(v_));
+  if (Ident* kw = v_.get_if<Ident>()) return SyntaxPath::from_ident(std::move(*kw));
+  return std::move(*v_.get_if<SyntaxPath>());
 }
 
 void PathOrKeyword::to_tokens(lang::TokenStream& out) const {

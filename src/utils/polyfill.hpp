@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
+#include "lang/one_of.hpp"
 #include "lang/syntax/tree.hpp"
 
 namespace quenzel::utils::polyfill {
@@ -20,8 +20,8 @@ class PathOrKeyword {
   PathOrKeyword(lang::SyntaxPath path) : v_(std::move(path)) {}
   PathOrKeyword(lang::Ident keyword) : v_(std::move(keyword)) {}
 
-  const lang::SyntaxPath* path() const { return std::get_if<lang::SyntaxPath>(&v_); }
-  const lang::Ident* keyword() const { return std::get_if<lang::Ident>(&v_); }
+  const lang::SyntaxPath* path() const { return v_.get_if<lang::SyntaxPath>(); }
+  const lang::Ident* keyword() const { return v_.get_if<lang::Ident>(); }
 
   // A path that is exactly one identifier equal to `text`, or that keyword.
   bool is_ident(std::string_view text) const;
@@ -36,7 +36,7 @@ class PathOrKeyword {
   static lang::SyntaxResult<PathOrKeyword> parse(lang::ParseInput& input);
 
  private:
-  std::variant<lang::SyntaxPath, lang::Ident> v_;
+  lang::OneOf<lang::SyntaxPath, lang::Ident> v_;
 };
 
 // A head with the tokens of its parenthesised list, unparsed.
@@ -61,8 +61,8 @@ class Meta {
   Meta(MetaList list) : v_(std::move(list)) {}
 
   // The head alone, or null for a list.
-  const PathOrKeyword* path_only() const { return std::get_if<PathOrKeyword>(&v_); }
-  const MetaList* list() const { return std::get_if<MetaList>(&v_); }
+  const PathOrKeyword* path_only() const { return v_.get_if<PathOrKeyword>(); }
+  const MetaList* list() const { return v_.get_if<MetaList>(); }
   // The head of either form.
   const PathOrKeyword& path() const { return list() ? list()->path : *path_only(); }
 
@@ -72,7 +72,7 @@ class Meta {
   static lang::SyntaxResult<Meta> parse(lang::ParseInput& input);
 
  private:
-  std::variant<PathOrKeyword, MetaList> v_;
+  lang::OneOf<PathOrKeyword, MetaList> v_;
 };
 
 class NestedMeta {
@@ -80,8 +80,8 @@ class NestedMeta {
   NestedMeta(Meta meta) : v_(std::move(meta)) {}
   NestedMeta(lang::SyntaxLiteral lit) : v_(std::move(lit)) {}
 
-  const Meta* meta() const { return std::get_if<Meta>(&v_); }
-  const lang::SyntaxLiteral* lit() const { return std::get_if<lang::SyntaxLiteral>(&v_); }
+  const Meta* meta() const { return v_.get_if<Meta>(); }
+  const lang::SyntaxLiteral* lit() const { return v_.get_if<lang::SyntaxLiteral>(); }
 
   // A literal (but `true`/`false` followed by `=` starts a Meta), else a
   // Meta starting with an identifier or `::`; otherwise
@@ -89,7 +89,7 @@ class NestedMeta {
   static lang::SyntaxResult<NestedMeta> parse(lang::ParseInput& input);
 
  private:
-  std::variant<Meta, lang::SyntaxLiteral> v_;
+  lang::OneOf<Meta, lang::SyntaxLiteral> v_;
 };
 
 }  // namespace quenzel::utils::polyfill

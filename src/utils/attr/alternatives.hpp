@@ -6,8 +6,8 @@
 
 #include <type_traits>
 #include <utility>
-#include <variant>
 
+#include "lang/one_of.hpp"
 #include "src/utils/attr/parse_multiple.hpp"
 #include "src/utils/either.hpp"
 
@@ -59,18 +59,18 @@ class Alternatives : public ParseMultiple<Self> {
     requires(std::is_same_v<T, Kinds> || ...)
   Alternatives(T value) : v_(std::move(value)) {}
   explicit Alternatives(Either value)
-      : v_(detail::Nesting<Either>::template flatten<std::variant<Kinds...>>(std::move(value))) {}
+      : v_(detail::Nesting<Either>::template flatten<lang::OneOf<Kinds...>>(std::move(value))) {}
   Either into_either() && {
-    return std::visit([](auto& kind) { return detail::Nesting<Either>::nest(std::move(kind)); }, v_);
+    return v_.visit([](auto& kind) { return detail::Nesting<Either>::nest(std::move(kind)); });
   }
 
   // The alternative of kind T, or null.
   template <class T>
-  const T* get() const { return std::get_if<T>(&v_); }
+  const T* get() const { return v_.template get_if<T>(); }
   template <class T>
-  T* get() { return std::get_if<T>(&v_); }
+  T* get() { return v_.template get_if<T>(); }
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v_); }
+  bool is() const { return v_.template holds<T>(); }
 
   template <class P>
   static SyntaxResult<Self> parse_attr_with(const SyntaxAttribute& attr, const P& parser) {
@@ -90,7 +90,7 @@ class Alternatives : public ParseMultiple<Self> {
 
  private:
   static_assert((detail::Nesting<Either>::template holds<Kinds> && ...), "every kind is a leaf of the Either");
-  std::variant<Kinds...> v_;
+  lang::OneOf<Kinds...> v_;
 };
 
 }  // namespace quenzel::utils::attr
