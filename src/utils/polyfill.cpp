@@ -7,6 +7,15 @@ using lang::ParseInput;
 using lang::SyntaxPath;
 using lang::SyntaxResult;
 
+PathOrKeyword::PathOrKeyword(const PathOrKeyword&) = default;
+PathOrKeyword::PathOrKeyword(PathOrKeyword&&) noexcept = default;
+PathOrKeyword& PathOrKeyword::operator=(const PathOrKeyword&) = default;
+PathOrKeyword& PathOrKeyword::operator=(PathOrKeyword&&) noexcept = default;
+PathOrKeyword::~PathOrKeyword() = default;
+
+const SyntaxPath* PathOrKeyword::path() const { return v_.get_if<SyntaxPath>(); }
+const Ident* PathOrKeyword::keyword() const { return v_.get_if<Ident>(); }
+
 bool PathOrKeyword::is_ident(std::string_view text) const {
   if (const Ident* kw = keyword()) return *kw == text;
   return path()->is_ident(text);
@@ -46,6 +55,15 @@ void MetaList::to_tokens(lang::TokenStream& out) const {
   out.push(lang::Group(lang::Delimiter::Parenthesis, tokens));
 }
 
+Meta::Meta(const Meta&) = default;
+Meta::Meta(Meta&&) noexcept = default;
+Meta& Meta::operator=(const Meta&) = default;
+Meta& Meta::operator=(Meta&&) noexcept = default;
+Meta::~Meta() = default;
+
+const PathOrKeyword* Meta::path_only() const { return v_.get_if<PathOrKeyword>(); }
+const MetaList* Meta::list() const { return v_.get_if<MetaList>(); }
+
 void Meta::to_tokens(lang::TokenStream& out) const {
   if (const MetaList* l = list())
     l->to_tokens(out);
@@ -59,6 +77,15 @@ SyntaxResult<Meta> Meta::parse(ParseInput& input) {
   QZ_TRY(group, input.parenthesized());
   return Meta(MetaList{std::move(head), group.group->stream()});
 }
+
+NestedMeta::NestedMeta(const NestedMeta&) = default;
+NestedMeta::NestedMeta(NestedMeta&&) noexcept = default;
+NestedMeta& NestedMeta::operator=(const NestedMeta&) = default;
+NestedMeta& NestedMeta::operator=(NestedMeta&&) noexcept = default;
+NestedMeta::~NestedMeta() = default;
+
+const Meta* NestedMeta::meta() const { return v_.get_if<Meta>(); }
+const lang::SyntaxLiteral* NestedMeta::lit() const { return v_.get_if<lang::SyntaxLiteral>(); }
 
 SyntaxResult<NestedMeta> NestedMeta::parse(ParseInput& input) {
   const bool boolean = input.peek_keyword("true") || input.peek_keyword("false");

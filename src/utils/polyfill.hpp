@@ -19,9 +19,16 @@ class PathOrKeyword {
  public:
   PathOrKeyword(lang::SyntaxPath path) : v_(std::move(path)) {}
   PathOrKeyword(lang::Ident keyword) : v_(std::move(keyword)) {}
+  // Copying, moving and dropping, and reading the alternatives, are out of
+  // line: the OneOf's members are then compiled only with this file's body.
+  PathOrKeyword(const PathOrKeyword&);
+  PathOrKeyword(PathOrKeyword&&) noexcept;
+  PathOrKeyword& operator=(const PathOrKeyword&);
+  PathOrKeyword& operator=(PathOrKeyword&&) noexcept;
+  ~PathOrKeyword();
 
-  const lang::SyntaxPath* path() const { return v_.get_if<lang::SyntaxPath>(); }
-  const lang::Ident* keyword() const { return v_.get_if<lang::Ident>(); }
+  const lang::SyntaxPath* path() const;
+  const lang::Ident* keyword() const;
 
   // A path that is exactly one identifier equal to `text`, or that keyword.
   bool is_ident(std::string_view text) const;
@@ -59,10 +66,15 @@ class Meta {
  public:
   Meta(PathOrKeyword path) : v_(std::move(path)) {}
   Meta(MetaList list) : v_(std::move(list)) {}
+  Meta(const Meta&);
+  Meta(Meta&&) noexcept;
+  Meta& operator=(const Meta&);
+  Meta& operator=(Meta&&) noexcept;
+  ~Meta();
 
   // The head alone, or null for a list.
-  const PathOrKeyword* path_only() const { return v_.get_if<PathOrKeyword>(); }
-  const MetaList* list() const { return v_.get_if<MetaList>(); }
+  const PathOrKeyword* path_only() const;
+  const MetaList* list() const;
   // The head of either form.
   const PathOrKeyword& path() const { return list() ? list()->path : *path_only(); }
 
@@ -79,9 +91,14 @@ class NestedMeta {
  public:
   NestedMeta(Meta meta) : v_(std::move(meta)) {}
   NestedMeta(lang::SyntaxLiteral lit) : v_(std::move(lit)) {}
+  NestedMeta(const NestedMeta&);
+  NestedMeta(NestedMeta&&) noexcept;
+  NestedMeta& operator=(const NestedMeta&);
+  NestedMeta& operator=(NestedMeta&&) noexcept;
+  ~NestedMeta();
 
-  const Meta* meta() const { return v_.get_if<Meta>(); }
-  const lang::SyntaxLiteral* lit() const { return v_.get_if<lang::SyntaxLiteral>(); }
+  const Meta* meta() const;
+  const lang::SyntaxLiteral* lit() const;
 
   // A literal (but `true`/`false` followed by `=` starts a Meta), else a
   // Meta starting with an identifier or `::`; otherwise

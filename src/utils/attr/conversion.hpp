@@ -14,6 +14,17 @@ using types::Types;
 class Conversion : public Alternatives<Conversion, either::Either<Forward, Types>, Forward, Types> {
  public:
   using Alternatives::Alternatives;
+  // Out of line, so that the nested Either's merge and flattening, and
+  // the held OneOf's members, are compiled once rather than in every derive
+  // that reads this kind.
+  explicit Conversion(Either value);
+  Conversion(const Conversion&);
+  Conversion(Conversion&&) noexcept;
+  Conversion& operator=(const Conversion&);
+  Conversion& operator=(Conversion&&) noexcept;
+  ~Conversion();
+  static SyntaxResult<Spanning<Conversion>> merge_attrs(Spanning<Conversion> prev, Spanning<Conversion> next,
+                                                        const Ident& name);
 };
 
 }  // namespace quenzel::utils::attr::conversion

@@ -24,6 +24,15 @@ class FieldConversion
                           Skip, Forward, Types> {
  public:
   using Alternatives::Alternatives;
+  // Out of line, as Conversion's.
+  explicit FieldConversion(Either value);
+  FieldConversion(const FieldConversion&);
+  FieldConversion(FieldConversion&&) noexcept;
+  FieldConversion& operator=(const FieldConversion&);
+  FieldConversion& operator=(FieldConversion&&) noexcept;
+  ~FieldConversion();
+  static SyntaxResult<Spanning<FieldConversion>> merge_attrs(Spanning<FieldConversion> prev,
+                                                             Spanning<FieldConversion> next, const Ident& name);
   // Forward gives Forward, Types gives Types.
   FieldConversion(Conversion value);
   // Forward and Types give the Conversion of the same kind; Empty and Skip
