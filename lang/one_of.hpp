@@ -17,6 +17,11 @@
 
 namespace quenzel::lang {
 
+// An alternative that holds nothing, for a OneOf that may be empty.
+struct Nothing {
+  friend constexpr bool operator==(Nothing, Nothing) { return true; }
+};
+
 template <std::size_t I>
 struct AtIndex {
   explicit AtIndex() = default;
