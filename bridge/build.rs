@@ -225,26 +225,29 @@ fn unit_count(sources: usize) -> usize {
     wanted.unwrap_or_else(|| job_slots().min(sources / SOURCES_PER_UNIT)).clamp(1, sources.max(1))
 }
 
-// What a source costs to compile, roughly: its statements (semicolons),
-// eight times over when it reaches the syntax tree's header, whose node
-// types make most of the code a unit generates. Bytes would mislead: the
-// lexer and the Unicode tables are large but cheap.
+// What a source costs to compile, roughly, in milliseconds at -O2: a fit
+// to measured compile times of the sources alone, by their statements
+// (semicolons) and the bytes of the project headers they reach, whose
+// templates and node types each including unit instantiates again. Bytes of
+// the source itself would mislead: the lexer and the Unicode tables are
+// large but cheap.
 fn weight(root: &Path, src: &Path) -> u64 {
-    fn reaches_tree(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) -> bool {
-        if file.ends_with("lang/syntax/tree.hpp") {
-            return true;
-        }
+    fn reach(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) {
         if seen.iter().any(|f| f == file) {
-            return false;
+            return;
         }
         seen.push(file.to_path_buf());
         let text = fs::read_to_string(file).unwrap_or_default();
-        text.lines()
-            .filter_map(|l| l.trim_start().strip_prefix("#include \"")?.split('"').next())
-            .any(|inc| reaches_tree(root, &root.join(inc), seen))
+        for inc in text.lines().filter_map(|l| l.trim_start().strip_prefix("#include \"")?.split('"').next()) {
+            reach(root, &root.join(inc), seen);
+        }
     }
+    let mut seen = Vec::new();
+    reach(root, src, &mut seen);
+    let header_bytes: u64 =
+        seen.iter().skip(1).filter_map(|h| fs::metadata(h).ok()).map(|m| m.len()).sum();
     let statements = fs::read(src).map(|text| text.iter().filter(|&&b| b == b';').count() as u64).unwrap_or(0);
-    if reaches_tree(root, src, &mut Vec::new()) { statements * 8 } else { statements }
+    (6 * statements + header_bytes * 17 / 1000).saturating_sub(450).max(50)
 }
 
 // Splits the sources into `count` units of about equal weight (heaviest

@@ -17,6 +17,11 @@
 
 namespace quenzel::lang {
 
+// An alternative that holds nothing, for a OneOf that may be empty.
+struct Nothing {
+  friend constexpr bool operator==(Nothing, Nothing) { return true; }
+};
+
 template <std::size_t I>
 struct AtIndex {
   explicit AtIndex() = default;
@@ -76,7 +81,7 @@ bool one_of_equal(const void* a, const void* b) {
 
 template <class... Ts>
 class OneOf {
-  static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) < 256);
+  static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 64);
 
  public:
   template <std::size_t I>
@@ -102,9 +107,12 @@ class OneOf {
   OneOf(const OneOf& other)
     requires(std::is_copy_constructible_v<Ts> && ...)
       : index_(other.index_) {
-    copies[index_](buf_, other.buf_);
+    if (plain())
+      __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+    else
+      copies[index_](buf_, other.buf_);
   }
-  OneOf(OneOf&& other) noexcept : index_(other.index_) { moves[index_](buf_, other.buf_); }
+  OneOf(OneOf&& other) noexcept : index_(other.index_) { move_from(other); }
   OneOf& operator=(const OneOf& other)
     requires(std::is_copy_constructible_v<Ts> && ...)
   {
@@ -116,13 +124,13 @@ class OneOf {
   }
   OneOf& operator=(OneOf&& other) noexcept {
     if (this != &other) {
-      drops[index_](buf_);
+      drop();
       index_ = other.index_;
-      moves[index_](buf_, other.buf_);
+      move_from(other);
     }
     return *this;
   }
-  ~OneOf() { drops[index_](buf_); }
+  ~OneOf() { drop(); }
 
   std::size_t index() const { return index_; }
   template <class T>
@@ -164,6 +172,26 @@ class OneOf {
   }
 
  private:
+  // Types copied as bytes and dropped by doing nothing (a punctuation
+  // token, a span): no call through the tables for them.
+  static constexpr std::uint64_t plain_types = [] {
+    constexpr bool plain[] = {std::is_trivially_copyable_v<Ts>...};
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+      if (plain[i]) mask |= std::uint64_t{1} << i;
+    return mask;
+  }();
+  bool plain() const { return (plain_types >> index_) & 1; }
+  void move_from(OneOf& other) noexcept {
+    if (plain())
+      __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+    else
+      moves[index_](buf_, other.buf_);
+  }
+  void drop() noexcept {
+    if (!plain()) drops[index_](buf_);
+  }
+
   template <class T>
   T* ptr() {
     return std::launder(reinterpret_cast<T*>(buf_));

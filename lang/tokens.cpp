@@ -135,11 +135,11 @@ Group& Group::operator=(Group&& other) noexcept {
 Group::~Group() { release(shared_); }
 
 Span TokenTree::span() const {
-  return std::visit([](const auto& t) { return t.span(); }, v_);
+  return v_.visit([](const auto& t) { return t.span(); });
 }
 
 void TokenTree::set_span(Span s) {
-  std::visit([s](auto& t) { t.set_span(s); }, v_);
+  v_.visit([s](auto& t) { t.set_span(s); });
 }
 
 namespace {

@@ -7,21 +7,22 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "lang/one_of.hpp"
+
 // Declares the copy and move operations and the destructor of a class that
-// holds a std::variant (directly or through its members). They are defined
+// holds a OneOf (directly or through its members). They are defined
 // once, in the class's own .cpp file, with QZ_VALUE_DEFAULTS(T): otherwise
-// every unit that copies, moves or drops such a node generates the
-// variant's visitor code again, for the whole tree of nodes beneath it.
+// every unit that copies, moves or drops such a node generates that code
+// again, for the whole tree of nodes beneath it.
 #define QZ_VALUE_MEMBERS(T)           \
   T(const T&);                        \
   T(T&&) noexcept;                    \
   T& operator=(const T&);             \
   T& operator=(T&&) noexcept;         \
   ~T()
-// A copy is assigned as a copy moved in: the variant's own copy assignment
+// A copy is assigned as a copy moved in: a copy assignment of its own
 // would be one more set of visitors, for an operation nodes rarely need.
 #define QZ_VALUE_DEFAULTS(T)               \
   T::T(const T&) = default;                \
@@ -171,7 +172,7 @@ class Group {
 
 class TokenTree {
  public:
-  using Variant = std::variant<Group, Ident, Punct, Literal>;
+  using Variant = OneOf<Group, Ident, Punct, Literal>;
 
   TokenTree(Group g) : v_(std::move(g)) {}
   TokenTree(Ident i) : v_(std::move(i)) {}
@@ -183,10 +184,10 @@ class TokenTree {
   bool is_punct() const { return v_.index() == 2; }
   bool is_literal() const { return v_.index() == 3; }
   // Null when the tree is of another kind.
-  const Group* group() const { return std::get_if<Group>(&v_); }
-  const Ident* ident() const { return std::get_if<Ident>(&v_); }
-  const Punct* punct() const { return std::get_if<Punct>(&v_); }
-  const Literal* literal() const { return std::get_if<Literal>(&v_); }
+  const Group* group() const { return v_.get_if<Group>(); }
+  const Ident* ident() const { return v_.get_if<Ident>(); }
+  const Punct* punct() const { return v_.get_if<Punct>(); }
+  const Literal* literal() const { return v_.get_if<Literal>(); }
   bool is_punct(char c) const { auto* p = punct(); return p && p->ch() == c; }
   bool is_ident(std::string_view text) const { auto* i = ident(); return i && *i == text; }
 

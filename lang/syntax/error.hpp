@@ -15,10 +15,21 @@ namespace quenzel::lang {
 // its first token and ends at its last.
 class SyntaxError {
  public:
-  SyntaxError(Span span, std::string message)
-      : message_(std::move(message)), start_(span), end_(span) {}
-  SyntaxError(Span start, Span end, std::string message)
-      : message_(std::move(message)), start_(start), end_(end) {}
+  SyntaxError(Span span, std::string message);
+  SyntaxError(Span start, Span end, std::string message);
+  // The message lives on the heap: an error is rare, while every parse
+  // result that might hold one is moved and dropped on the common path,
+  // which a pointer keeps to a few instructions.
+  SyntaxError(const SyntaxError& other);
+  SyntaxError(SyntaxError&& other) noexcept : data_(other.data_) { other.data_ = nullptr; }
+  SyntaxError& operator=(const SyntaxError& other);
+  SyntaxError& operator=(SyntaxError&& other) noexcept {
+    std::swap(data_, other.data_);
+    return *this;
+  }
+  ~SyntaxError() {
+    if (data_) release(data_);
+  }
 
   // An error about a node: one span, its first token's joined with its
   // last token's (the call site when it prints nothing). On a compiler
@@ -26,7 +37,7 @@ class SyntaxError {
   template <ToTokens T>
   static SyntaxError over(const T& node, std::string message) {
     SyntaxError e = spanned(node, std::move(message));
-    return SyntaxError(e.span(), std::move(e.message_));
+    return SyntaxError(e.span(), std::move(e.data_->message));
   }
   // An error made with the node itself: it starts at the node's first
   // token and ends at its last, so the compile error covers the node on
@@ -37,11 +48,12 @@ class SyntaxError {
   }
   static SyntaxError spanned_tokens(const TokenStream& tokens, std::string message);
 
-  const std::string& message() const { return message_; }
-  Span start() const { return start_; }
-  Span end() const { return end_; }
+  // A moved-from error reads as an empty message at the call site.
+  const std::string& message() const;
+  Span start() const { return data_ ? data_->start : Span::call_site(); }
+  Span end() const { return data_ ? data_->end : Span::call_site(); }
   // The whole range, as one joined span.
-  Span span() const { return start_.join(end_); }
+  Span span() const { return start().join(end()); }
 
   // `::core::compile_error! { "<message>" }`: the path and `!` carry the
   // start span, the brace group and the literal the end span.
@@ -50,8 +62,16 @@ class SyntaxError {
   std::string debug() const;
 
  private:
-  std::string message_;
-  Span start_, end_;
+  struct Data {
+    std::string message;
+    Span start, end;
+  };
+  template <class>
+  friend class SyntaxResult;
+  SyntaxError() noexcept : data_(nullptr) {}  // no error, for a result without one
+  static void release(Data* data) noexcept;
+
+  Data* data_;
 };
 
 // A value or one SyntaxError. Kept small: no exceptions, no allocation of
@@ -147,7 +167,7 @@ class [[nodiscard]] SyntaxResult<void> {
   SyntaxError&& error() && { return std::move(error_); }
 
  private:
-  SyntaxError error_{Span::call_site(), std::string()};
+  SyntaxError error_;
   bool failed_ = false;
 };
 

@@ -6,11 +6,11 @@ using detail::DepthGuard;
 using detail::PathStyle;
 
 SyntaxExpr::SyntaxExpr() : v_(TokenStream{}) {}
-SyntaxExpr::SyntaxExpr(ExprPath node) : v_(std::in_place_type<ExprPath>, std::move(node)) {}
-SyntaxExpr::SyntaxExpr(SyntaxLiteral node) : v_(std::in_place_type<SyntaxLiteral>, std::move(node)) {}
-SyntaxExpr::SyntaxExpr(ExprBlock node) : v_(std::in_place_type<ExprBlock>, std::move(node)) {}
-SyntaxExpr::SyntaxExpr(TokenStream node) : v_(std::in_place_type<TokenStream>, std::move(node)) {}
-SyntaxExpr::SyntaxExpr(ExprGroup node) : v_(std::in_place_type<ExprGroup>, std::move(node)) {}
+SyntaxExpr::SyntaxExpr(ExprPath node) : v_(std::move(node)) {}
+SyntaxExpr::SyntaxExpr(SyntaxLiteral node) : v_(std::move(node)) {}
+SyntaxExpr::SyntaxExpr(ExprBlock node) : v_(std::move(node)) {}
+SyntaxExpr::SyntaxExpr(TokenStream node) : v_(std::move(node)) {}
+SyntaxExpr::SyntaxExpr(ExprGroup node) : v_(std::move(node)) {}
 QZ_VALUE_DEFAULTS(SyntaxExpr);
 
 void SyntaxExpr::to_tokens(TokenStream& out) const {

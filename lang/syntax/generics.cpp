@@ -64,7 +64,7 @@ void ConstParam::to_tokens(TokenStream& out) const {
 }
 
 void GenericParam::to_tokens(TokenStream& out) const {
-  std::visit([&](const auto& p) { p.to_tokens(out); }, v);
+  v.visit([&](const auto& p) { p.to_tokens(out); });
 }
 
 static bool stop_param_bounds(const ParseInput& in) {

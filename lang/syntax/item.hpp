@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "lang/syntax/tree.hpp"
@@ -109,7 +108,7 @@ class ItemData {
  public:
   enum Kind : std::uint8_t { Struct, Enum, Union };
 
-  std::variant<DataStruct, DataEnum, DataUnion> v;
+  OneOf<DataStruct, DataEnum, DataUnion> v;
 
   ItemData() = default;
   ItemData(DataStruct data);
@@ -118,12 +117,12 @@ class ItemData {
   QZ_VALUE_MEMBERS(ItemData);
 
   Kind kind() const { return static_cast<Kind>(v.index()); }
-  const DataStruct* as_struct() const { return std::get_if<DataStruct>(&v); }
-  DataStruct* as_struct() { return std::get_if<DataStruct>(&v); }
-  const DataEnum* as_enum() const { return std::get_if<DataEnum>(&v); }
-  DataEnum* as_enum() { return std::get_if<DataEnum>(&v); }
-  const DataUnion* as_union() const { return std::get_if<DataUnion>(&v); }
-  DataUnion* as_union() { return std::get_if<DataUnion>(&v); }
+  const DataStruct* as_struct() const { return v.get_if<DataStruct>(); }
+  DataStruct* as_struct() { return v.get_if<DataStruct>(); }
+  const DataEnum* as_enum() const { return v.get_if<DataEnum>(); }
+  DataEnum* as_enum() { return v.get_if<DataEnum>(); }
+  const DataUnion* as_union() const { return v.get_if<DataUnion>(); }
+  DataUnion* as_union() { return v.get_if<DataUnion>(); }
   // The `struct`, `enum` or `union` keyword.
   const Ident& keyword() const;
 };

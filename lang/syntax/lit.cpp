@@ -216,7 +216,7 @@ SyntaxResult<SyntaxStringLiteral> SyntaxStringLiteral::parse(ParseInput& input) 
 // ---------------------------------------------------------------- SyntaxLiteral
 
 SyntaxLiteral::SyntaxLiteral(Literal token) : token_(std::move(token)) {
-  kind_ = kind_of(std::get<Literal>(token_).text());
+  kind_ = kind_of(token_.get_if<Literal>()->text());
 }
 
 SyntaxLiteral SyntaxLiteral::boolean(Ident ident) {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "lang/syntax/parse.hpp"
 
@@ -71,9 +70,9 @@ class SyntaxLiteral {
   Kind kind() const { return kind_; }
   bool is_negative() const { return minus_.has_value(); }
   // The literal token; null for a boolean.
-  const Literal* token() const { return std::get_if<Literal>(&token_); }
+  const Literal* token() const { return token_.get_if<Literal>(); }
   // `true` or `false`; null for other kinds.
-  const Ident* bool_ident() const { return std::get_if<Ident>(&token_); }
+  const Ident* bool_ident() const { return token_.get_if<Ident>(); }
   bool bool_value() const { return bool_ident() && *bool_ident() == "true"; }
   std::string_view suffix() const;
   // The string value of a string literal.
@@ -91,7 +90,7 @@ class SyntaxLiteral {
  private:
   SyntaxLiteral() = default;
   std::optional<Minus> minus_;
-  std::variant<Literal, Ident> token_;
+  OneOf<Literal, Ident> token_;
   Kind kind_ = Kind::Int;
 };
 

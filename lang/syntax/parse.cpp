@@ -377,3 +377,29 @@ void panic_template(const TokenStream& tokens, const SyntaxError& error) {
 }
 
 }  // namespace quenzel::lang
+
+namespace quenzel::lang::detail {
+
+void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spacing spacing) {
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    out.push(Punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : spacing, spans[i]));
+}
+
+bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) {
+  TokenCursor at = input.cursor();
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    auto step = at.punct();
+    if (!step || step.token->ch() != chars[i] || (i + 1 < chars.size() && !step.token->is_joint())) return false;
+    spans[i] = step.token->span();
+    spacing = step.token->spacing();
+    at = step.rest;
+  }
+  input.advance_to(at);
+  return true;
+}
+
+SyntaxError expected_punct(const ParseInput& input, std::string_view chars) {
+  return input.error("expected `" + std::string(chars) + "`");
+}
+
+}  // namespace quenzel::lang::detail

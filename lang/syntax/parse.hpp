@@ -310,6 +310,15 @@ T parse_template(const TokenStream& tokens) {
 // A fixed punctuation token as read: `,` `:` `::` `->` `...`, each character
 // with its span; the last one keeps its spacing. Made by generated code it
 // carries the call-site span. Always equal to another of its kind.
+namespace detail {
+// What every Tok kind does, written once rather than once per kind.
+void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spacing spacing);
+// Reads `chars` as one run of joint punctuation; false, the input untouched,
+// when it is not next.
+bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing);
+SyntaxError expected_punct(const ParseInput& input, std::string_view chars);
+}  // namespace detail
+
 template <char... Cs>
 struct Tok {
   static constexpr std::size_t size = sizeof...(Cs);
@@ -324,31 +333,21 @@ struct Tok {
 
   Span span() const { return spans[0].join(spans[size - 1]); }
 
-  void to_tokens(TokenStream& out) const {
-    for (std::size_t i = 0; i < size; ++i)
-      out.push(Punct(chars[i], i + 1 < size ? Spacing::Joint : spacing, spans[i]));
-  }
+  void to_tokens(TokenStream& out) const { detail::push_punct(out, text(), spans.data(), spacing); }
   static bool peek(const ParseInput& input, std::size_t n = 0) {
     return input.peek_punct(text(), n);
   }
   // "expected `,`"
   static SyntaxResult<Tok> parse(ParseInput& input) {
     Tok tok;
-    TokenCursor at = input.cursor();
-    for (std::size_t i = 0; i < size; ++i) {
-      auto step = at.punct();
-      if (!step || step.token->ch() != chars[i] || (i + 1 < size && !step.token->is_joint()))
-        return input.error("expected `" + std::string(text()) + "`");
-      tok.spans[i] = step.token->span();
-      tok.spacing = step.token->spacing();
-      at = step.rest;
-    }
-    input.advance_to(at);
+    if (!detail::read_punct(input, text(), tok.spans.data(), tok.spacing))
+      return detail::expected_punct(input, text());
     return tok;
   }
   static std::optional<Tok> parse_optional(ParseInput& input) {
-    if (!peek(input)) return std::nullopt;
-    return std::move(*parse(input));
+    Tok tok;
+    if (!detail::read_punct(input, text(), tok.spans.data(), tok.spacing)) return std::nullopt;
+    return tok;
   }
   friend bool operator==(const Tok&, const Tok&) { return true; }
 };

@@ -67,28 +67,26 @@ void TypePath::to_tokens(TokenStream& out) const { detail::print_qpath(out, qsel
 void ExprPath::to_tokens(TokenStream& out) const { detail::print_qpath(out, qself, path); }
 
 void GenericArgument::to_tokens(TokenStream& out) const {
-  std::visit(
-      [&](const auto& arg) {
-        using T = std::decay_t<decltype(arg)>;
-        if constexpr (std::is_same_v<T, AssocType> || std::is_same_v<T, AssocConst> ||
-                      std::is_same_v<T, Constraint>) {
-          out.push(arg.ident);
-          if (arg.generics) arg.generics->to_tokens(out);
-          if constexpr (std::is_same_v<T, AssocType>) {
-            arg.eq.to_tokens(out);
-            arg.ty.to_tokens(out);
-          } else if constexpr (std::is_same_v<T, AssocConst>) {
-            arg.eq.to_tokens(out);
-            arg.value.to_tokens(out);
-          } else {
-            arg.colon.to_tokens(out);
-            arg.bounds.to_tokens(out);
-          }
-        } else {
-          arg.to_tokens(out);
-        }
-      },
-      v);
+  v.visit([&](const auto& arg) {
+    using T = std::decay_t<decltype(arg)>;
+    if constexpr (std::is_same_v<T, AssocType> || std::is_same_v<T, AssocConst> ||
+                  std::is_same_v<T, Constraint>) {
+      out.push(arg.ident);
+      if (arg.generics) arg.generics->to_tokens(out);
+      if constexpr (std::is_same_v<T, AssocType>) {
+        arg.eq.to_tokens(out);
+        arg.ty.to_tokens(out);
+      } else if constexpr (std::is_same_v<T, AssocConst>) {
+        arg.eq.to_tokens(out);
+        arg.value.to_tokens(out);
+      } else {
+        arg.colon.to_tokens(out);
+        arg.bounds.to_tokens(out);
+      }
+    } else {
+      arg.to_tokens(out);
+    }
+  });
 }
 
 // ---------------------------------------------------------------- queries

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "lang/syntax/lit.hpp"
@@ -121,7 +120,7 @@ struct ParenthesizedArgs {
 };
 
 struct PathArguments {
-  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> v;
+  OneOf<Nothing, AngleBracketedArgs, ParenthesizedArgs> v;
 
   PathArguments() = default;
   PathArguments(AngleBracketedArgs args);
@@ -129,10 +128,10 @@ struct PathArguments {
   QZ_VALUE_MEMBERS(PathArguments);
 
   bool is_none() const { return v.index() == 0; }
-  const AngleBracketedArgs* angle_bracketed() const { return std::get_if<1>(&v); }
-  AngleBracketedArgs* angle_bracketed() { return std::get_if<1>(&v); }
-  const ParenthesizedArgs* parenthesized() const { return std::get_if<2>(&v); }
-  ParenthesizedArgs* parenthesized() { return std::get_if<2>(&v); }
+  const AngleBracketedArgs* angle_bracketed() const { return v.at<1>(); }
+  AngleBracketedArgs* angle_bracketed() { return v.at<1>(); }
+  const ParenthesizedArgs* parenthesized() const { return v.at<2>(); }
+  ParenthesizedArgs* parenthesized() { return v.at<2>(); }
 
   void to_tokens(TokenStream& out) const;
   friend bool operator==(const PathArguments& a, const PathArguments& b);
@@ -253,7 +252,7 @@ struct TraitBound {
 // (`use<'a, T>`).
 class TypeParamBound {
  public:
-  std::variant<TraitBound, Lifetime, TokenStream> v;
+  OneOf<TraitBound, Lifetime, TokenStream> v;
 
   TypeParamBound() = default;
   TypeParamBound(TraitBound bound);
@@ -261,11 +260,11 @@ class TypeParamBound {
   TypeParamBound(TokenStream tokens);
   QZ_VALUE_MEMBERS(TypeParamBound);
 
-  const TraitBound* trait() const { return std::get_if<0>(&v); }
-  TraitBound* trait() { return std::get_if<0>(&v); }
-  const Lifetime* lifetime() const { return std::get_if<1>(&v); }
-  Lifetime* lifetime() { return std::get_if<1>(&v); }
-  const TokenStream* verbatim() const { return std::get_if<2>(&v); }
+  const TraitBound* trait() const { return v.at<0>(); }
+  TraitBound* trait() { return v.at<0>(); }
+  const Lifetime* lifetime() const { return v.at<1>(); }
+  Lifetime* lifetime() { return v.at<1>(); }
+  const TokenStream* verbatim() const { return v.at<2>(); }
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<TypeParamBound> parse(ParseInput& input);
@@ -381,14 +380,14 @@ struct TypeVerbatim {  // tokens the grammar does not take apart
 // on the heap so that every other type stays small to move.
 class SyntaxType {
  public:
-  using Variant = std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr,
-                               Box<TypeBareFn>, TypeTraitObject, TypeImplTrait, TypeParen, TypeGroup,
-                               TypeNever, TypeInfer, TypeMacro, TypeVerbatim>;
+  using Variant = OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, Box<TypeBareFn>,
+                        TypeTraitObject, TypeImplTrait, TypeParen, TypeGroup, TypeNever, TypeInfer, TypeMacro,
+                        TypeVerbatim>;
 
   // An empty verbatim type, until something is assigned.
   SyntaxType();
   // One constructor per kind, defined with the node types: a constructor
-  // template would make every unit weigh the variant's fifteen conversions.
+  // template would make every unit weigh fifteen conversions.
   SyntaxType(TypePath node);
   SyntaxType(TypeReference node);
   SyntaxType(TypeTuple node);
@@ -413,10 +412,10 @@ class SyntaxType {
   template <class T>
   const T* get() const {
     if constexpr (std::is_same_v<T, TypeBareFn>) {
-      auto* boxed = std::get_if<Box<TypeBareFn>>(&v_);
+      auto* boxed = v_.get_if<Box<TypeBareFn>>();
       return boxed ? &boxed->get() : nullptr;
     } else {
-      return std::get_if<T>(&v_);
+      return v_.get_if<T>();
     }
   }
   template <class T>
@@ -454,7 +453,7 @@ struct ExprGroup {  // an expression inside an invisible group (`$e` from macro_
 
 class SyntaxExpr {
  public:
-  using Variant = std::variant<ExprPath, SyntaxLiteral, ExprBlock, TokenStream, ExprGroup>;
+  using Variant = OneOf<ExprPath, SyntaxLiteral, ExprBlock, TokenStream, ExprGroup>;
 
   // No tokens, until something is assigned.
   SyntaxExpr();
@@ -467,15 +466,15 @@ class SyntaxExpr {
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
-  const ExprPath* path() const { return std::get_if<ExprPath>(&v_); }
-  ExprPath* path() { return std::get_if<ExprPath>(&v_); }
-  const SyntaxLiteral* literal() const { return std::get_if<SyntaxLiteral>(&v_); }
-  const ExprBlock* block() const { return std::get_if<ExprBlock>(&v_); }
-  ExprBlock* block() { return std::get_if<ExprBlock>(&v_); }
-  const ExprGroup* group() const { return std::get_if<ExprGroup>(&v_); }
-  ExprGroup* group() { return std::get_if<ExprGroup>(&v_); }
+  const ExprPath* path() const { return v_.get_if<ExprPath>(); }
+  ExprPath* path() { return v_.get_if<ExprPath>(); }
+  const SyntaxLiteral* literal() const { return v_.get_if<SyntaxLiteral>(); }
+  const ExprBlock* block() const { return v_.get_if<ExprBlock>(); }
+  ExprBlock* block() { return v_.get_if<ExprBlock>(); }
+  const ExprGroup* group() const { return v_.get_if<ExprGroup>(); }
+  ExprGroup* group() { return v_.get_if<ExprGroup>(); }
   // Tokens of an expression of any other form; null for the forms above.
-  const TokenStream* verbatim() const { return std::get_if<TokenStream>(&v_); }
+  const TokenStream* verbatim() const { return v_.get_if<TokenStream>(); }
 
   void to_tokens(TokenStream& out) const;
   // Up to the end of the input (array lengths, attribute values).
@@ -519,7 +518,7 @@ struct Constraint {  // Item: Bound + Bound
 // One argument in `<...>`. A bare identifier (`N` in `Foo<N>`) reads as a type.
 class GenericArgument {
  public:
-  std::variant<Lifetime, SyntaxType, SyntaxExpr, AssocType, AssocConst, Constraint> v;
+  OneOf<Lifetime, SyntaxType, SyntaxExpr, AssocType, AssocConst, Constraint> v;
 
   GenericArgument() = default;
   GenericArgument(Lifetime arg);
@@ -530,12 +529,12 @@ class GenericArgument {
   GenericArgument(Constraint arg);
   QZ_VALUE_MEMBERS(GenericArgument);
 
-  const Lifetime* lifetime() const { return std::get_if<Lifetime>(&v); }
-  const SyntaxType* type() const { return std::get_if<SyntaxType>(&v); }
-  const SyntaxExpr* const_arg() const { return std::get_if<SyntaxExpr>(&v); }
-  const AssocType* assoc_type() const { return std::get_if<AssocType>(&v); }
-  const AssocConst* assoc_const() const { return std::get_if<AssocConst>(&v); }
-  const Constraint* constraint() const { return std::get_if<Constraint>(&v); }
+  const Lifetime* lifetime() const { return v.get_if<Lifetime>(); }
+  const SyntaxType* type() const { return v.get_if<SyntaxType>(); }
+  const SyntaxExpr* const_arg() const { return v.get_if<SyntaxExpr>(); }
+  const AssocType* assoc_type() const { return v.get_if<AssocType>(); }
+  const AssocConst* assoc_const() const { return v.get_if<AssocConst>(); }
+  const Constraint* constraint() const { return v.get_if<Constraint>(); }
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<GenericArgument> parse(ParseInput& input);
@@ -643,19 +642,19 @@ struct ConstParam {  // const N: usize = 3
 
 class GenericParam {
  public:
-  std::variant<LifetimeParam, TypeParam, ConstParam> v;
+  OneOf<LifetimeParam, TypeParam, ConstParam> v;
 
   GenericParam(LifetimeParam p) : v(std::move(p)) {}
   GenericParam(TypeParam p) : v(std::move(p)) {}
   GenericParam(ConstParam p) : v(std::move(p)) {}
   QZ_VALUE_MEMBERS(GenericParam);
 
-  const LifetimeParam* lifetime() const { return std::get_if<LifetimeParam>(&v); }
-  LifetimeParam* lifetime() { return std::get_if<LifetimeParam>(&v); }
-  const TypeParam* type() const { return std::get_if<TypeParam>(&v); }
-  TypeParam* type() { return std::get_if<TypeParam>(&v); }
-  const ConstParam* const_param() const { return std::get_if<ConstParam>(&v); }
-  ConstParam* const_param() { return std::get_if<ConstParam>(&v); }
+  const LifetimeParam* lifetime() const { return v.get_if<LifetimeParam>(); }
+  LifetimeParam* lifetime() { return v.get_if<LifetimeParam>(); }
+  const TypeParam* type() const { return v.get_if<TypeParam>(); }
+  TypeParam* type() { return v.get_if<TypeParam>(); }
+  const ConstParam* const_param() const { return v.get_if<ConstParam>(); }
+  ConstParam* const_param() { return v.get_if<ConstParam>(); }
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<GenericParam> parse(ParseInput& input);
@@ -678,16 +677,16 @@ struct PredicateType {  // for<'a> T: Bound + 'a
 
 class WherePredicate {
  public:
-  std::variant<PredicateType, PredicateLifetime> v;
+  OneOf<PredicateType, PredicateLifetime> v;
 
   WherePredicate(PredicateType p) : v(std::move(p)) {}
   WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
   QZ_VALUE_MEMBERS(WherePredicate);
 
-  const PredicateType* type() const { return std::get_if<PredicateType>(&v); }
-  PredicateType* type() { return std::get_if<PredicateType>(&v); }
-  const PredicateLifetime* lifetime() const { return std::get_if<PredicateLifetime>(&v); }
-  PredicateLifetime* lifetime() { return std::get_if<PredicateLifetime>(&v); }
+  const PredicateType* type() const { return v.get_if<PredicateType>(); }
+  PredicateType* type() { return v.get_if<PredicateType>(); }
+  const PredicateLifetime* lifetime() const { return v.get_if<PredicateLifetime>(); }
+  PredicateLifetime* lifetime() { return v.get_if<PredicateLifetime>(); }
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<WherePredicate> parse(ParseInput& input);

@@ -70,7 +70,7 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
-  std::visit([&](const auto& b) { b.to_tokens(out); }, v);
+  v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
 SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
@@ -192,7 +192,7 @@ struct TypePrinter {
 };
 }  // namespace
 
-void SyntaxType::to_tokens(TokenStream& out) const { std::visit(TypePrinter{out}, v_); }
+void SyntaxType::to_tokens(TokenStream& out) const { v_.visit(TypePrinter{out}); }
 
 // ---------------------------------------------------------------- parsing types
 

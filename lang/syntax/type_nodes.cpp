@@ -18,21 +18,21 @@ bool operator==(const TypeMacro& a, const TypeMacro& b) {
 
 SyntaxType::SyntaxType() : v_(TypeVerbatim{}) {}
 SyntaxType::SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
-SyntaxType::SyntaxType(TypePath node) : v_(std::in_place_type<TypePath>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeReference node) : v_(std::in_place_type<TypeReference>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeTuple node) : v_(std::in_place_type<TypeTuple>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeSlice node) : v_(std::in_place_type<TypeSlice>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeArray node) : v_(std::in_place_type<TypeArray>, std::move(node)) {}
-SyntaxType::SyntaxType(TypePtr node) : v_(std::in_place_type<TypePtr>, std::move(node)) {}
-SyntaxType::SyntaxType(Box<TypeBareFn> node) : v_(std::in_place_type<Box<TypeBareFn>>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeTraitObject node) : v_(std::in_place_type<TypeTraitObject>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeImplTrait node) : v_(std::in_place_type<TypeImplTrait>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeParen node) : v_(std::in_place_type<TypeParen>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeGroup node) : v_(std::in_place_type<TypeGroup>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeNever node) : v_(std::in_place_type<TypeNever>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeInfer node) : v_(std::in_place_type<TypeInfer>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeMacro node) : v_(std::in_place_type<TypeMacro>, std::move(node)) {}
-SyntaxType::SyntaxType(TypeVerbatim node) : v_(std::in_place_type<TypeVerbatim>, std::move(node)) {}
+SyntaxType::SyntaxType(TypePath node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeReference node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeTuple node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeSlice node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeArray node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypePtr node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(Box<TypeBareFn> node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeTraitObject node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeImplTrait node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeParen node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeGroup node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeNever node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeInfer node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeMacro node) : v_(std::move(node)) {}
+SyntaxType::SyntaxType(TypeVerbatim node) : v_(std::move(node)) {}
 QZ_VALUE_DEFAULTS(SyntaxType);
 
 TypeParamBound::TypeParamBound(TraitBound bound) : v(std::move(bound)) {}

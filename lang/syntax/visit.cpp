@@ -9,34 +9,32 @@ namespace {
 
 template <class V, class N>
 void walk_type(V& v, N& node) {
-  std::visit(
-      [&](auto& t) {
-        using T = std::decay_t<decltype(t)>;
-        if constexpr (std::is_same_v<T, TypePath>) {
-          v.visit_type_path(t);
-        } else if constexpr (std::is_same_v<T, TypeReference>) {
-          if (t.lifetime) v.visit_lifetime(*t.lifetime);
-          v.visit_type(*t.elem);
-        } else if constexpr (std::is_same_v<T, TypeTuple>) {
-          for (auto& e : t.elems) v.visit_type(e);
-        } else if constexpr (std::is_same_v<T, TypeSlice> || std::is_same_v<T, TypePtr> ||
-                             std::is_same_v<T, TypeParen> || std::is_same_v<T, TypeGroup>) {
-          v.visit_type(*t.elem);
-        } else if constexpr (std::is_same_v<T, TypeArray>) {
-          v.visit_type(*t.elem);
-          v.visit_expr(*t.len);
-        } else if constexpr (std::is_same_v<T, Box<TypeBareFn>>) {
-          auto& f = *t;
-          if (f.lifetimes) v.visit_bound_lifetimes(*f.lifetimes);
-          for (auto& arg : f.inputs) v.visit_type(*arg.ty);
-          if (f.output.ty) v.visit_type(**f.output.ty);
-        } else if constexpr (std::is_same_v<T, TypeTraitObject> || std::is_same_v<T, TypeImplTrait>) {
-          for (auto& b : t.bounds) v.visit_type_param_bound(b);
-        } else if constexpr (std::is_same_v<T, TypeMacro>) {
-          v.visit_type_macro(t);
-        }
-      },
-      node.variant());
+  node.variant().visit([&](auto& t) {
+    using T = std::decay_t<decltype(t)>;
+    if constexpr (std::is_same_v<T, TypePath>) {
+      v.visit_type_path(t);
+    } else if constexpr (std::is_same_v<T, TypeReference>) {
+      if (t.lifetime) v.visit_lifetime(*t.lifetime);
+      v.visit_type(*t.elem);
+    } else if constexpr (std::is_same_v<T, TypeTuple>) {
+      for (auto& e : t.elems) v.visit_type(e);
+    } else if constexpr (std::is_same_v<T, TypeSlice> || std::is_same_v<T, TypePtr> ||
+                         std::is_same_v<T, TypeParen> || std::is_same_v<T, TypeGroup>) {
+      v.visit_type(*t.elem);
+    } else if constexpr (std::is_same_v<T, TypeArray>) {
+      v.visit_type(*t.elem);
+      v.visit_expr(*t.len);
+    } else if constexpr (std::is_same_v<T, Box<TypeBareFn>>) {
+      auto& f = *t;
+      if (f.lifetimes) v.visit_bound_lifetimes(*f.lifetimes);
+      for (auto& arg : f.inputs) v.visit_type(*arg.ty);
+      if (f.output.ty) v.visit_type(**f.output.ty);
+    } else if constexpr (std::is_same_v<T, TypeTraitObject> || std::is_same_v<T, TypeImplTrait>) {
+      for (auto& b : t.bounds) v.visit_type_param_bound(b);
+    } else if constexpr (std::is_same_v<T, TypeMacro>) {
+      v.visit_type_macro(t);
+    }
+  });
 }
 
 template <class V, class N>
@@ -71,28 +69,26 @@ void walk_path_arguments(V& v, N& node) {
 
 template <class V, class N>
 void walk_generic_argument(V& v, N& node) {
-  std::visit(
-      [&](auto& a) {
-        using T = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<T, Lifetime>) {
-          v.visit_lifetime(a);
-        } else if constexpr (std::is_same_v<T, SyntaxType>) {
-          v.visit_type(a);
-        } else if constexpr (std::is_same_v<T, SyntaxExpr>) {
-          v.visit_expr(a);
-        } else {
-          if (a.generics)
-            for (auto& arg : a.generics->args) v.visit_generic_argument(arg);
-          if constexpr (std::is_same_v<T, AssocType>) {
-            v.visit_type(a.ty);
-          } else if constexpr (std::is_same_v<T, AssocConst>) {
-            v.visit_expr(a.value);
-          } else {
-            for (auto& b : a.bounds) v.visit_type_param_bound(b);
-          }
-        }
-      },
-      node.v);
+  node.v.visit([&](auto& a) {
+    using T = std::decay_t<decltype(a)>;
+    if constexpr (std::is_same_v<T, Lifetime>) {
+      v.visit_lifetime(a);
+    } else if constexpr (std::is_same_v<T, SyntaxType>) {
+      v.visit_type(a);
+    } else if constexpr (std::is_same_v<T, SyntaxExpr>) {
+      v.visit_expr(a);
+    } else {
+      if (a.generics)
+        for (auto& arg : a.generics->args) v.visit_generic_argument(arg);
+      if constexpr (std::is_same_v<T, AssocType>) {
+        v.visit_type(a.ty);
+      } else if constexpr (std::is_same_v<T, AssocConst>) {
+        v.visit_expr(a.value);
+      } else {
+        for (auto& b : a.bounds) v.visit_type_param_bound(b);
+      }
+    }
+  });
 }
 
 template <class V, class N>
