@@ -3,9 +3,10 @@
 //! that the bridge links. Needs no CMake: the sources are combined into as
 //! many units as there are job slots, five sources at least to a unit (each
 //! unit parses the headers once, which costs more than most sources
-//! themselves), the units are compiled in parallel here, and a unit is
-//! recompiled only when a file it includes has changed since its object
-//! was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
+//! themselves), balanced by the sources' measured costs
+//! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
+//! unit is recompiled only when a file it includes has changed since its
+//! object was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
 //! below.
 //!
 //! Written for the `rust-version` of the manifest (1.63: no let-else, no
@@ -32,6 +33,7 @@ fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     println!("cargo:rerun-if-changed=bridge/build.rs");
+    println!("cargo:rerun-if-changed=bridge/unit-costs.txt");
     println!("cargo:rerun-if-changed=lang");
     println!("cargo:rerun-if-changed=src");
     println!("cargo:rerun-if-env-changed=CXX");
@@ -214,7 +216,7 @@ fn job_slots() -> usize {
 }
 
 // One unit per job slot, but no fewer than five sources to a unit: each
-// unit parses the headers again (about a second), and past that point one
+// unit parses the headers again (about 0.6 s), and past that point one
 // more unit costs more time than it saves, on 15 cores as on 4.
 // QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
 // large as the source count compiles each alone).
@@ -225,29 +227,42 @@ fn unit_count(sources: usize) -> usize {
     wanted.unwrap_or_else(|| job_slots().min(sources / SOURCES_PER_UNIT)).clamp(1, sources.max(1))
 }
 
-// What a source costs to compile, roughly, in milliseconds at -O2: a fit
-// to measured compile times of the sources alone, by their statements
-// (semicolons) and the bytes of the project headers they reach, whose
-// templates and node types each including unit instantiates again. Bytes of
-// the source itself would mislead: the lexer and the Unicode tables are
-// large but cheap.
-fn weight(root: &Path, src: &Path) -> u64 {
-    fn reach(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) {
+// What a source costs to compile beyond its headers, in ms at -O2: as
+// measured in bridge/unit-costs.txt (tools/unit_costs.py), else estimated
+// from its statements (semicolons), which cost several times more where
+// the code works on the syntax tree's nodes. Bytes would mislead: the lexer
+// and the Unicode tables are large but cheap.
+fn weight(root: &Path, src: &Path, measured: &[(String, u64)]) -> u64 {
+    let rel = src.strip_prefix(root).unwrap_or(src).to_string_lossy().replace('\\', "/");
+    if let Some((_, ms)) = measured.iter().find(|(path, _)| *path == rel) {
+        return *ms;
+    }
+    fn reaches_tree(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) -> bool {
+        if file.ends_with("lang/syntax/tree.hpp") {
+            return true;
+        }
         if seen.iter().any(|f| f == file) {
-            return;
+            return false;
         }
         seen.push(file.to_path_buf());
         let text = fs::read_to_string(file).unwrap_or_default();
-        for inc in text.lines().filter_map(|l| l.trim_start().strip_prefix("#include \"")?.split('"').next()) {
-            reach(root, &root.join(inc), seen);
-        }
+        text.lines()
+            .filter_map(|l| l.trim_start().strip_prefix("#include \"")?.split('"').next())
+            .any(|inc| reaches_tree(root, &root.join(inc), seen))
     }
-    let mut seen = Vec::new();
-    reach(root, src, &mut seen);
-    let header_bytes: u64 =
-        seen.iter().skip(1).filter_map(|h| fs::metadata(h).ok()).map(|m| m.len()).sum();
     let statements = fs::read(src).map(|text| text.iter().filter(|&&b| b == b';').count() as u64).unwrap_or(0);
-    (6 * statements + header_bytes * 17 / 1000).saturating_sub(450).max(50)
+    if reaches_tree(root, src, &mut Vec::new()) { 300 + statements * 9 } else { statements * 5 / 2 }
+}
+
+fn measured_costs(root: &Path) -> Vec<(String, u64)> {
+    let text = fs::read_to_string(root.join("bridge/unit-costs.txt")).unwrap_or_default();
+    text.lines()
+        .filter(|l| !l.starts_with('#'))
+        .filter_map(|l| {
+            let mut words = l.split_whitespace();
+            Some((words.next()?.to_string(), words.next()?.parse().ok()?))
+        })
+        .collect()
 }
 
 // Splits the sources into `count` units of about equal weight (heaviest
@@ -256,7 +271,8 @@ fn weight(root: &Path, src: &Path) -> u64 {
 // part of the one-unit build CMake checks. A file is rewritten only when
 // its text changes, which keeps its object up to date otherwise.
 fn combine(root: &Path, sources: &[PathBuf], dir: &Path, count: usize) -> Vec<PathBuf> {
-    let weights: Vec<u64> = sources.iter().map(|src| weight(root, src)).collect();
+    let measured = measured_costs(root);
+    let weights: Vec<u64> = sources.iter().map(|src| weight(root, src, &measured)).collect();
     let mut heaviest: Vec<usize> = (0..sources.len()).collect();
     heaviest.sort_by_key(|&i| std::cmp::Reverse(weights[i]));
     let mut groups: Vec<(u64, Vec<usize>)> = vec![(0, Vec::new()); count];
