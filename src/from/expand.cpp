@@ -28,6 +28,15 @@ struct TypeRef {
   void to_tokens(TokenStream& out) const { ty->to_tokens(out); }
 };
 
+// An element callback over a local lambda, which outlives the call.
+template <class F>
+Expansion::Element element(const F& f) {
+  return {[](const void* context, const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+            return (*static_cast<const F*>(context))(name, ty, index);
+          },
+          &f};
+}
+
 }  // namespace
 
 // The generated code's pieces, lexed once per derive call and expanded once
@@ -110,7 +119,7 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   std::size_t i = 0;
   for (const lang::FieldDefinition& field : *fields) {
     const Ident* name = field.ident ? &*field.ident : nullptr;
-    elements.append(element(name, field.ty, lone ? std::nullopt : std::optional<std::size_t>(i)));
+    elements.append(element.call(element.context, name, field.ty, lone ? std::nullopt : std::optional<std::size_t>(i)));
     ++i;
   }
   const auto delimiter = fields->is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis;
@@ -141,22 +150,24 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::vector<TypeRef> types;
     types.reserve(fields->size());
     for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
-    TokenStream init = expand_fields([&t](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
+    const auto plain = [&t](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
       TokenStream out = t.member(name, index);
       t.comma.expand_into(out);
       return out;
-    });
+    };
+    TokenStream init = expand_fields(element(plain));
     return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
   }
 
   if (attrs->is<Forward>()) {
     std::vector<Ident> params;
     std::vector<const SyntaxType*> types;
-    TokenStream init = expand_fields([&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+    const auto forwarded = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
       params.push_back(lang::format_identifier("__FromT" + std::to_string(params.size())));
       types.push_back(&ty);
       return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
-    });
+    };
+    TokenStream init = expand_fields(element(forwarded));
     lang::ItemGenerics extended = *generics;
     if (!params.empty()) {
       const ForwardPredicates predicates;
@@ -177,9 +188,10 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::span<const SyntaxType> sources =
         fields->size() == 1 ? std::span<const SyntaxType>(&listed, 1) : yielded;
     std::size_t k = 0;
-    TokenStream init = expand_fields([&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+    const auto converted = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
       return t.conversion(name, ty, lang::to_token_stream(sources[k++]), index);
-    });
+    };
+    TokenStream init = expand_fields(element(converted));
     out.append(impl_block(parts, lang::to_token_stream(listed), init));
   }
   return out;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -35,8 +34,13 @@ struct Expansion {
 
   // One initialiser element: (field name or null, field type, index or
   // none) to its tokens, ending with a comma.
-  using Element =
-      std::function<lang::TokenStream(const lang::Ident*, const lang::SyntaxType&, std::optional<std::size_t>)>;
+  // A plain function and its context, not std::function: each derive
+  // call site would compile a whole wrapper.
+  struct Element {
+    lang::TokenStream (*call)(const void* context, const lang::Ident*, const lang::SyntaxType&,
+                              std::optional<std::size_t>);
+    const void* context;
+  };
 
   // What follows the constructor path: nothing for a unit field list, else
   // the elements in the field list's own braces or parentheses (their
