@@ -8,6 +8,7 @@
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
 #include "src/lib.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::ffi {
 
@@ -65,7 +66,7 @@ class Reader {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw std::invalid_argument("malformed token buffer at byte " + std::to_string(pos_) + ": " + what);
+    throw std::invalid_argument(utils::concat({"malformed token buffer at byte ", std::to_string(pos_), ": ", what}));
   }
 
  private:
@@ -461,7 +462,7 @@ std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_v
   // keeps that from escaping too.
   try {
     try {
-      if (!entry) throw lang::Panic("quenzel-derive has no derive named `" + std::string(trait_name) + "`");
+      if (!entry) throw lang::Panic(utils::concat({"quenzel-derive has no derive named `", trait_name, "`"}));
       const lang::TokenStream tokens = decode(input);
       result = plain ? encode(entry(tokens)) : encode_answer(entry(tokens), tokens);
     } catch (const lang::Panic& p) {

@@ -17,6 +17,7 @@
 #include "src/output.hpp"
 #include "src/try_unwrap/expand.hpp"
 #include "src/unwrap/expand.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel {
 
@@ -48,7 +49,7 @@ constexpr std::array<Registration, 18> kRegistrations{{
 template <auto expand>
 lang::TokenStream run(const lang::TokenStream& input, std::string_view trait_name) {
   lang::SyntaxResult<lang::ItemDefinition> item = lang::parse_item(input);
-  if (!item) lang::panic("called `Result::unwrap()` on an `Err` value: " + item.error().debug());
+  if (!item) lang::panic(utils::concat({"called `Result::unwrap()` on an `Err` value: ", item.error().debug()}));
   return Output::process(expand(*item, trait_name));
 }
 

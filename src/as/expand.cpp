@@ -6,6 +6,7 @@
 #include "lang/quote.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/generics_search.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::as {
 
@@ -120,7 +121,7 @@ namespace {
 
 // "`#[name(...)]` ..." with the attribute name filled in.
 std::string attribute_message(const Ident& name, const std::string& inner, const std::string& rest) {
-  return "`#[" + name.text() + inner + "]` " + rest;
+  return utils::concat({"`#[", name.text(), inner, "]` ", rest});
 }
 
 }  // namespace
@@ -129,9 +130,11 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
   const Ident& name = context.method_ident;
 
   if (const auto* data = input.data.as_enum())
-    return SyntaxError(data->enum_kw.span(), "`" + context.trait_ident.text() + "` cannot be derived for enums");
+    return SyntaxError(data->enum_kw.span(),
+                       utils::concat({"`", context.trait_ident.text(), "` cannot be derived for enums"}));
   if (const auto* data = input.data.as_union())
-    return SyntaxError(data->union_kw.span(), "`" + context.trait_ident.text() + "` cannot be derived for unions");
+    return SyntaxError(data->union_kw.span(),
+                       utils::concat({"`", context.trait_ident.text(), "` cannot be derived for unions"}));
 
   const lang::DataStruct& data = *input.data.as_struct();
   const lang::FieldList& fields = data.fields;
@@ -176,9 +179,9 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
     }
     if (!only_skips && first_skip)
       return SyntaxError(first_skip->span(),
-                         attribute_message(name, "(" + std::string((*first_skip)->get<Skip>()->name()) + ")",
-                                           "cannot be used in the same struct with other `#[" + name.text() +
-                                               "(...)]` attributes"));
+                         attribute_message(name, utils::concat({"(", (*first_skip)->get<Skip>()->name(), ")"}),
+                                           utils::concat({"cannot be used in the same struct with other `#[",
+                                                          name.text(), "(...)]` attributes"})));
     values.reserve(fields.size());
     std::size_t index = 0;
     for (const lang::FieldDefinition& field : fields) {

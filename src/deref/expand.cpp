@@ -8,6 +8,7 @@
 #include "lang/quote.hpp"
 #include "src/utils/fields.hpp"
 #include "src/utils/state.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::deref {
 
@@ -72,7 +73,7 @@ SyntaxResult<TokenStream> expand_with(const lang::ItemDefinition& input, std::st
     case lang::ItemData::Union:
       break;
   }
-  lang::panic("only structs and enums can use `derive(" + std::string(trait_name) + ")`");
+  lang::panic(utils::concat({"only structs and enums can use `derive(", trait_name, ")`"}));
 }
 
 SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, std::string_view trait_name,
@@ -124,8 +125,9 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
   }
   // There is no field to take the target type from.
   if (!f.is_mut && !target)
-    return lang::SyntaxError(input.ident.span(), "derive(" + std::string(trait_name) +
-                                                     ") needs at least one enabled variant to take its target from");
+    return lang::SyntaxError(input.ident.span(), utils::concat({"derive(", trait_name,
+                                                                   ") needs at least one enabled variant to take its "
+                                                                   "target from"}));
   const lang::ItemGenerics generics =
       predicates.empty()
           ? input.generics

@@ -4,6 +4,7 @@
 
 #include "lang/syntax/lit.hpp"
 #include "src/fmt/fmt.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::fmt {
 
@@ -32,7 +33,7 @@ SyntaxResult<void> BoundsAttribute::check_legacy_fmt(const ParseInput& input) {
   if (!lit) return {};
   std::optional<lang::SyntaxStringLiteral> s = lit->as_string();
   if (!s) return {};
-  return SyntaxError(input.span(), "legacy syntax, use `bound(" + s->value() + ")` instead");
+  return SyntaxError(input.span(), utils::concat({"legacy syntax, use `bound(", s->value(), ")` instead"}));
 }
 
 SyntaxResult<BoundsAttribute> BoundsAttribute::parse(ParseInput& input) {
@@ -74,7 +75,8 @@ SyntaxResult<Spanning<ContainerAttributes>> ContainerAttributes::merge_attrs(Spa
                                                                           Spanning<ContainerAttributes> next,
                                                                           const lang::Ident& name) {
   if (prev->fmt && next->fmt)
-    return SyntaxError(next.span(), "multiple `#[" + name.text() + "(\"...\", ...)]` attributes aren't allowed");
+    return SyntaxError(next.span(),
+                       utils::concat({"multiple `#[", name.text(), "(\"...\", ...)]` attributes aren't allowed"}));
   const lang::Span span = prev.span().join(next.span());
   ContainerAttributes merged = std::move(prev).into_inner();
   ContainerAttributes later = std::move(next).into_inner();

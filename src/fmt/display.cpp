@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lang/quote.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::fmt {
 
@@ -92,7 +93,8 @@ SyntaxResult<Spanning<ContainerAttributes>> ContainerAttributes::merge_attrs(Spa
                                                                           const Ident& name) {
   if (prev->rename_all && next->rename_all)
     return SyntaxError(next.span(),
-                       "multiple `#[" + name.text() + "(rename_all=\"...\")]` attributes aren't allowed");
+                       utils::concat({"multiple `#[", name.text(),
+                                      "(rename_all=\"...\")]` attributes aren't allowed"}));
   const lang::Span prev_span = prev.span(), next_span = next.span();
   ContainerAttributes merged = std::move(prev).into_inner();
   ContainerAttributes later = std::move(next).into_inner();
@@ -181,7 +183,7 @@ TokenStream format_body(const FmtAttribute& format, const lang::FieldList& field
 }
 
 std::string attribute_message(std::string_view attribute, std::string_view before, std::string_view after) {
-  return std::string(before) + "`#[" + std::string(attribute) + "(\"...\", ...)]`" + std::string(after);
+  return utils::concat({before, "`#[", attribute, "(\"...\", ...)]`", after});
 }
 
 }  // namespace
@@ -313,10 +315,12 @@ SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx
     ContainerAttributes attrs = parsed ? std::move(*parsed).into_inner() : ContainerAttributes{};
 
     if (!attrs.common.fmt && variant.fields.empty() && cx.attr_name.text() != "display") {
-      const std::string use = "implicit formatting of unit enum variant is supported only for `Display` macro, use `#[" +
-                              cx.attr_name.text() + "(\"...\")]` to explicitly specify the formatting on every variant";
-      if (!shared) return SyntaxError::over(data.variants, use + " or the enum");
-      if (shared->contains_arg("_variant")) return SyntaxError::spanned(variant, use + " when using `{_variant}`");
+      const std::string_view use[] = {
+          "implicit formatting of unit enum variant is supported only for `Display` macro, use `#[",
+          cx.attr_name.text(), "(\"...\")]` to explicitly specify the formatting on every variant"};
+      if (!shared) return SyntaxError::over(data.variants, utils::concat({use[0], use[1], use[2], " or the enum"}));
+      if (shared->contains_arg("_variant"))
+        return SyntaxError::spanned(variant, utils::concat({use[0], use[1], use[2], " when using `{_variant}`"}));
     }
     if (!attrs.rename_all && cx.attrs.rename_all) attrs.rename_all = cx.attrs.rename_all;
 

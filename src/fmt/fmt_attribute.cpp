@@ -7,6 +7,7 @@
 #include "lang/unicode.hpp"
 #include "src/fmt/fmt.hpp"
 #include "src/fmt/parsing.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::fmt {
 
@@ -97,7 +98,7 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
     if (!lang::Comma::parse(fork)) return {};
   }
   if (!any) return {};
-  return SyntaxError(input.span(), "legacy syntax, remove `fmt =` and use `" + joined + "` instead");
+  return SyntaxError(input.span(), utils::concat({"legacy syntax, remove `fmt =` and use `", joined, "` instead"}));
 }
 
 // ---------------------------------------------------------------- placeholders

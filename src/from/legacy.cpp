@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "src/utils/polyfill.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::from {
 
@@ -54,7 +55,7 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
     if (i) text += ", ";
     text += parts[i];
   }
-  return lang::SyntaxError(span, "legacy syntax, remove `types` and use `" + text + "` instead");
+  return lang::SyntaxError(span, utils::concat({"legacy syntax, remove `types` and use `", text, "` instead"}));
 }
 
 }  // namespace quenzel::from

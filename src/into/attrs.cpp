@@ -1,4 +1,5 @@
 #include "src/into/attrs.hpp"
+#include "src/utils/text.hpp"
 
 #include <string>
 
@@ -66,9 +67,9 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
   if (has_kind && first_bare) {
     const std::string text = lang::to_string(*first_bare);
     return SyntaxError::over(*first_bare,
-                                "mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not allowed, "
-                                "try wrapping this type into `owned(" +
-                                    text + "), ref(" + text + "), ref_mut(" + text + ")`");
+                             utils::concat({"mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not "
+                                            "allowed, try wrapping this type into `owned(",
+                                            text, "), ref(", text, "), ref_mut(", text, ")`"}));
   }
   return out;
 }

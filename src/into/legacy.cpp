@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/utils/polyfill.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::into {
 
@@ -81,7 +82,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
   if (!non_empty(top) && !non_empty(kinds[0]) && !non_empty(kinds[1]) && !non_empty(kinds[2])) return {};
 
   if (!kinds[0] && !kinds[1] && !kinds[2])
-    return lang::SyntaxError(span, "legacy syntax, remove `types` and use `" + join(*top) + "` instead");
+    return lang::SyntaxError(span, utils::concat({"legacy syntax, remove `types` and use `", join(*top), "` instead"}));
 
   const std::size_t n = fields.size();
   std::optional<std::string> fields_text;
@@ -112,7 +113,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
     if (fields_text) parts.push_back(*fields_text);
     suggestions.push_back(std::string(kKinds[k]) + "(" + join(parts) + ")");
   }
-  return lang::SyntaxError(span, "legacy syntax, use `" + join(suggestions) + "` instead");
+  return lang::SyntaxError(span, utils::concat({"legacy syntax, use `", join(suggestions), "` instead"}));
 }
 
 }  // namespace quenzel::into

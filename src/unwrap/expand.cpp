@@ -5,6 +5,7 @@
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
 #include "src/utils/state.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::unwrap {
 
@@ -33,8 +34,9 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
   const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
   for (const utils::State& vs : state.variant_states) {
     const Ident& v = vs.variant->ident;
-    const std::string message = "called `" + enum_ident.text() + "::" + method.text() + "()` on a `" +
-                                enum_ident.text() + "::" + v.text() + "` value";
+    const std::string message = utils::concat(
+        {"called `", enum_ident.text(), "::", method.text(), "()` on a `", enum_ident.text(), "::", v.text(),
+         "` value"});
     arms.push_back(arm.expand(
         {{"e", enum_ident}, {"v", v}, {"rest", utils::rest_pattern(vs.variant->fields)}, {"message", message}}));
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/utils/polyfill.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils {
 
@@ -60,7 +61,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
     return SyntaxError::over(
-        item, "Attribute parameter not supported. Supported attribute parameters are: " + joined(allowed));
+        item, concat({"Attribute parameter not supported. Supported attribute parameters are: ", joined(allowed)}));
   if (!wrapper) {
     if (name.is_ident("ignore")) {
       info.enabled = false;
@@ -74,7 +75,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
     info.forward = false;
     return {};
   }
-  return SyntaxError::over(name, "Attribute doesn't support parameter `" + lang::to_string(name) + "` here");
+  return SyntaxError::over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
 }
 
 SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
@@ -89,13 +90,15 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   }
   if (!is_allowed(name, allowed))
     return SyntaxError::over(
-        item, "Attribute nested parameter not supported. Supported attribute parameters are: " + joined(allowed));
+        item,
+        concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", joined(allowed)}));
   if (const Flag* f = find_flag(name); f && f->takes_list && !wrapper) {
     info.*(f->flag) = true;
     QZ_TRY(items, list.parse_args_with(parse_items));
     return parse_punctuated_nested_meta(info, items, allowed, f->name);
   }
-  return SyntaxError::over(item, "Attribute doesn't support nested parameter `" + lang::to_string(name) + "` here");
+  return SyntaxError::over(item,
+                           concat({"Attribute doesn't support nested parameter `", lang::to_string(name), "` here"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
 #include "src/utils/fields.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils {
 
@@ -100,7 +101,7 @@ SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::s
     state.variants.reserve(data->variants.size());
     for (const VariantDefinition& v : data->variants) state.variants.push_back(&v);
   } else {
-    lang::panic("cannot derive(" + std::string(trait_name) + ") for union");
+    lang::panic(concat({"cannot derive(", trait_name, ") for union"}));
   }
 
   MetaInfo own;
@@ -290,9 +291,8 @@ TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, con
 }
 
 void panic_one_field(std::string_view trait_name, std::string_view trait_attr) {
-  const std::string attr(trait_attr);
-  lang::panic("derive(" + std::string(trait_name) + ") only works when forwarding to a single field. Try putting #[" +
-              attr + "] or #[" + attr + "(ignore)] on the fields in the struct");
+  lang::panic(concat({"derive(", trait_name, ") only works when forwarding to a single field. Try putting #[",
+                      trait_attr, "] or #[", trait_attr, "(ignore)] on the fields in the struct"}));
 }
 
 lang::ItemGenerics add_extra_where_clauses(const lang::ItemGenerics& generics, const TokenStream& where_tokens) {

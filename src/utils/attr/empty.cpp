@@ -1,4 +1,5 @@
 #include "src/utils/attr/empty.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils::attr::empty {
 
@@ -9,7 +10,7 @@ SyntaxResult<Empty> Empty::parse_bare(const SyntaxAttribute& attr) {
 }
 
 SyntaxResult<Spanning<Empty>> Empty::merge_attrs(Spanning<Empty>, Spanning<Empty> next, const Ident& name) {
-  return SyntaxError(next.span(), "only single `#[" + name.text() + "]` attribute is allowed here");
+  return SyntaxError(next.span(), concat({"only single `#[", name.text(), "]` attribute is allowed here"}));
 }
 
 }  // namespace quenzel::utils::attr::empty

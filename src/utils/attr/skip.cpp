@@ -1,5 +1,7 @@
 #include "src/utils/attr/skip.hpp"
 
+#include "src/utils/text.hpp"
+
 namespace quenzel::utils::attr::skip {
 
 SyntaxResult<Skip> Skip::parse(ParseInput& input) {
@@ -12,7 +14,7 @@ SyntaxResult<Skip> Skip::parse(ParseInput& input) {
 SyntaxResult<Spanning<Skip>> Skip::merge_attrs(Spanning<Skip>, Spanning<Skip> next, const Ident& name) {
   const std::string& n = name.text();
   return SyntaxError(next.span(),
-                     "only single `#[" + n + "(skip)]`/`#[" + n + "(ignore)]` attribute is allowed here");
+                     concat({"only single `#[", n, "(skip)]`/`#[", n, "(ignore)]` attribute is allowed here"}));
 }
 
 }  // namespace quenzel::utils::attr::skip

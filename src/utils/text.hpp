@@ -1,0 +1,14 @@
+// Messages joined from pieces in one out-of-line call: they are built only on
+// error paths, where an inlined chain of std::string additions costs much
+// code at every site for no speed.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace quenzel::utils {
+
+std::string concat(std::initializer_list<std::string_view> parts);
+
+}  // namespace quenzel::utils
