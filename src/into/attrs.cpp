@@ -1,7 +1,8 @@
 #include "src/into/attrs.hpp"
-#include "src/utils/text.hpp"
 
 #include <string>
+
+#include "src/utils/text.hpp"
 
 namespace quenzel::into {
 
@@ -9,6 +10,11 @@ using lang::ParseInput;
 using lang::SyntaxError;
 using lang::SyntaxResult;
 using lang::SyntaxType;
+
+ConversionsAttribute::ConversionsAttribute() = default;
+QZ_VALUE_DEFAULTS(ConversionsAttribute);
+FieldAttribute::FieldAttribute() = default;
+QZ_VALUE_DEFAULTS(FieldAttribute);
 
 ConversionsAttribute ConversionsAttribute::default_value() {
   ConversionsAttribute value;

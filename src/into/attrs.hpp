@@ -27,6 +27,10 @@ struct Conversions {
 struct ConversionsAttribute : utils::attr::ParseMultiple<ConversionsAttribute> {
   Conversions owned, ref_, ref_mut;
 
+  // Out of line: the three type lists are moved and dropped in many places.
+  ConversionsAttribute();
+  QZ_VALUE_MEMBERS(ConversionsAttribute);
+
   // A bare `#[into]`: owned, into the tuple of the fields' types.
   static ConversionsAttribute default_value();
   static ConversionsAttribute from(Either<Empty, ConversionsAttribute> value);
@@ -50,6 +54,9 @@ struct ConversionsAttribute : utils::attr::ParseMultiple<ConversionsAttribute> {
 struct FieldAttribute : utils::attr::ParseMultiple<FieldAttribute> {
   std::optional<Skip> skip;
   std::optional<ConversionsAttribute> conversions;
+
+  FieldAttribute();
+  QZ_VALUE_MEMBERS(FieldAttribute);
 
   static FieldAttribute from(Either<Skip, Either<Empty, ConversionsAttribute>> value);
 
