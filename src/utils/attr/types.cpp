@@ -2,6 +2,10 @@
 
 namespace quenzel::utils::attr::types {
 
+Types::Types() = default;
+Types::Types(lang::SeparatedList<lang::SyntaxType> list) : types(std::move(list)) {}
+QZ_VALUE_DEFAULTS(Types);
+
 SyntaxResult<Types> Types::parse(ParseInput& input) {
   QZ_TRY(list, lang::SeparatedList<lang::SyntaxType>::parse_terminated(input));
   return Types(std::move(list));

@@ -8,8 +8,11 @@ namespace quenzel::utils::attr::types {
 struct Types : ParseMultiple<Types> {
   lang::SeparatedList<lang::SyntaxType> types;
 
-  Types() = default;
-  explicit Types(lang::SeparatedList<lang::SyntaxType> list) : types(std::move(list)) {}
+  // Out of line: the list is moved and dropped wherever a kind holding
+  // Types is.
+  Types();
+  explicit Types(lang::SeparatedList<lang::SyntaxType> list);
+  QZ_VALUE_MEMBERS(Types);
 
   // Types in the full grammar up to the end of the list, a trailing comma
   // allowed; malformed input fails with the syntax facility's messages.
