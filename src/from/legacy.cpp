@@ -13,12 +13,7 @@ namespace {
 // "(x, x)" for each of several fields, `x` alone for one field or none.
 std::string per_field(std::string text, std::size_t fields) {
   if (fields <= 1) return text;
-  std::string out = "(";
-  for (std::size_t i = 0; i < fields; ++i) {
-    if (i) out += ", ";
-    out += text;
-  }
-  return out + ")";
+  return utils::concat({"(", utils::join(std::vector<std::string>(fields, text)), ")"});
 }
 
 }  // namespace
@@ -43,19 +38,12 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
     parts.push_back(per_field(std::move(text), fields.size()));
   }
   if (!fields.empty()) {
-    std::string types;
-    for (const lang::FieldDefinition& field : fields) {
-      if (!types.empty()) types += ", ";
-      types += lang::to_string(field.ty);
-    }
-    parts.push_back(fields.size() == 1 ? types : "(" + types + ")");
+    std::vector<std::string> types;
+    for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
+    parts.push_back(fields.size() == 1 ? std::move(types[0]) : utils::concat({"(", utils::join(types), ")"}));
   }
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) text += ", ";
-    text += parts[i];
-  }
-  return lang::SyntaxError(span, utils::concat({"legacy syntax, remove `types` and use `", text, "` instead"}));
+  return lang::SyntaxError(span,
+                           utils::concat({"legacy syntax, remove `types` and use `", utils::join(parts), "` instead"}));
 }
 
 }  // namespace quenzel::from

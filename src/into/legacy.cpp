@@ -17,15 +17,8 @@ using utils::polyfill::MetaList;
 using utils::polyfill::NestedMeta;
 
 using Texts = std::optional<std::vector<std::string>>;
-
-std::string join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += ", ";
-    out += parts[i];
-  }
-  return out;
-}
+using utils::concat;
+using utils::join;
 
 // `types(...)` into `to`; false when `list` is something else.
 bool read_types(const MetaList& list, Texts& to) {
@@ -82,7 +75,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
   if (!non_empty(top) && !non_empty(kinds[0]) && !non_empty(kinds[1]) && !non_empty(kinds[2])) return {};
 
   if (!kinds[0] && !kinds[1] && !kinds[2])
-    return lang::SyntaxError(span, utils::concat({"legacy syntax, remove `types` and use `", join(*top), "` instead"}));
+    return lang::SyntaxError(span, concat({"legacy syntax, remove `types` and use `", join(*top), "` instead"}));
 
   const std::size_t n = fields.size();
   std::optional<std::string> fields_text;
@@ -91,12 +84,12 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
   } else if (n > 1) {
     std::vector<std::string> types;
     for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
-    fields_text = "(" + join(types) + ")";
+    fields_text = concat({"(", join(types), ")"});
   }
   // With several fields a listed type stands for each of them.
   const auto per_field = [n](const std::string& text) {
     if (n < 2) return text;
-    return "(" + join(std::vector<std::string>(n, text)) + ")";
+    return concat({"(", join(std::vector<std::string>(n, text)), ")"});
   };
 
   std::vector<std::string> suggestions;
@@ -111,9 +104,9 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
     if (top)
       for (const std::string& text : *top) parts.push_back(per_field(text));
     if (fields_text) parts.push_back(*fields_text);
-    suggestions.push_back(std::string(kKinds[k]) + "(" + join(parts) + ")");
+    suggestions.push_back(concat({kKinds[k], "(", join(parts), ")"}));
   }
-  return lang::SyntaxError(span, utils::concat({"legacy syntax, use `", join(suggestions), "` instead"}));
+  return lang::SyntaxError(span, concat({"legacy syntax, use `", join(suggestions), "` instead"}));
 }
 
 }  // namespace quenzel::into

@@ -1,7 +1,8 @@
 #include "src/utils/fields_ext.hpp"
-#include "src/utils/text.hpp"
 
 #include <string>
+
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils::fields_ext {
 

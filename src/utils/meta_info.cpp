@@ -27,15 +27,6 @@ bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string
   return false;
 }
 
-std::string joined(std::span<const std::string_view> allowed) {
-  std::string out;
-  for (std::string_view a : allowed) {
-    if (!out.empty()) out += ", ";
-    out += a;
-  }
-  return out;
-}
-
 SyntaxResult<MetaItems> parse_items(lang::ParseInput& input) { return MetaItems::parse_terminated(input); }
 
 // The names that set a flag to true, alone at the top of the list; the last
@@ -61,7 +52,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
     return SyntaxError::over(
-        item, concat({"Attribute parameter not supported. Supported attribute parameters are: ", joined(allowed)}));
+        item, concat({"Attribute parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (!wrapper) {
     if (name.is_ident("ignore")) {
       info.enabled = false;
@@ -91,7 +82,7 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   if (!is_allowed(name, allowed))
     return SyntaxError::over(
         item,
-        concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", joined(allowed)}));
+        concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (const Flag* f = find_flag(name); f && f->takes_list && !wrapper) {
     info.*(f->flag) = true;
     QZ_TRY(items, list.parse_args_with(parse_items));

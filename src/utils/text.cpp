@@ -11,4 +11,21 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+namespace {
+
+template <class Text>
+std::string join_texts(std::span<const Text> parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string join(std::span<const std::string> parts) { return join_texts(parts); }
+std::string join(std::span<const std::string_view> parts) { return join_texts(parts); }
+
 }  // namespace quenzel::utils

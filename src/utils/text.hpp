@@ -4,11 +4,16 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace quenzel::utils {
 
 std::string concat(std::initializer_list<std::string_view> parts);
+
+// The parts with ", " between them.
+std::string join(std::span<const std::string> parts);
+std::string join(std::span<const std::string_view> parts);
 
 }  // namespace quenzel::utils
