@@ -110,6 +110,26 @@ class ForwardPredicates {
   lang::TypeParamBound bound_;
 };
 
+// What every impl of one record shares.
+struct ImplHead {
+  const Templates& t;
+  const Ident& ident;
+  const lang::TypeGenerics& type_generics;
+  const TokenStream& path;
+};
+
+// One `From` impl; out of line, as each kind of record makes its own.
+TokenStream make_impl(const ImplHead& head, const ImplParts& parts, const TokenStream& source,
+                      const TokenStream& init) {
+  return head.t.impl.expand({{"ig", parts.impl_generics},
+                             {"source", source},
+                             {"ident", head.ident},
+                             {"tg", head.type_generics},
+                             {"where_clause", parts.where_clause},
+                             {"path", head.path},
+                             {"init", init}});
+}
+
 }  // namespace
 
 TokenStream Expansion::expand_fields(const Element& element) const {
@@ -136,14 +156,9 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const TokenStream path =
       variant ? t.variant_path.expand({{"ident", *ident}, {"variant", *variant}}) : lang::to_token_stream(*ident);
   const lang::TypeGenerics type_generics = generics->split_for_impl().type_generics;
-  auto impl_block = [&](const ImplParts& parts, const TokenStream& source, const TokenStream& init) {
-    return t.impl.expand({{"ig", parts.impl_generics},
-                          {"source", source},
-                          {"ident", *ident},
-                          {"tg", type_generics},
-                          {"where_clause", parts.where_clause},
-                          {"path", path},
-                          {"init", init}});
+  const ImplHead head{t, *ident, type_generics, path};
+  const auto impl_block = [&head](const ImplParts& parts, const TokenStream& source, const TokenStream& init) {
+    return make_impl(head, parts, source, init);
   };
 
   if (!attrs || attrs->is<Empty>()) {
