@@ -5,7 +5,7 @@
 
 #include "lang/quote.hpp"
 #include "src/from/legacy.hpp"
-#include "src/utils/attr/conversion.hpp"
+#include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/fields_ext.hpp"
 
 namespace quenzel::from {

@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "lang/syntax/item.hpp"
-#include "src/utils/attr/field_conversion.hpp"
+
+namespace quenzel::utils::attr::field_conversion {
+class FieldConversion;
+}
 
 namespace quenzel::from {
 

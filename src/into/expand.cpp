@@ -5,6 +5,7 @@
 #include <span>
 
 #include "lang/quote.hpp"
+#include "src/into/legacy.hpp"
 #include "src/utils/fields_ext.hpp"
 #include "src/utils/replace_self.hpp"
 

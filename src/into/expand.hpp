@@ -9,7 +9,6 @@
 
 #include "lang/syntax/item.hpp"
 #include "src/into/attrs.hpp"
-#include "src/into/legacy.hpp"
 
 namespace quenzel::into {
 
