@@ -72,23 +72,45 @@ class Alternatives : public ParseMultiple<Self> {
   template <class T>
   bool is() const { return v_.template holds<T>(); }
 
+  // Read and merged as the nested Either would be, but on the flat kinds:
+  // the kinds are tried in order and only the last one's error is kept;
+  // two of one kind merge by its rule, two of different kinds are refused
+  // at the later one. No nested Either is built on the way.
   template <class P>
   static SyntaxResult<Self> parse_attr_with(const SyntaxAttribute& attr, const P& parser) {
-    SyntaxResult<Either> value = Either::parse_attr_with(attr, parser);
-    if (!value) return std::move(value).error();
-    return Self(std::move(*value));
+    return parse_first<P, Kinds...>(attr, parser);
   }
   static SyntaxResult<Spanning<Self>> merge_attrs(Spanning<Self> prev, Spanning<Self> next, const Ident& name) {
-    auto to_either = [](Self&& value) { return std::move(value).into_either(); };
-    SyntaxResult<Spanning<Either>> merged =
-        Either::merge_attrs(std::move(prev).map(to_either), std::move(next).map(to_either), name);
-    if (!merged) return std::move(merged).error();
-    return std::move(*merged).map([](Either&& value) { return Self(std::move(value)); });
+    if (static_cast<const Alternatives&>(*prev).v_.index() != static_cast<const Alternatives&>(*next).v_.index())
+      return single_kind_error(next.span(), name);
+    return merge_held<Kinds...>(prev, next, name);
   }
 
   friend bool operator==(const Alternatives& a, const Alternatives& b) { return a.v_ == b.v_; }
 
  private:
+  template <class P, class K, class... Rest>
+  static SyntaxResult<Self> parse_first(const SyntaxAttribute& attr, const P& parser) {
+    SyntaxResult<K> value = K::parse_attr_with(attr, parser);
+    if constexpr (sizeof...(Rest) > 0) {
+      if (!value) return parse_first<P, Rest...>(attr, parser);
+    } else {
+      if (!value) return std::move(value).error();
+    }
+    return Self(std::move(*value));
+  }
+
+  template <class K, class... Rest>
+  static SyntaxResult<Spanning<Self>> merge_held(Spanning<Self>& prev, Spanning<Self>& next, const Ident& name) {
+    if constexpr (sizeof...(Rest) > 0)
+      if (!prev->template is<K>()) return merge_held<Rest...>(prev, next, name);
+    SyntaxResult<Spanning<K>> merged =
+        K::merge_attrs(Spanning<K>(std::move(*prev->template get<K>()), prev.span()),
+                       Spanning<K>(std::move(*next->template get<K>()), next.span()), name);
+    if (!merged) return std::move(merged).error();
+    return Spanning<Self>(Self(std::move(**merged)), merged->span());
+  }
+
   static_assert((detail::Nesting<Either>::template holds<Kinds> && ...), "every kind is a leaf of the Either");
   lang::OneOf<Kinds...> v_;
 };
