@@ -249,9 +249,8 @@ struct Expanded {
   TokenStream body;
 };
 
-SyntaxResult<Expanded> expand_struct(const lang::DataStruct& data, const Context& cx) {
+SyntaxResult<void> expand_struct(const lang::DataStruct& data, const Context& cx, Expanded& out) {
   const Expansion record{cx.attrs, cx.ident, data.fields, cx.type_params, cx.trait_ident, nullptr};
-  Expanded out;
   out.predicates = record.generate_bounds();
   QZ_TRY(body, record.generate_body());
   // The bindings the body sees the fields by: `let x = &self.x;`, `let _0 = &self.0;`.
@@ -266,18 +265,17 @@ SyntaxResult<Expanded> expand_struct(const lang::DataStruct& data, const Context
     ++index;
   }
   out.body.append(std::move(body));
-  return out;
+  return {};
 }
 
-SyntaxResult<Expanded> expand_union(const lang::DataUnion& data, const Context& cx) {
+SyntaxResult<void> expand_union(const lang::DataUnion& data, const Context& cx, Expanded& out) {
   const std::optional<FmtAttribute>& format = cx.attrs.common.fmt;
   if (!format)
     return SyntaxError::over(data.fields, attribute_message(cx.attr_name.text(), "unions must have ", " attribute"));
-  Expanded out;
   for (const lang::WherePredicate& p : cx.attrs.common.bounds.predicates)
     out.predicates.push_back(lang::to_token_stream(p));
   out.body = lang::quote("quenzel::core::write!(__quenzel_f, #fmt)", {{"fmt", *format}});
-  return out;
+  return {};
 }
 
 // The arm's pattern: `Self::V { a, b }`, `Self::V(_0, _1)` or `Self::V`.
@@ -296,7 +294,7 @@ TokenStream variant_pattern(const lang::VariantDefinition& variant) {
   return pattern;
 }
 
-SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx) {
+SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Expanded& out) {
   const FmtAttribute* shared = cx.attrs.common.fmt ? &*cx.attrs.common.fmt : nullptr;
   if (shared) {
     for (const Placeholder& p : shared->placeholders_by_arg("_variant")) {
@@ -308,7 +306,6 @@ SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx
     }
   }
 
-  Expanded out;
   TokenStream arms;
   for (const lang::VariantDefinition& variant : data.variants) {
     QZ_TRY(parsed, ContainerAttributes::parse_attrs(variant.attrs, cx.attr_name));
@@ -333,7 +330,7 @@ SyntaxResult<Expanded> expand_enum(const lang::DataEnum& data, const Context& cx
     out.body = lang::quote("match *self {}");
   else
     out.body = lang::quote("match self { #arms }", {{"arms", arms}});
-  return out;
+  return {};
 }
 
 }  // namespace
@@ -351,15 +348,13 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   for (const lang::TypeParam* p : input.generics.type_params()) type_params.push_back(&p->ident);
 
   const Context cx{attrs, type_params, input.ident, trait_ident, attr_name};
-  std::optional<SyntaxResult<Expanded>> result;
+  Expanded expanded;
   if (const lang::DataStruct* s = input.data.as_struct())
-    result.emplace(expand_struct(*s, cx));
+    QZ_CHECK(expand_struct(*s, cx, expanded));
   else if (const lang::DataEnum* e = input.data.as_enum())
-    result.emplace(expand_enum(*e, cx));
+    QZ_CHECK(expand_enum(*e, cx, expanded));
   else
-    result.emplace(expand_union(*input.data.as_union(), cx));
-  if (!*result) return std::move(*result).error();
-  Expanded expanded = std::move(**result);
+    QZ_CHECK(expand_union(*input.data.as_union(), cx, expanded));
 
   // The item's own where clause as written, then the predicates it needs.
   const lang::SplitGenerics split = input.generics.split_for_impl();
