@@ -93,12 +93,15 @@ SyntaxResult<Spanning<ConversionsAttribute>> ConversionsAttribute::merge_attrs(S
   return Spanning<ConversionsAttribute>(std::move(merged), span);
 }
 
-FieldAttribute FieldAttribute::from(Either<Skip, Either<Empty, ConversionsAttribute>> value) {
+FieldAttribute FieldAttribute::skipped(Skip skip) {
   FieldAttribute out;
-  if (value.is_left())
-    out.skip.emplace(std::move(*value.left()));
-  else
-    out.conversions.emplace(ConversionsAttribute::from(std::move(*value.right())));
+  out.skip.emplace(std::move(skip));
+  return out;
+}
+
+FieldAttribute FieldAttribute::converting(ConversionsAttribute conversions) {
+  FieldAttribute out;
+  out.conversions.emplace(std::move(conversions));
   return out;
 }
 

@@ -58,14 +58,18 @@ struct FieldAttribute : utils::attr::ParseMultiple<FieldAttribute> {
   FieldAttribute();
   QZ_VALUE_MEMBERS(FieldAttribute);
 
-  static FieldAttribute from(Either<Skip, Either<Empty, ConversionsAttribute>> value);
+  static FieldAttribute skipped(Skip skip);
+  static FieldAttribute converting(ConversionsAttribute conversions);
 
+  // Read as `Either<Skip, Either<Empty, ConversionsAttribute>>` would be:
+  // the first kind that accepts the attribute, else the last one's error.
   template <class P>
   static lang::SyntaxResult<FieldAttribute> parse_attr_with(const lang::SyntaxAttribute& attr, const P& parser) {
-    using Value = Either<Skip, Either<Empty, ConversionsAttribute>>;
-    lang::SyntaxResult<Value> value = Value::parse_attr_with(attr, parser);
-    if (!value) return std::move(value).error();
-    return from(std::move(*value));
+    if (lang::SyntaxResult<Skip> skip = Skip::parse_attr_with(attr, parser)) return skipped(std::move(*skip));
+    if (Empty::parse_attr_with(attr, parser)) return converting(ConversionsAttribute::default_value());
+    lang::SyntaxResult<ConversionsAttribute> conversions = ConversionsAttribute::parse_attr_with(attr, parser);
+    if (!conversions) return std::move(conversions).error();
+    return converting(std::move(*conversions));
   }
   // Each part merges by its own kind's rule: a second skip is refused, two
   // conversions add up.
