@@ -6,6 +6,8 @@
 
 namespace quenzel::lang {
 
+QZ_VALUE_DEFAULTS(Ident);
+QZ_VALUE_DEFAULTS(Literal);
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }

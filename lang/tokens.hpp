@@ -77,6 +77,9 @@ class Ident {
  public:
   Ident() = default;
   Ident(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+  // Out of line: identifiers are moved and dropped all over the parser, and
+  // each inline string move is a sizeable piece of code.
+  QZ_VALUE_MEMBERS(Ident);
 
   const std::string& text() const { return text_; }
   Span span() const { return span_; }
@@ -123,6 +126,7 @@ class Literal {
  public:
   Literal() = default;
   Literal(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+  QZ_VALUE_MEMBERS(Literal);
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
   static Literal string(std::string_view value, Span span = Span::call_site());

@@ -7,6 +7,11 @@ namespace quenzel::lang {
 
 LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
 TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
+QZ_VALUE_DEFAULTS(LifetimeParam);
+QZ_VALUE_DEFAULTS(TypeParam);
+QZ_VALUE_DEFAULTS(ConstParam);
+QZ_VALUE_DEFAULTS(PredicateType);
+QZ_VALUE_DEFAULTS(WhereClause);
 
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
 QZ_VALUE_DEFAULTS(GenericParam);

@@ -12,6 +12,7 @@ QZ_VALUE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
 QZ_VALUE_DEFAULTS(SyntaxPath);
+QZ_VALUE_DEFAULTS(AngleBracketedArgs);
 bool operator==(const SyntaxPath& a, const SyntaxPath& b) {
   return a.leading_colon == b.leading_colon && a.segments == b.segments;
 }
