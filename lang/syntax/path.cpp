@@ -136,7 +136,8 @@ static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input)
   args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
-  QZ_CHECK(parse_list_until_gt(input, args.args, GenericArgument::parse));
+  QZ_CHECK(parse_list_until_gt(input, &args.args, read_into<GenericArgument, Comma>,
+                               push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
   return args;

@@ -296,6 +296,9 @@ struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
   std::optional<Ident> name;  // an identifier or `_`
   std::optional<Colon> colon;
   Box<SyntaxType> ty;
+
+  explicit BareFnArg(Box<SyntaxType> type);
+  QZ_VALUE_MEMBERS(BareFnArg);
   bool operator==(const BareFnArg&) const = default;
 };
 struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
@@ -304,6 +307,9 @@ struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
   std::optional<Colon> colon;
   DotDotDot dots;
   std::optional<Comma> comma;
+
+  BareVariadic() = default;
+  QZ_VALUE_MEMBERS(BareVariadic);
   bool operator==(const BareVariadic&) const = default;
 };
 struct Abi {  // `extern` or `extern "C"`
