@@ -17,7 +17,7 @@ use std::fs;
 use std::io::{ErrorKind, Read, Write};
 use std::mem::ManuallyDrop;
 use std::path::{Path, PathBuf};
-use std::process::{Command, Output};
+use std::process::{Child, Command, Output, Stdio};
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
@@ -41,8 +41,10 @@ fn main() {
     println!("cargo:rerun-if-env-changed=QUENZEL_UNITS");
 
     let compiler = Compiler::from_env();
-    let probe = compiler.check(&out);
-    let version = probe.version;
+    // The compiler's check runs beside the units: it only decides which
+    // error a failed build reports.
+    let check = compiler.start_check(&out);
+    let version = check.version.clone();
 
     let mut sources = Vec::new();
     for dir in ["lang", "src"] {
@@ -71,7 +73,11 @@ fn main() {
         .iter()
         .map(|unit| (unit.clone(), obj_dir.join(unit.file_name().unwrap()).with_extension("o")))
         .collect();
-    compile_all(&compiler, &root, &units);
+    let compiled = compile_all(&compiler, &root, &units);
+    let probe = check.finish(&compiler);
+    if let Err(report) = compiled {
+        fail(&report);
+    }
 
     let lib = out.join("libquenzel_core.a");
     let _ = fs::remove_file(&lib);
@@ -104,8 +110,41 @@ struct Compiler {
 }
 
 struct Probe {
-    version: String,
     libcxx: bool,
+}
+
+// The compiler's check, running.
+struct Check {
+    version: String,
+    syntax: Child,
+    defines: Option<Child>,
+    defines_path: PathBuf,
+}
+
+impl Check {
+    // Ends the build with one clear error if the compiler cannot build the core.
+    fn finish(self, compiler: &Compiler) -> Probe {
+        let Check { version, syntax, defines, defines_path } = self;
+        match syntax.wait_with_output() {
+            Ok(o) if o.status.success() => {}
+            Ok(o) => {
+                let stderr = String::from_utf8_lossy(&o.stderr);
+                let said: Vec<&str> = stderr.lines().take(4).collect();
+                fail(&format!(
+                    "{NEEDS}; `{}` ({version}) with flags `{}` is not one. Install one or set CXX.\n{}",
+                    compiler.program,
+                    compiler.flags.join(" "),
+                    said.join("\n")
+                ))
+            }
+            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", compiler.program)),
+        }
+        let libcxx = defines.map_or(false, |child| {
+            child.wait_with_output().map_or(false, |o| o.status.success())
+                && fs::read_to_string(&defines_path).map_or(false, |d| d.contains("#define _LIBCPP_VERSION"))
+        });
+        Probe { libcxx }
+    }
 }
 
 impl Compiler {
@@ -145,7 +184,7 @@ impl Compiler {
 
     // One tiny probe compile; anything short of C++20 support is one clear
     // error. Returns the compiler's version line and its standard library.
-    fn check(&self, out: &Path) -> Probe {
+    fn start_check(&self, out: &Path) -> Check {
         let version = match self.command().arg("--version").output() {
             Ok(o) => String::from_utf8_lossy(&o.stdout).lines().next().unwrap_or("").trim().to_string(),
             Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
@@ -160,31 +199,16 @@ impl Compiler {
              static_assert(cmp(1, 2) < 0);\nint main() {}\n",
         )
         .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", probe.display())));
-        let result = self.command().args(&self.flags).arg("-fsyntax-only").arg(&probe).output();
-        match result {
-            Ok(o) if o.status.success() => {}
-            Ok(o) => {
-                let stderr = String::from_utf8_lossy(&o.stderr);
-                let said: Vec<&str> = stderr.lines().take(4).collect();
-                fail(&format!(
-                    "{NEEDS}; `{}` ({version}) with flags `{}` is not one. Install one or set CXX.\n{}",
-                    self.program,
-                    self.flags.join(" "),
-                    said.join("\n")
-                ))
-            }
-            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
-        }
+        let run = |cmd: &mut Command| cmd.stdout(Stdio::null()).stderr(Stdio::piped()).spawn();
+        let syntax = run(self.command().args(&self.flags).arg("-fsyntax-only").arg(&probe)).unwrap_or_else(|e| {
+            fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program))
+        });
         // libc++ defines _LIBCPP_VERSION in every header.
-        let libcxx = self
-            .command()
-            .args(&self.flags)
-            .args(["-x", "c++", "-E", "-dM"])
-            .arg(&probe)
-            .output()
-            .map(|o| String::from_utf8_lossy(&o.stdout).contains("#define _LIBCPP_VERSION"))
-            .unwrap_or(false);
-        Probe { version, libcxx }
+        let defines_path = out.join("cxx20-probe.defines");
+        let defines =
+            run(self.command().args(&self.flags).args(["-x", "c++", "-E", "-dM", "-o"]).arg(&defines_path).arg(&probe))
+                .ok();
+        Check { version, syntax, defines, defines_path }
     }
 }
 
@@ -319,7 +343,7 @@ fn up_to_date(obj: &Path) -> bool {
     }
 }
 
-fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
+fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) -> Result<(), String> {
     let todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
     // In the order given: the heaviest units first, so they do not start last.
     // With cargo's jobserver, every compiler beyond the first needs a token.
@@ -353,8 +377,10 @@ fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) {
         }
     });
     let failures = failures.into_inner().unwrap();
-    if !failures.is_empty() {
-        fail(&format!("the C++ core did not compile:\n{}", failures.join("\n")));
+    if failures.is_empty() {
+        Ok(())
+    } else {
+        Err(format!("the C++ core did not compile:\n{}", failures.join("\n")))
     }
 }
 

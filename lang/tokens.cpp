@@ -6,6 +6,14 @@
 
 namespace quenzel::lang {
 
+Ident::Ident(const Ident&) = default;
+Ident::Ident(Ident&&) noexcept = default;
+Ident& Ident::operator=(const Ident&) = default;
+Ident& Ident::operator=(Ident&&) noexcept = default;
+Literal::Literal(const Literal&) = default;
+Literal::Literal(Literal&&) noexcept = default;
+Literal& Literal::operator=(const Literal&) = default;
+Literal& Literal::operator=(Literal&&) noexcept = default;
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }

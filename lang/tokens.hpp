@@ -77,6 +77,13 @@ class Ident {
  public:
   Ident() = default;
   Ident(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+  // Copies and moves out of line: identifiers are moved all over the
+  // parser, and each inline string move is a sizeable piece of code. The
+  // drop stays inline, a test and a call only for long names.
+  Ident(const Ident&);
+  Ident(Ident&&) noexcept;
+  Ident& operator=(const Ident&);
+  Ident& operator=(Ident&&) noexcept;
 
   const std::string& text() const { return text_; }
   Span span() const { return span_; }
@@ -123,6 +130,10 @@ class Literal {
  public:
   Literal() = default;
   Literal(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
+  Literal(const Literal&);
+  Literal(Literal&&) noexcept;
+  Literal& operator=(const Literal&);
+  Literal& operator=(Literal&&) noexcept;
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
   static Literal string(std::string_view value, Span span = Span::call_site());

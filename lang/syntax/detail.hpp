@@ -32,44 +32,35 @@ void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs);
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 
+// What the list loops below need of one list: read an item into it, or
+// append a separator. Written once over these rather than once per item type.
+using ReadItem = SyntaxResult<void> (*)(ParseInput& input, void* list);
+using PushSeparator = void (*)(void* list, const void* separator);
+using StopAt = bool (*)(const ParseInput& input);
+
 // `+`-separated items (bounds, or lifetimes) until `stop(input)` holds
 // before an item (empty lists allowed), as the parameter and predicate
 // grammars read them.
-template <class T, class Stop>
-SyntaxResult<SeparatedList<T, Plus>> parse_plus_list_until(ParseInput& input, Stop&& stop) {
-  SeparatedList<T, Plus> list;
-  while (!input.is_empty() && !stop(input)) {
-    QZ_TRY(item, T::parse(input));
-    list.push_value(std::move(item));
-    if (!input.peek_punct("+")) break;
-    QZ_TRY(plus, Plus::parse(input));
-    list.push_separator(plus);
-  }
-  return list;
-}
-
-template <class Stop>
-SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, Stop&& stop) {
-  return parse_plus_list_until<TypeParamBound>(input, stop);
-}
-
-template <class Stop>
-SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, Stop&& stop) {
-  return parse_plus_list_until<Lifetime>(input, stop);
-}
+SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem read, PushSeparator push,
+                                         StopAt stop);
+SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop);
+SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, StopAt stop);
 
 // Comma-separated items up to a `>`, which is left in the input; a trailing
 // comma is allowed. The lists of `<...>` and `for<...>`.
-template <class T, class F>
-SyntaxResult<void> parse_list_until_gt(ParseInput& input, SeparatedList<T>& list, F&& parse_one) {
-  while (!input.peek_punct(">")) {
-    QZ_TRY(item, parse_one(input));
-    list.push_value(std::move(item));
-    if (input.peek_punct(">")) break;
-    QZ_TRY(comma, Comma::parse(input));
-    list.push_separator(comma);
-  }
+SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem read, PushSeparator push);
+SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<GenericParam>& list);
+
+// The two hooks for a SeparatedList of T parsed by T::parse.
+template <class T, class P>
+SyntaxResult<void> read_into(ParseInput& input, void* list) {
+  QZ_TRY(item, T::parse(input));
+  static_cast<SeparatedList<T, P>*>(list)->push_value(std::move(item));
   return {};
+}
+template <class T, class P>
+void push_separator_into(void* list, const void* separator) {
+  static_cast<SeparatedList<T, P>*>(list)->push_separator(*static_cast<const P*>(separator));
 }
 
 // `=` that is not the start of `==` or `=>`.

@@ -3,10 +3,60 @@
 namespace quenzel::lang {
 
 
+// ---------------------------------------------------------------- list loops
+
+namespace detail {
+
+SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem read, PushSeparator push,
+                                         StopAt stop) {
+  while (!input.is_empty() && !stop(input)) {
+    QZ_CHECK(read(input, list));
+    if (!input.peek_punct("+")) break;
+    QZ_TRY(plus, Plus::parse(input));
+    push(list, &plus);
+  }
+  return {};
+}
+
+SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop) {
+  Bounds list;
+  QZ_CHECK(parse_plus_list_until(input, &list, read_into<TypeParamBound, Plus>,
+                                 push_separator_into<TypeParamBound, Plus>, stop));
+  return list;
+}
+
+SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, StopAt stop) {
+  SeparatedList<Lifetime, Plus> list;
+  QZ_CHECK(parse_plus_list_until(input, &list, read_into<Lifetime, Plus>, push_separator_into<Lifetime, Plus>,
+                                 stop));
+  return list;
+}
+
+SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem read, PushSeparator push) {
+  while (!input.peek_punct(">")) {
+    QZ_CHECK(read(input, list));
+    if (input.peek_punct(">")) break;
+    QZ_TRY(comma, Comma::parse(input));
+    push(list, &comma);
+  }
+  return {};
+}
+
+SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<GenericParam>& list) {
+  return parse_list_until_gt(input, &list, read_into<GenericParam, Comma>, push_separator_into<GenericParam, Comma>);
+}
+
+}  // namespace detail
+
 // ---------------------------------------------------------------- parameters
 
 LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
 TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
+QZ_VALUE_DEFAULTS(LifetimeParam);
+QZ_VALUE_DEFAULTS(TypeParam);
+QZ_VALUE_DEFAULTS(ConstParam);
+QZ_VALUE_DEFAULTS(PredicateType);
+QZ_VALUE_DEFAULTS(WhereClause);
 
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
 QZ_VALUE_DEFAULTS(GenericParam);
@@ -237,7 +287,7 @@ SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
   if (!input.peek_punct("<")) return g;
   g.lt = Lt::parse_optional(input);
-  QZ_CHECK(detail::parse_list_until_gt(input, g.params, GenericParam::parse));
+  QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;
   return g;

@@ -4,6 +4,7 @@
 
 namespace quenzel::lang {
 
+QZ_VALUE_DEFAULTS(Visibility);
 QZ_VALUE_DEFAULTS(FieldDefinition);
 QZ_VALUE_DEFAULTS(FieldList);
 QZ_VALUE_DEFAULTS(VariantDefinition);

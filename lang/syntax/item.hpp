@@ -17,6 +17,9 @@ struct Visibility {
   std::optional<Ident> in_kw;      // `pub(in path)`
   SyntaxPath path;                 // `crate`, `self`, `super` or the `in` path
 
+  Visibility() = default;
+  QZ_VALUE_MEMBERS(Visibility);
+
   Kind kind() const {
     return !pub_kw ? Kind::Inherited : paren ? Kind::Restricted : Kind::Public;
   }

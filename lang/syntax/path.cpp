@@ -12,6 +12,7 @@ QZ_VALUE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
 QZ_VALUE_DEFAULTS(SyntaxPath);
+QZ_VALUE_DEFAULTS(AngleBracketedArgs);
 bool operator==(const SyntaxPath& a, const SyntaxPath& b) {
   return a.leading_colon == b.leading_colon && a.segments == b.segments;
 }
@@ -135,7 +136,8 @@ static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input)
   args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
-  QZ_CHECK(parse_list_until_gt(input, args.args, GenericArgument::parse));
+  QZ_CHECK(parse_list_until_gt(input, &args.args, read_into<GenericArgument, Comma>,
+                               push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
   return args;

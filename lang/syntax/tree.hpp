@@ -95,6 +95,9 @@ struct AngleBracketedArgs {
   SeparatedList<GenericArgument> args;
   Gt gt;
 
+  AngleBracketedArgs() = default;
+  QZ_VALUE_MEMBERS(AngleBracketedArgs);
+
   void to_tokens(TokenStream& out) const;
   bool operator==(const AngleBracketedArgs&) const = default;
 };
@@ -226,6 +229,9 @@ struct BoundLifetimes {
   SeparatedList<GenericParam> lifetimes;
   Gt gt;
 
+  BoundLifetimes() = default;
+  QZ_VALUE_MEMBERS(BoundLifetimes);
+
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<BoundLifetimes> parse(ParseInput& input);
   bool operator==(const BoundLifetimes&) const = default;
@@ -243,6 +249,9 @@ struct TraitBound {
   std::optional<Question> question;  // `?Sized`
   std::optional<Bang> bang;          // `!Trait`
   SyntaxPath path;
+
+  TraitBound() = default;
+  QZ_VALUE_MEMBERS(TraitBound);
 
   void to_tokens(TokenStream& out) const;
   bool operator==(const TraitBound&) const = default;
@@ -287,6 +296,9 @@ struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
   std::optional<Ident> name;  // an identifier or `_`
   std::optional<Colon> colon;
   Box<SyntaxType> ty;
+
+  explicit BareFnArg(Box<SyntaxType> type);
+  QZ_VALUE_MEMBERS(BareFnArg);
   bool operator==(const BareFnArg&) const = default;
 };
 struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
@@ -295,6 +307,9 @@ struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
   std::optional<Colon> colon;
   DotDotDot dots;
   std::optional<Comma> comma;
+
+  BareVariadic() = default;
+  QZ_VALUE_MEMBERS(BareVariadic);
   bool operator==(const BareVariadic&) const = default;
 };
 struct Abi {  // `extern` or `extern "C"`
@@ -311,6 +326,9 @@ struct TypeBareFn {  // for<'a> unsafe extern "C" fn(A, B) -> C
   SeparatedList<BareFnArg> inputs;
   std::optional<BareVariadic> variadic;
   ReturnType output;
+
+  TypeBareFn() = default;
+  QZ_VALUE_MEMBERS(TypeBareFn);
   bool operator==(const TypeBareFn&) const = default;
 };
 struct TypeGroup {  // a type inside an invisible group
@@ -611,6 +629,7 @@ struct LifetimeParam {  // 'a: 'b + 'c
 
   LifetimeParam() = default;
   explicit LifetimeParam(Lifetime lt);
+  QZ_VALUE_MEMBERS(LifetimeParam);
   void to_tokens(TokenStream& out) const;
   bool operator==(const LifetimeParam&) const = default;
 };
@@ -624,6 +643,7 @@ struct TypeParam {  // T: Bound = Default
 
   TypeParam() = default;
   explicit TypeParam(Ident id);
+  QZ_VALUE_MEMBERS(TypeParam);
   void to_tokens(TokenStream& out) const;
   bool operator==(const TypeParam&) const = default;
 };
@@ -635,6 +655,9 @@ struct ConstParam {  // const N: usize = 3
   SyntaxType ty;
   std::optional<Eq> eq;
   std::optional<SyntaxExpr> default_value;
+
+  ConstParam() = default;
+  QZ_VALUE_MEMBERS(ConstParam);
 
   void to_tokens(TokenStream& out) const;
   bool operator==(const ConstParam&) const = default;
@@ -672,6 +695,9 @@ struct PredicateType {  // for<'a> T: Bound + 'a
   SyntaxType bounded_ty;
   Colon colon;
   Bounds bounds;
+
+  PredicateType() = default;
+  QZ_VALUE_MEMBERS(PredicateType);
   bool operator==(const PredicateType&) const = default;
 };
 
@@ -698,6 +724,9 @@ class WherePredicate {
 struct WhereClause {
   Ident where_kw{"where"};
   SeparatedList<WherePredicate> predicates;
+
+  WhereClause() = default;
+  QZ_VALUE_MEMBERS(WhereClause);
 
   void to_tokens(TokenStream& out) const;
   // `where` and predicates up to `{`, `;`, `=` or the end.

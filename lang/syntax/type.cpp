@@ -20,7 +20,7 @@ SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
   b.for_kw = std::move(for_kw);
   QZ_TRY(lt, Lt::parse(input));
   b.lt = lt;
-  QZ_CHECK(detail::parse_list_until_gt(input, b.lifetimes, GenericParam::parse));
+  QZ_CHECK(detail::parse_params_until_gt(input, b.lifetimes));
   QZ_TRY(gt, Gt::parse(input));
   b.gt = gt;
   return b;
@@ -74,11 +74,9 @@ void TypeParamBound::to_tokens(TokenStream& out) const {
 }
 
 SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
-  TypeParamBound bound;
   if (Lifetime::peek(input)) {
     QZ_TRY(lt, Lifetime::parse(input));
-    bound.v = std::move(lt);
-    return bound;
+    return TypeParamBound(std::move(lt));
   }
   if (input.peek_keyword("use") && input.peek_punct("<", 1)) {
     // `use<'a, T>`: kept as written, up to its closing `>`.
@@ -90,20 +88,17 @@ SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
       QZ_CHECK(input.parse_token_tree());
     }
     QZ_CHECK(Gt::parse(input));
-    bound.v = start.tokens_until(input.cursor());
-    return bound;
+    return TypeParamBound(start.tokens_until(input.cursor()));
   }
   if (input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(d, input.parenthesized());
     QZ_TRY(trait, parse_trait_bound(d.content));
     QZ_CHECK(d.content.expect_end());
     trait.paren = DelimSpan(*d.group);
-    bound.v = std::move(trait);
-    return bound;
+    return TypeParamBound(std::move(trait));
   }
   QZ_TRY(trait, parse_trait_bound(input));
-  bound.v = std::move(trait);
-  return bound;
+  return TypeParamBound(std::move(trait));
 }
 
 // ---------------------------------------------------------------- printing types
@@ -274,7 +269,11 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
       break;
     }
     QZ_TRY(ty, SyntaxType::parse(c));
-    f.inputs.push_value(BareFnArg{std::move(attrs), std::move(name), colon, Box<SyntaxType>(std::move(ty))});
+    BareFnArg arg(Box<SyntaxType>(std::move(ty)));
+    arg.attrs = std::move(attrs);
+    arg.name = std::move(name);
+    arg.colon = colon;
+    f.inputs.push_value(std::move(arg));
     if (c.is_empty()) break;
     QZ_TRY(comma, Comma::parse(c));
     f.inputs.push_separator(comma);
@@ -335,9 +334,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   if (allow_plus && input.peek_punct("+")) {
     TraitBound trait;
     trait.path = std::move(path);
-    TypeParamBound first;
-    first.v = std::move(trait);
-    QZ_TRY(bounds, parse_object_bounds(input, true, std::move(first)));
+    QZ_TRY(bounds, parse_object_bounds(input, true, TypeParamBound(std::move(trait))));
     return SyntaxType(TypeTraitObject{std::nullopt, std::move(bounds)});
   }
   return SyntaxType(TypePath{std::nullopt, std::move(path)});
@@ -367,9 +364,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   TraitBound trait;
   trait.lifetimes = std::move(lifetimes);
   trait.path = std::move(path);
-  TypeParamBound first;
-  first.v = std::move(trait);
-  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, std::move(first)));
+  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, TypeParamBound(std::move(trait))));
   return SyntaxType(TypeTraitObject{std::nullopt, std::move(bounds)});
 }
 

@@ -39,6 +39,12 @@ TypeParamBound::TypeParamBound(TraitBound bound) : v(std::move(bound)) {}
 TypeParamBound::TypeParamBound(Lifetime lifetime) : v(std::move(lifetime)) {}
 TypeParamBound::TypeParamBound(TokenStream tokens) : v(std::move(tokens)) {}
 QZ_VALUE_DEFAULTS(TypeParamBound);
+QZ_VALUE_DEFAULTS(TraitBound);
+QZ_VALUE_DEFAULTS(BoundLifetimes);
+BareFnArg::BareFnArg(Box<SyntaxType> type) : ty(std::move(type)) {}
+QZ_VALUE_DEFAULTS(BareFnArg);
+QZ_VALUE_DEFAULTS(BareVariadic);
+QZ_VALUE_DEFAULTS(TypeBareFn);
 
 bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
 
