@@ -21,6 +21,13 @@ void Group::to_tokens(TokenStream& out) const { out.push(*this); }
 
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
+TokenStream::TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
+QZ_VALUE_DEFAULTS(TokenStream);
+
+void TokenStream::append(const TokenStream& other) {
+  trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
+}
+
 void TokenStream::append(TokenStream&& other) {
   if (trees_.empty()) {
     trees_ = std::move(other.trees_);

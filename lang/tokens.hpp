@@ -216,7 +216,12 @@ class TokenTree {
 class TokenStream {
  public:
   TokenStream() = default;
-  TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
+  TokenStream(std::initializer_list<TokenTree> trees);
+  // Out of line, with appending: every unit makes and drops streams, and
+  // the vector's copy and clean-up code inlined at each of those places
+  // was a good part of what the units compile. Pushing stays inline: it
+  // is the hottest path of an expansion.
+  QZ_VALUE_MEMBERS(TokenStream);
 
   bool empty() const { return trees_.empty(); }
   std::size_t size() const { return trees_.size(); }
@@ -227,7 +232,7 @@ class TokenStream {
   std::vector<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
-  void append(const TokenStream& other) { trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end()); }
+  void append(const TokenStream& other);
   void append(TokenStream&& other);
   void reserve(std::size_t n) { trees_.reserve(n); }
 
