@@ -1,7 +1,7 @@
 //! Compiles the C++ core (every `lang/**/*.cpp` and `src/**/*.cpp` but the
 //! `*_test.cpp` files) with the system's C++ compiler into a static library
 //! that the bridge links. Needs no CMake: the sources are combined into as
-//! many units as there are job slots, five sources at least to a unit (each
+//! many units as there are job slots, three sources at least to a unit (each
 //! unit parses the headers once, which costs more than most sources
 //! themselves), balanced by the sources' measured costs
 //! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
@@ -239,12 +239,14 @@ fn job_slots() -> usize {
         .max(1)
 }
 
-// One unit per job slot, but no fewer than five sources to a unit: each
-// unit parses the headers again (about 0.6 s), and past that point one
-// more unit costs more time than it saves, on 15 cores as on 4.
+// One unit per job slot, but no fewer than three sources to a unit: each
+// unit parses the headers again (about 0.6 s of CPU), which one more
+// parallel unit repays in wall time down to about that size (on 15 job
+// slots, 15 units build the core in 20 % less time than 10, for 11 % more
+// CPU).
 // QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
 // large as the source count compiles each alone).
-const SOURCES_PER_UNIT: usize = 5;
+const SOURCES_PER_UNIT: usize = 3;
 
 fn unit_count(sources: usize) -> usize {
     let wanted = env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok());
