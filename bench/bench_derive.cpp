@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(("entry/" + suffix).c_str(), entry_call, r.entry, lexed.tokens)
           ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("abi/" + suffix).c_str(), abi_call, r.trait_name,
-                                   ffi::encode(lexed.tokens))
+                                   ffi::encode_input(lexed.tokens))
           ->Unit(benchmark::kMicrosecond);
     }
   }

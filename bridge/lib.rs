@@ -101,6 +101,19 @@ mod ffi {
     pub struct Answer(Buffer);
 
     impl Answer {
+        // An answer of tokens: the core's buffer is a vector of words.
+        pub fn words(&self) -> &[u32] {
+            if self.0.len == 0 {
+                return &[];
+            }
+            if self.0.len % 4 != 0 {
+                super::internal_error("an answer of part words from the core");
+            }
+            // SAFETY: the core hands out `len` readable bytes at `data`,
+            // aligned for u32, valid until quenzel_free.
+            unsafe { std::slice::from_raw_parts(self.0.data.cast::<u32>(), self.0.len / 4) }
+        }
+
         pub fn bytes(&self) -> &[u8] {
             if self.0.len == 0 {
                 return &[];
@@ -129,30 +142,41 @@ mod ffi {
 }
 
 // Record kinds of the wire format; the last two occur in answers only.
-const IDENT: u8 = 0;
-const PUNCT: u8 = 1;
-const LITERAL: u8 = 2;
-const OPEN: u8 = 3;
-const CLOSE: u8 = 4;
-const TEXT: u8 = 5;
-const REUSE: u8 = 6;
+const IDENT: u32 = 0;
+const PUNCT: u32 = 1;
+const LITERAL: u32 = 2;
+const OPEN: u32 = 3;
+const CLOSE: u32 = 4;
+const TEXT: u32 = 5;
+const REUSE: u32 = 6;
+
+// The compiler's side of one call's input: each span id's span (the call
+// site, each token's, a group's three) and the leaf tokens in order, which
+// references in the answer name. The bridge is built at the user's
+// opt-level, mostly 0, so these loops avoid iterator adapters and slicing.
+struct Input {
+    spans: Vec<Span>,
+    leaves: Vec<TokenTree>,
+}
 
 fn derive(name: &str, input: TokenStream) -> TokenStream {
-    // Entry `id` holds the input token with span id `id`, or for the call
-    // site and a group's three spans a carrier of that span (only its span
-    // is read).
-    let mut tokens = Vec::new();
-    let wire = encode(input, &mut tokens);
-    let (status, answer) = ffi::derive(name, &wire, false);
+    let mut ids = Input { spans: Vec::with_capacity(256), leaves: Vec::with_capacity(192) };
+    let wire = encode(input, &mut ids);
+    let (status, answer) = ffi::derive(name, as_bytes(&wire), false);
     let output = match status {
-        ffi::TOKENS => decode(answer.bytes(), &tokens),
+        ffi::TOKENS => decode(answer.words(), &ids),
         ffi::PANIC => raise(answer),
         _ => internal_error(&format!("unknown status {status}")),
     };
     if checking() {
-        check(name, &wire, &tokens, &output);
+        check(name, &wire, &ids, &output);
     }
     output
+}
+
+fn as_bytes(words: &[u32]) -> &[u8] {
+    // SAFETY: any u32 is four readable bytes.
+    unsafe { std::slice::from_raw_parts(words.as_ptr().cast::<u8>(), words.len() * 4) }
 }
 
 fn raise(answer: ffi::Answer) -> ! {
@@ -177,12 +201,12 @@ fn checking() -> bool {
     }
 }
 
-fn check(name: &str, wire: &[u8], tokens: &[TokenTree], output: &TokenStream) {
-    let (status, plain) = ffi::derive(name, wire, true);
+fn check(name: &str, wire: &[u32], ids: &Input, output: &TokenStream) {
+    let (status, plain) = ffi::derive(name, as_bytes(wire), true);
     if status != ffi::TOKENS {
         internal_error("the plain answer is a panic where the first was not");
     }
-    let expected = format!("{:?}", decode(plain.bytes(), tokens));
+    let expected = format!("{:?}", decode(plain.words(), ids));
     let got = format!("{output:?}");
     if got != expected {
         internal_error(&format!("the answers differ:\n{got}\n{expected}"));
@@ -193,195 +217,208 @@ fn internal_error(what: &str) -> ! {
     panic!("quenzel-derive internal error: {what}")
 }
 
-fn put_u32(wire: &mut Vec<u8>, value: u32) {
-    wire.extend_from_slice(&value.to_le_bytes());
+// The words being written: `buf` is all zeros beyond `len`, and grows
+// before each record so that the record fits.
+struct Writer {
+    buf: Vec<u32>,
+    len: usize,
 }
 
-// A token's span id is its index in `tokens`, written as lo and hi.
-fn put_id(wire: &mut Vec<u8>, tokens: &[TokenTree]) {
-    // Ids fit u32: encode checks the count once at the end.
-    let b = (tokens.len() as u32).to_le_bytes();
-    wire.extend_from_slice(&[b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]]);
-}
-
-// Writes a token's text behind a length placeholder, without a String.
-fn put_display(wire: &mut Vec<u8>, token: &dyn std::fmt::Display) {
-    struct Sink<'a>(&'a mut Vec<u8>);
-    impl std::fmt::Write for Sink<'_> {
-        fn write_str(&mut self, s: &str) -> std::fmt::Result {
-            self.0.extend_from_slice(s.as_bytes());
-            Ok(())
+impl Writer {
+    fn room(&mut self, words: usize) {
+        if self.buf.len() - self.len < words {
+            let size = (self.buf.len() + words) * 2;
+            self.buf.resize(size, 0);
         }
     }
-    let at = wire.len();
-    put_u32(wire, 0);
-    let _ = std::fmt::write(&mut Sink(wire), format_args!("{token}"));
-    let len = u32::try_from(wire.len() - at - 4).unwrap_or_else(|_| internal_error("token too long"));
-    wire[at..at + 4].copy_from_slice(&len.to_le_bytes());
-}
 
-fn span_carrier(span: Span) -> TokenTree {
-    let mut punct = Punct::new('.', Spacing::Alone);
-    punct.set_span(span);
-    punct.into()
+    // A text's length and bytes, padded with zeros to whole words.
+    fn text(&mut self, text: &str) {
+        let len = text.len();
+        if len > u32::MAX as usize {
+            internal_error("token too long");
+        }
+        self.room(1 + len / 4 + 1);
+        let at = self.len;
+        self.buf[at] = len as u32;
+        // SAFETY: `room` made 4 * (len / 4 + 1) >= len bytes writable past `at`.
+        unsafe {
+            std::ptr::copy_nonoverlapping(text.as_ptr(), self.buf.as_mut_ptr().add(at + 1).cast::<u8>(), len);
+        }
+        self.len = at + 1 + (len + 3) / 4;
+    }
 }
 
 // Walks with an explicit stack, so no input nests deeply enough to overflow.
-fn encode(input: TokenStream, tokens: &mut Vec<TokenTree>) -> Vec<u8> {
-    let mut wire = Vec::with_capacity(4096);
-    tokens.push(span_carrier(Span::call_site()));
-    let mut stack = vec![input.into_iter()];
+fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
+    use std::fmt::Write;
+    let mut out = Writer { buf: vec![0; 1024], len: 0 };
+    let mut text = String::with_capacity(64);
+    ids.spans.push(Span::call_site());
+    let mut stack = Vec::with_capacity(8);
+    stack.push(input.into_iter());
     while let Some(top) = stack.last_mut() {
         let tree = match top.next() {
             Some(tree) => tree,
             None => {
                 stack.pop();
                 if !stack.is_empty() {
-                    wire.push(CLOSE);
+                    out.room(1);
+                    out.buf[out.len] = CLOSE;
+                    out.len += 1;
                 }
                 continue;
             }
         };
-        match &tree {
+        match tree {
             TokenTree::Group(group) => {
-                wire.push(OPEN);
-                wire.push(match group.delimiter() {
+                let delimiter = match group.delimiter() {
                     Delimiter::Parenthesis => 0,
                     Delimiter::Brace => 1,
                     Delimiter::Bracket => 2,
                     Delimiter::None => 3,
-                });
-                for span in [group.span(), group.span_open(), group.span_close()] {
-                    put_id(&mut wire, tokens);
-                    tokens.push(span_carrier(span));
-                }
+                };
+                out.room(1);
+                out.buf[out.len] = OPEN | delimiter << 8;
+                out.len += 1;
+                ids.spans.push(group.span());
+                ids.spans.push(group.span_open());
+                ids.spans.push(group.span_close());
                 stack.push(group.stream().into_iter());
                 continue;
             }
-            TokenTree::Ident(ident) => {
-                wire.push(IDENT);
-                put_id(&mut wire, tokens);
-                put_display(&mut wire, ident);
+            TokenTree::Ident(ref ident) => {
+                text.clear();
+                let _ = write!(text, "{ident}");
+                out.room(1);
+                out.buf[out.len] = IDENT;
+                out.len += 1;
+                out.text(&text);
+                ids.spans.push(ident.span());
             }
-            TokenTree::Punct(punct) => {
-                wire.push(PUNCT);
-                put_id(&mut wire, tokens);
-                wire.push(punct.as_char() as u8);
-                wire.push(u8::from(punct.spacing() == Spacing::Joint));
+            TokenTree::Punct(ref punct) => {
+                out.room(1);
+                out.buf[out.len] = PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16;
+                out.len += 1;
+                ids.spans.push(punct.span());
             }
-            TokenTree::Literal(literal) => {
-                wire.push(LITERAL);
-                put_id(&mut wire, tokens);
-                put_display(&mut wire, literal);
+            TokenTree::Literal(ref literal) => {
+                text.clear();
+                let _ = write!(text, "{literal}");
+                out.room(1);
+                out.buf[out.len] = LITERAL;
+                out.len += 1;
+                out.text(&text);
+                ids.spans.push(literal.span());
             }
         }
-        tokens.push(tree);
+        ids.leaves.push(tree);
     }
-    if u32::try_from(tokens.len()).is_err() {
+    if ids.spans.len() > 0xffff_fff0 {
         internal_error("too many tokens");
     }
-    wire
-}
-
-struct Reader<'a> {
-    wire: &'a [u8],
-    pos: usize,
-}
-
-impl<'a> Reader<'a> {
-    fn take(&mut self, n: usize) -> &'a [u8] {
-        if self.wire.len() - self.pos < n {
-            internal_error("truncated token buffer from the core");
-        }
-        let bytes = &self.wire[self.pos..self.pos + n];
-        self.pos += n;
-        bytes
-    }
-
-    fn byte(&mut self) -> u8 {
-        self.take(1)[0]
-    }
-
-    fn u32(&mut self) -> u32 {
-        let bytes = self.take(4);
-        // SAFETY: `take` returned four readable bytes.
-        u32::from_le(unsafe { std::ptr::read_unaligned(bytes.as_ptr().cast::<u32>()) })
-    }
-
-    fn text(&mut self) -> &'a str {
-        let len = self.u32() as usize;
-        std::str::from_utf8(self.take(len))
-            .unwrap_or_else(|_| internal_error("token text from the core is not UTF-8"))
-    }
-
-    // A span {lo, hi} is the compiler's join of the two where it has one;
-    // stable Rust has none, so a joined span is its first token's.
-    fn span(&mut self, tokens: &[TokenTree]) -> Span {
-        let lo = self.u32();
-        let _hi = self.u32();
-        self.token(tokens, lo).span()
-    }
-
-    fn token<'t>(&self, tokens: &'t [TokenTree], id: u32) -> &'t TokenTree {
-        tokens.get(id as usize).unwrap_or_else(|| internal_error(&format!("unknown span id {id}")))
-    }
+    out.buf.truncate(out.len);
+    out.buf
 }
 
 // The tokens of one stream being read: whole streams (texts lexed by the
 // compiler, runs of trees already joined) and the trees since.
-#[derive(Default)]
 struct Level {
     parts: Vec<TokenStream>,
     trees: Vec<TokenTree>,
 }
 
 impl Level {
+    fn new() -> Level {
+        Level { parts: Vec::new(), trees: Vec::with_capacity(16) }
+    }
+
     fn flush(&mut self) {
         if !self.trees.is_empty() {
-            self.parts.push(std::mem::take(&mut self.trees).into_iter().collect());
+            let trees = std::mem::replace(&mut self.trees, Vec::with_capacity(16));
+            self.parts.push(TokenStream::from_iter(trees));
         }
     }
 
     fn finish(mut self) -> TokenStream {
+        if self.parts.is_empty() {
+            return TokenStream::from_iter(self.trees);
+        }
         self.flush();
         if self.parts.len() == 1 {
             self.parts.pop().unwrap()
         } else {
-            self.parts.into_iter().collect()
+            TokenStream::from_iter(self.parts)
         }
     }
 }
 
-fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
-    let mut reader = Reader { wire, pos: 0 };
+fn truncated() -> ! {
+    internal_error("truncated token buffer from the core")
+}
+
+// A text of `len` bytes at word `at`: checked to lie within the answer.
+fn text_at(words: &[u32], at: usize, len: usize) -> &str {
+    if len > (words.len() - at) * 4 {
+        truncated();
+    }
+    // SAFETY: the `len` bytes from word `at` lie within `words`.
+    let bytes = unsafe { std::slice::from_raw_parts(words.as_ptr().add(at).cast::<u8>(), len) };
+    std::str::from_utf8(bytes).unwrap_or_else(|_| internal_error("token text from the core is not UTF-8"))
+}
+
+fn span_of(ids: &Input, id: u32) -> Span {
+    match ids.spans.get(id as usize) {
+        Some(span) => *span,
+        None => internal_error(&format!("unknown span id {id}")),
+    }
+}
+
+fn decode(words: &[u32], ids: &Input) -> TokenStream {
     // Each open group: its delimiter, its span and the level around it.
     let mut stack: Vec<(Delimiter, Span, Level)> = Vec::new();
-    let mut level = Level::default();
-    while reader.pos < wire.len() {
-        match reader.byte() {
+    let mut level = Level::new();
+    let end = words.len();
+    let mut at = 0;
+    while at < end {
+        let word = words[at];
+        let kind = word & 0xff;
+        // Every record but a close has a second word.
+        if kind != CLOSE && end - at < 2 {
+            truncated();
+        }
+        match kind {
             IDENT => {
-                let span = reader.span(tokens);
-                let text = reader.text();
-                let ident = match text.strip_prefix("r#") {
-                    Some(raw) => Ident::new_raw(raw, span),
-                    None => Ident::new(text, span),
-                };
-                level.trees.push(ident.into());
+                if end - at < 3 {
+                    truncated();
+                }
+                let span = span_of(ids, words[at + 1]);
+                let len = words[at + 2] as usize;
+                let text = text_at(words, at + 3, len);
+                at += 3 + (len + 3) / 4;
+                let ident = if word >> 8 == 1 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
+                level.trees.push(TokenTree::Ident(ident));
             }
             PUNCT => {
-                let span = reader.span(tokens);
-                let ch = reader.byte() as char;
-                let spacing = if reader.byte() == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(ch, spacing);
+                let span = span_of(ids, words[at + 1]);
+                at += 2;
+                let spacing = if (word >> 16) & 1 == 1 { Spacing::Joint } else { Spacing::Alone };
+                let mut punct = Punct::new((word >> 8 & 0xff) as u8 as char, spacing);
                 punct.set_span(span);
-                level.trees.push(punct.into());
+                level.trees.push(TokenTree::Punct(punct));
             }
             LITERAL => {
-                let span = reader.span(tokens);
-                push_literal(&mut level.trees, reader.text(), span);
+                if end - at < 3 {
+                    truncated();
+                }
+                let span = span_of(ids, words[at + 1]);
+                let len = words[at + 2] as usize;
+                let text = text_at(words, at + 3, len);
+                at += 3 + (len + 3) / 4;
+                push_literal(&mut level.trees, text, span);
             }
             OPEN => {
-                let delimiter = match reader.byte() {
+                let delimiter = match word >> 8 {
                     0 => Delimiter::Parenthesis,
                     1 => Delimiter::Brace,
                     2 => Delimiter::Bracket,
@@ -389,12 +426,12 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                     d => internal_error(&format!("unknown delimiter {d}")),
                 };
                 // The compiler sets a group's delimiters from one span.
-                let span = reader.span(tokens);
-                let _open = reader.span(tokens);
-                let _close = reader.span(tokens);
-                stack.push((delimiter, span, std::mem::take(&mut level)));
+                let span = span_of(ids, words[at + 1]);
+                at += 2;
+                stack.push((delimiter, span, std::mem::replace(&mut level, Level::new())));
             }
             CLOSE => {
+                at += 1;
                 let (delimiter, span, outer) = match stack.pop() {
                     Some(top) => top,
                     None => internal_error("unbalanced group in the core's answer"),
@@ -402,18 +439,25 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
                 let inner = std::mem::replace(&mut level, outer).finish();
                 let mut group = Group::new(delimiter, inner);
                 group.set_span(span);
-                level.trees.push(group.into());
+                level.trees.push(TokenTree::Group(group));
             }
             TEXT => {
+                let len = words[at + 1] as usize;
+                let text = text_at(words, at + 2, len);
+                at += 2 + (len + 3) / 4;
                 // Call-site tokens the compiler lexes itself, kept as its stream.
-                let text = TokenStream::from_str(reader.text())
+                let text = TokenStream::from_str(text)
                     .unwrap_or_else(|_| internal_error("a text from the core does not lex"));
                 level.flush();
                 level.parts.push(text);
             }
             REUSE => {
-                let id = reader.u32();
-                level.trees.push(reader.token(tokens, id).clone());
+                let leaf = words[at + 1] as usize;
+                at += 2;
+                match ids.leaves.get(leaf) {
+                    Some(tree) => level.trees.push(tree.clone()),
+                    None => internal_error(&format!("unknown input token {leaf}")),
+                }
             }
             kind => internal_error(&format!("unknown record kind {kind}")),
         }
@@ -427,15 +471,17 @@ fn decode(wire: &[u8], tokens: &[TokenTree]) -> TokenStream {
 fn push_literal(trees: &mut Vec<TokenTree>, text: &str, span: Span) {
     if let Ok(mut literal) = Literal::from_str(text) {
         literal.set_span(span);
-        trees.push(literal.into());
+        trees.push(TokenTree::Literal(literal));
         return;
     }
     // Anything the compiler does not take as one literal is lexed as tokens.
     match TokenStream::from_str(text) {
-        Ok(stream) => trees.extend(stream.into_iter().map(|mut tree| {
-            tree.set_span(span);
-            tree
-        })),
+        Ok(stream) => {
+            for mut tree in stream {
+                tree.set_span(span);
+                trees.push(tree);
+            }
+        }
         Err(_) => internal_error(&format!("invalid literal `{text}` from the core")),
     }
 }

@@ -1,5 +1,6 @@
 #include "src/ffi.hpp"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -19,49 +20,40 @@ enum Tag : std::uint8_t {
   kText = 5, kReuse = 6,  // answers only
 };
 
-void put_u32(std::string& out, std::uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 24)};
-  out.append(bytes, 4);
+// Appends a text's length and its bytes, zero-padded to whole words.
+void put_text(Words& out, std::string_view text) {
+  out.push_back(static_cast<std::uint32_t>(text.size()));
+  const std::size_t at = out.size();
+  out.resize(at + (text.size() + 3) / 4, 0);
+  if (!text.empty()) std::memcpy(out.data() + at, text.data(), text.size());
 }
 
-void put_span(std::string& out, lang::Span span) {
-  put_u32(out, span.lo);
-  put_u32(out, span.hi);
-}
-
-void put_text(std::string& out, const std::string& text) {
-  put_u32(out, static_cast<std::uint32_t>(text.size()));
-  out += text;
+std::uint32_t punct_word(const lang::Punct& p) {
+  return kPunct | std::uint32_t{static_cast<unsigned char>(p.ch())} << 8 | std::uint32_t{p.is_joint()} << 16;
 }
 
 class Reader {
  public:
-  explicit Reader(std::string_view wire) : wire_(wire) {}
+  explicit Reader(std::string_view wire) : wire_(wire) {
+    if (wire.size() % 4 != 0) fail("not whole words");
+  }
 
   bool done() const { return pos_ == wire_.size(); }
 
-  std::uint8_t byte() {
-    need(1);
-    return static_cast<std::uint8_t>(wire_[pos_++]);
-  }
-  std::uint32_t u32() {
+  std::uint32_t word() {
     need(4);
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(wire_[pos_ + i])} << (8 * i);
+    std::uint32_t v;
+    std::memcpy(&v, wire_.data() + pos_, 4);
     pos_ += 4;
     return v;
   }
-  lang::Span span() {
-    std::uint32_t lo = u32();
-    return {lo, u32()};
-  }
-  std::string text() {
-    std::uint32_t len = u32();
+  std::string_view text() {
+    std::uint32_t len = word();
+    if (len == 0) fail("empty token text");
     need(len);
-    std::string s(wire_.substr(pos_, len));
-    pos_ += len;
-    if (s.empty()) fail("empty token text");
+    std::string_view s = wire_.substr(pos_, len);
+    pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
+    if (pos_ > wire_.size()) fail("truncated record");
     return s;
   }
 
@@ -78,55 +70,66 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-void put_open(std::string& out, const lang::Group& g) {
-  out.push_back(static_cast<char>(kOpen));
-  out.push_back(static_cast<char>(g.delimiter()));
-  put_span(out, g.span());
-  put_span(out, g.span_open());
-  put_span(out, g.span_close());
-}
-
-void put_leaf(std::string& out, const lang::TokenTree& tree) {
+// A span in an answer is its first id: the bridge has no join (stable Rust
+// lacks one), and a failed join keeps the first span.
+void put_leaf(Words& out, const lang::TokenTree& tree) {
   if (const lang::Ident* id = tree.ident()) {
-    out.push_back(static_cast<char>(kIdent));
-    put_span(out, id->span());
-    put_text(out, id->text());
+    std::string_view text = id->text();
+    const bool raw = text.starts_with("r#");
+    out.push_back(kIdent | std::uint32_t{raw} << 8);
+    out.push_back(id->span().lo);
+    put_text(out, raw ? text.substr(2) : text);
   } else if (const lang::Punct* p = tree.punct()) {
-    out.push_back(static_cast<char>(kPunct));
-    put_span(out, p->span());
-    out.push_back(p->ch());
-    out.push_back(p->is_joint() ? 1 : 0);
+    out.push_back(punct_word(*p));
+    out.push_back(p->span().lo);
   } else {
     const lang::Literal* lit = tree.literal();
-    out.push_back(static_cast<char>(kLiteral));
-    put_span(out, lit->span());
+    out.push_back(kLiteral);
+    out.push_back(lit->span().lo);
     put_text(out, lit->text());
   }
 }
 
-// The input's leaf tokens by span id. Ids come from the bridge, which
-// numbers them in order, so none lies beyond four per token.
-std::vector<const lang::TokenTree*> leaves_by_id(const lang::TokenStream& input) {
-  std::vector<const lang::TokenStream*> todo;
-  auto walk = [&](auto&& visit) {
-    todo.assign(1, &input);
-    while (!todo.empty()) {
-      const lang::TokenStream* s = todo.back();
-      todo.pop_back();
-      for (const lang::TokenTree& t : *s) {
-        if (const lang::Group* g = t.group()) todo.push_back(&g->stream());
-        visit(t);
-      }
-    }
+void put_open(Words& out, const lang::Group& g) {
+  out.push_back(kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
+  out.push_back(g.span().lo);
+}
+
+// An input leaf token and its place among the input's leaves, in order:
+// what a reference to it names.
+struct Leaf {
+  const lang::TokenTree* tree = nullptr;
+  std::uint32_t index = 0;
+};
+
+// The input's leaf tokens by span id. Ids come from decode_input, which
+// numbers them in order, so none lies beyond three per token.
+std::vector<Leaf> leaves_by_id(const lang::TokenStream& input) {
+  std::vector<Leaf> by_id;
+  struct Frame {
+    const lang::TokenStream* stream;
+    std::size_t next;
   };
-  std::size_t trees = 0;
-  walk([&](const lang::TokenTree&) { ++trees; });
-  std::vector<const lang::TokenTree*> by_id(4 * trees + 2, nullptr);
-  walk([&](const lang::TokenTree& t) {
-    if (t.is_group()) return;
+  std::vector<Frame> stack{{&input, 0}};
+  std::uint32_t index = 0;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const lang::TokenTree& t = (*top.stream)[top.next++];
+    if (const lang::Group* g = t.group()) {
+      stack.push_back({&g->stream(), 0});  // invalidates `top`
+      continue;
+    }
     const lang::Span span = t.span();
-    if (span.lo == span.hi && span.lo != 0 && span.lo < by_id.size()) by_id[span.lo] = &t;
-  });
+    if (span.lo == span.hi && span.lo != 0) {
+      if (span.lo >= by_id.size()) by_id.resize(std::size_t{span.lo} + 1);
+      by_id[span.lo] = {&t, index};
+    }
+    ++index;
+  }
   return by_id;
 }
 
@@ -257,13 +260,6 @@ bool write_group(const lang::Group& group, std::string& text) {
   return true;
 }
 
-// A group being read: its delimiter and spans, and the tokens so far.
-struct OpenGroup {
-  lang::Delimiter delimiter;
-  lang::Span span, open, close;
-  lang::TokenStream stream;
-};
-
 }  // namespace
 
 // Walks with an explicit stack, so deeply nested input cannot overflow the
@@ -271,7 +267,7 @@ struct OpenGroup {
 namespace {
 
 // Appends the plain records of `stream`.
-void put_stream(std::string& out, const lang::TokenStream& stream) {
+void put_stream(Words& out, const lang::TokenStream& stream) {
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
@@ -281,7 +277,7 @@ void put_stream(std::string& out, const lang::TokenStream& stream) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
       stack.pop_back();
-      if (!stack.empty()) out.push_back(static_cast<char>(kClose));
+      if (!stack.empty()) out.push_back(kClose);
       continue;
     }
     const lang::TokenTree& tree = (*top.stream)[top.next++];
@@ -294,18 +290,64 @@ void put_stream(std::string& out, const lang::TokenStream& stream) {
   }
 }
 
+void put_bytes(std::string& out, std::uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
+
+void put_input_text(std::string& out, const std::string& text) {
+  put_bytes(out, static_cast<std::uint32_t>(text.size()));
+  out += text;
+  out.append((4 - text.size() % 4) % 4, '\0');
+}
+
+// A group being read: its delimiter and spans, and the tokens so far.
+struct OpenGroup {
+  lang::Delimiter delimiter;
+  lang::Span span, open, close;
+  lang::TokenStream stream;
+};
+
 }  // namespace
 
-std::string encode(const lang::TokenStream& stream) {
+std::string encode_input(const lang::TokenStream& stream) {
   std::string out;
-  put_stream(out, stream);
+  struct Frame {
+    const lang::TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{&stream, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) put_bytes(out, kClose);
+      continue;
+    }
+    const lang::TokenTree& tree = (*top.stream)[top.next++];
+    if (const lang::Group* g = tree.group()) {
+      put_bytes(out, kOpen | std::uint32_t{static_cast<std::uint8_t>(g->delimiter())} << 8);
+      stack.push_back({&g->stream(), 0});  // invalidates `top`
+    } else if (const lang::Ident* id = tree.ident()) {
+      put_bytes(out, kIdent);
+      put_input_text(out, id->text());
+    } else if (const lang::Punct* p = tree.punct()) {
+      put_bytes(out, punct_word(*p));
+    } else {
+      put_bytes(out, kLiteral);
+      put_input_text(out, tree.literal()->text());
+    }
+  }
   return out;
 }
 
-std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
-                          std::size_t shortest_text) {
-  const std::vector<const lang::TokenTree*> by_id = leaves_by_id(input);
-  std::string out;
+Words encode_plain(const lang::TokenStream& output) {
+  Words out;
+  put_stream(out, output);
+  return out;
+}
+
+Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input, std::size_t shortest_text) {
+  const std::vector<Leaf> by_id = leaves_by_id(input);
+  Words out;
+  out.reserve(256);
   std::string text;                        // the run of call-site tokens since the last record
   std::vector<const lang::TokenTree*> run;  // its trees
   auto flush = [&] {
@@ -316,19 +358,17 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
         if (const lang::Group* g = t->group()) {
           put_open(out, *g);
           put_stream(out, g->stream());
-          out.push_back(static_cast<char>(kClose));
+          out.push_back(kClose);
         } else {
           put_leaf(out, *t);
         }
       }
     } else {
-      out.push_back(static_cast<char>(kText));
+      out.push_back(kText);
       // A leading space keeps a text from starting with `#!`, which the
       // compiler would skip as a shebang line.
-      const bool guard = text[0] == '#';
-      put_u32(out, static_cast<std::uint32_t>(text.size() + guard));
-      if (guard) out.push_back(' ');
-      out += text;
+      if (text[0] == '#') text.insert(text.begin(), ' ');
+      put_text(out, text);
     }
     text.clear();
     run.clear();
@@ -344,7 +384,7 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     if (top.next == s.size()) {
       flush();
       stack.pop_back();
-      if (!stack.empty()) out.push_back(static_cast<char>(kClose));
+      if (!stack.empty()) out.push_back(kClose);
       continue;
     }
     const lang::TokenTree& tree = s[top.next];
@@ -369,9 +409,10 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
     ++top.next;
     flush();
     const lang::Span span = tree.span();
-    if (span.lo == span.hi && span.lo < by_id.size() && by_id[span.lo] && same_leaf(tree, *by_id[span.lo])) {
-      out.push_back(static_cast<char>(kReuse));
-      put_u32(out, span.lo);
+    if (span.lo == span.hi && span.lo < by_id.size() && by_id[span.lo].tree &&
+        same_leaf(tree, *by_id[span.lo].tree)) {
+      out.push_back(kReuse);
+      out.push_back(by_id[span.lo].index);
     } else {
       put_leaf(out, tree);
     }
@@ -379,38 +420,40 @@ std::string encode_answer(const lang::TokenStream& output, const lang::TokenStre
   return out;
 }
 
-lang::TokenStream decode(std::string_view wire) {
+lang::TokenStream decode_input(std::string_view wire) {
   Reader in(wire);
   std::vector<OpenGroup> stack;
   lang::TokenStream root;
+  std::uint32_t next_id = 1;  // 0 is the call site
   auto current = [&]() -> lang::TokenStream& { return stack.empty() ? root : stack.back().stream; };
   while (!in.done()) {
-    switch (in.byte()) {
+    const std::uint32_t word = in.word();
+    switch (word & 0xff) {
       case kIdent: {
-        lang::Span span = in.span();
-        current().push(lang::Ident(in.text(), span));
+        const lang::Span span = lang::Span::of_id(next_id++);
+        current().push(lang::Ident(std::string(in.text()), span));
         break;
       }
       case kPunct: {
-        lang::Span span = in.span();
-        char ch = static_cast<char>(in.byte());
-        std::uint8_t spacing = in.byte();
+        const char ch = static_cast<char>(word >> 8);
+        const std::uint32_t spacing = word >> 16;
         if (spacing > 1) in.fail("bad spacing");
-        current().push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone, span));
+        current().push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
+                                   lang::Span::of_id(next_id++)));
         break;
       }
       case kLiteral: {
-        lang::Span span = in.span();
-        current().push(lang::Literal(in.text(), span));
+        const lang::Span span = lang::Span::of_id(next_id++);
+        current().push(lang::Literal(std::string(in.text()), span));
         break;
       }
       case kOpen: {
-        std::uint8_t d = in.byte();
+        const std::uint32_t d = word >> 8;
         if (d > static_cast<std::uint8_t>(lang::Delimiter::None)) in.fail("bad delimiter");
-        lang::Span span = in.span();
-        lang::Span open = in.span();
-        lang::Span close = in.span();
-        stack.push_back({static_cast<lang::Delimiter>(d), span, open, close, {}});
+        const std::uint32_t id = next_id;
+        next_id += 3;
+        stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
+                         lang::Span::of_id(id + 2), {}});
         break;
       }
       case kClose: {
@@ -423,6 +466,8 @@ lang::TokenStream decode(std::string_view wire) {
       default:
         in.fail("unknown record kind");
     }
+    // Ids must fit the answer's words; the bridge checks its side too.
+    if (next_id > 0xfffffff0u) in.fail("too many tokens");
   }
   if (!stack.empty()) in.fail("unclosed group");
   return root;
@@ -439,10 +484,13 @@ std::int32_t out_of_memory(QuenzelBuffer* out) noexcept {
   return QUENZEL_PANIC;
 }
 
-std::int32_t hand_over(std::int32_t status, std::string&& bytes, QuenzelBuffer* out) noexcept {
-  auto* owner = new (std::nothrow) std::string(std::move(bytes));
+// The buffer is a vector of words, so that the bridge can read an answer
+// as aligned words; `bytes` is how much of it counts.
+std::int32_t hand_over(std::int32_t status, quenzel::ffi::Words&& words, std::size_t bytes,
+                       QuenzelBuffer* out) noexcept {
+  auto* owner = new (std::nothrow) quenzel::ffi::Words(std::move(words));
   if (!owner) return out_of_memory(out);
-  *out = {reinterpret_cast<const std::uint8_t*>(owner->data()), owner->size(), owner};
+  *out = {reinterpret_cast<const std::uint8_t*>(owner->data()), bytes, owner};
   return status;
 }
 
@@ -456,29 +504,35 @@ namespace quenzel::ffi {
 
 std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
                  QuenzelBuffer* out, bool plain) noexcept {
-  std::string result;
+  Words result;
+  std::string message;
   std::int32_t status = QUENZEL_TOKENS;
   // Building a message can itself fail to allocate; the outer handler
   // keeps that from escaping too.
   try {
     try {
       if (!entry) throw lang::Panic(utils::concat({"quenzel-derive has no derive named `", trait_name, "`"}));
-      const lang::TokenStream tokens = decode(input);
-      result = plain ? encode(entry(tokens)) : encode_answer(entry(tokens), tokens);
+      const lang::TokenStream tokens = decode_input(input);
+      result = plain ? encode_plain(entry(tokens)) : encode_answer(entry(tokens), tokens);
     } catch (const lang::Panic& p) {
       status = QUENZEL_PANIC;
-      result = p.message();
+      message = p.message();
     } catch (const std::exception& e) {
       status = QUENZEL_PANIC;
-      result = internal_error(e.what());
+      message = internal_error(e.what());
     } catch (...) {
       status = QUENZEL_PANIC;
-      result = internal_error("unknown exception");
+      message = internal_error("unknown exception");
+    }
+    if (status == QUENZEL_PANIC) {
+      result.assign((message.size() + 3) / 4, 0);
+      if (!message.empty()) std::memcpy(result.data(), message.data(), message.size());
     }
   } catch (...) {
     return out_of_memory(out);
   }
-  return hand_over(status, std::move(result), out);
+  const std::size_t bytes = status == QUENZEL_PANIC ? message.size() : 4 * result.size();
+  return hand_over(status, std::move(result), bytes, out);
 }
 
 }  // namespace quenzel::ffi
@@ -507,6 +561,6 @@ extern "C" std::int32_t quenzel_derive_plain(const char* name, std::size_t name_
 
 extern "C" void quenzel_free(QuenzelBuffer* buffer) noexcept {
   if (!buffer) return;
-  delete static_cast<std::string*>(buffer->owner);
+  delete static_cast<quenzel::ffi::Words*>(buffer->owner);
   *buffer = {nullptr, 0, nullptr};
 }

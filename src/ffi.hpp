@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/tokens.hpp"
 #include "src/lib.hpp"
@@ -41,23 +42,30 @@ void quenzel_free(QuenzelBuffer* buffer) noexcept;
 
 namespace quenzel::ffi {
 
-// The wire format in both directions. Decoding checks every record and
-// throws std::invalid_argument on a malformed buffer.
-std::string encode(const lang::TokenStream& stream);
-lang::TokenStream decode(std::string_view wire);
+// The wire format of bridge/wire.md. The input: the bridge's records, span
+// ids implicit in their order. Decoding checks every record and throws
+// std::invalid_argument on a malformed buffer.
+std::string encode_input(const lang::TokenStream& stream);
+lang::TokenStream decode_input(std::string_view wire);
+
+// An answer in 32-bit words, as the bridge reads it.
+using Words = std::vector<std::uint32_t>;
+
+// The answer in plain records only.
+Words encode_plain(const lang::TokenStream& output);
 
 // The answer to a call, `output`, in the form the bridge rebuilds with the
 // least work: a leaf token taken over unchanged from `input` goes back as a
 // reference to the compiler's own token, and a run of at least
 // `shortest_text` call-site trees that text gives back exactly goes as text
-// the compiler lexes itself. Below 4 trees, a text's fixed cost (a source
-// file, a call) exceeds that of building the trees one by one.
-std::string encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
-                          std::size_t shortest_text = 4);
+// the compiler lexes itself. Below that, a text's fixed cost (a source file,
+// a call) exceeds that of building the trees one by one.
+Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
+                    std::size_t shortest_text = 4);
 
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.
-// `plain`: the answer in plain records, as `encode` writes them.
+// `plain`: the answer in plain records, as encode_plain writes them.
 std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
                  QuenzelBuffer* out, bool plain = false) noexcept;
 

@@ -22,19 +22,27 @@ using lang::Span;
 using lang::TokenStream;
 using lang::TokenTree;
 
-// Kinds, texts, spacing, delimiters and every span id, recursively.
-void expect_identical(const TokenStream& a, const TokenStream& b) {
+// Kinds, texts, spacing, delimiters and every span id, recursively. As the
+// compiler gets an answer (`as_built`), a span is its first id and a group's
+// delimiters have the group's span, so only those are compared.
+void expect_identical(const TokenStream& a, const TokenStream& b, bool as_built = false) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     const TokenTree& x = a[i];
     const TokenTree& y = b[i];
     ASSERT_EQ(x.variant().index(), y.variant().index()) << "token " << i;
-    EXPECT_EQ(x.span(), y.span()) << "token " << i;
+    if (as_built) {
+      EXPECT_EQ(x.span().lo, y.span().lo) << "token " << i;
+    } else {
+      EXPECT_EQ(x.span(), y.span()) << "token " << i;
+    }
     if (const Group* g = x.group()) {
       EXPECT_EQ(g->delimiter(), y.group()->delimiter());
-      EXPECT_EQ(g->span_open(), y.group()->span_open());
-      EXPECT_EQ(g->span_close(), y.group()->span_close());
-      expect_identical(g->stream(), y.group()->stream());
+      if (!as_built) {
+        EXPECT_EQ(g->span_open(), y.group()->span_open());
+        EXPECT_EQ(g->span_close(), y.group()->span_close());
+      }
+      expect_identical(g->stream(), y.group()->stream(), as_built);
     } else if (const Punct* p = x.punct()) {
       EXPECT_EQ(p->ch(), y.punct()->ch());
       EXPECT_EQ(p->spacing(), y.punct()->spacing());
@@ -69,39 +77,66 @@ TokenStream sample() {
   };
 }
 
-TEST(Wire, RoundTripKeepsEveryTokenAndSpan) {
-  TokenStream input = sample();
-  expect_identical(decode(encode(input)), input);
-  EXPECT_TRUE(decode(encode(TokenStream{})).empty());
+// The tokens with the span ids the bridge gives them: in order, from 1, a
+// group taking three (its whole span and its delimiters').
+TokenStream numbered(const TokenStream& stream, std::uint32_t& next) {
+  TokenStream out;
+  for (const TokenTree& t : stream) {
+    if (const Group* g = t.group()) {
+      const std::uint32_t id = next;
+      next += 3;
+      out.push(Group(g->delimiter(), numbered(g->stream(), next), Span::of_id(id), Span::of_id(id + 1),
+                     Span::of_id(id + 2)));
+    } else if (const Ident* i = t.ident()) {
+      out.push(Ident(i->text(), Span::of_id(next++)));
+    } else if (const Punct* p = t.punct()) {
+      out.push(Punct(p->ch(), p->spacing(), Span::of_id(next++)));
+    } else {
+      out.push(Literal(t.literal()->text(), Span::of_id(next++)));
+    }
+  }
+  return out;
+}
+
+TEST(Wire, InputKeepsEveryTokenAndNumbersTheSpans) {
+  std::uint32_t next = 1;
+  const TokenStream expected = numbered(sample(), next);
+  expect_identical(decode_input(encode_input(sample())), expected);
+  EXPECT_EQ(next, 32u);
+  EXPECT_TRUE(decode_input(encode_input(TokenStream{})).empty());
 }
 
 TEST(Wire, DeepNestingNeedsNoRecursion) {
   TokenStream stream{Ident("x")};
   for (int i = 0; i < 20000; ++i) stream = TokenStream{Group(Delimiter::Parenthesis, std::move(stream))};
-  TokenStream back = decode(encode(stream));
+  TokenStream back = decode_input(encode_input(stream));
   ASSERT_EQ(back.size(), 1u);
   EXPECT_TRUE(back[0].is_group());
+  EXPECT_FALSE(encode_plain(stream).empty());
+}
+
+std::string words(std::initializer_list<std::uint32_t> ws) {
+  std::string out;
+  for (std::uint32_t w : ws) out.append(reinterpret_cast<const char*>(&w), 4);
+  return out;
 }
 
 TEST(Wire, MalformedBuffersAreRefused) {
-  const std::string good = encode(sample());
-  const std::string group = encode(TokenStream{Group(Delimiter::Brace, {})});
+  const std::string good = encode_input(sample());
+  const std::string ident = encode_input(TokenStream{Ident("abcdef")});
+  const std::string group = encode_input(TokenStream{Group(Delimiter::Brace, {})});
   const std::string cases[] = {
-      good.substr(0, good.size() - 1),       // truncated
-      good.substr(0, 5),                     // cut inside a span
-      std::string(1, '\x09'),                // unknown kind
-      group.substr(0, group.size() - 1),     // group never closed
-      std::string(1, '\x04'),                // close without open
-      group.substr(0, 1) + '\x07' + group.substr(2),  // delimiter out of range
-      std::string("\x00\0\0\0\0\0\0\0\0\0\0\0\0", 13),  // identifier with no text
+      good.substr(0, good.size() - 1),        // not whole words
+      ident.substr(0, ident.size() - 4),      // text cut short
+      words({0}),                             // identifier without its length
+      words({9}),                             // unknown kind
+      group.substr(0, group.size() - 4),      // group never closed
+      words({4}),                             // close without open
+      words({3 | 7 << 8}),                    // delimiter out of range
+      words({0, 0}),                          // identifier with no text
+      words({1 | '+' << 8 | 2 << 16}),        // spacing out of range
   };
-  for (const std::string& wire : cases) EXPECT_THROW(decode(wire), std::invalid_argument) << wire.size();
-}
-
-TEST(Wire, SpacingByteIsChecked) {
-  std::string wire = encode(TokenStream{Punct('+', Spacing::Joint)});
-  wire.back() = 2;
-  EXPECT_THROW(decode(wire), std::invalid_argument);
+  for (const std::string& wire : cases) EXPECT_THROW(decode_input(wire), std::invalid_argument) << wire.size();
 }
 
 struct Outcome {
@@ -111,7 +146,7 @@ struct Outcome {
 
 Outcome call(EntryFunction entry, const TokenStream& input, std::string_view name = "Test") {
   QuenzelBuffer out{};
-  std::int32_t status = run(entry, name, encode(input), &out);
+  std::int32_t status = run(entry, name, encode_input(input), &out);
   Outcome o{status, std::string(reinterpret_cast<const char*>(out.data), out.len)};
   quenzel_free(&out);
   EXPECT_EQ(out.data, nullptr);
@@ -127,83 +162,96 @@ struct Rebuilt {
   std::size_t plain = 0, texts = 0;
 };
 
-Rebuilt rebuild(std::string_view wire, const TokenStream& input) {
-  std::vector<const TokenTree*> by_id;
-  std::vector<const TokenStream*> todo{&input};
+Rebuilt rebuild(const Words& wire, const TokenStream& input) {
+  // The input's leaf tokens in order, as references name them.
+  std::vector<const TokenTree*> leaves;
+  std::vector<std::pair<const TokenStream*, std::size_t>> todo{{&input, 0}};
   while (!todo.empty()) {
-    const TokenStream* s = todo.back();
-    todo.pop_back();
-    for (const TokenTree& t : *s) {
-      if (t.group()) {
-        todo.push_back(&t.group()->stream());
-        continue;
-      }
-      if (by_id.size() <= t.span().lo) by_id.resize(t.span().lo + 1);
-      by_id[t.span().lo] = &t;
+    auto& [s, next] = todo.back();
+    if (next == s->size()) {
+      todo.pop_back();
+      continue;
+    }
+    const TokenTree& t = (*s)[next++];
+    if (const Group* g = t.group()) {
+      todo.push_back({&g->stream(), 0});
+    } else {
+      leaves.push_back(&t);
     }
   }
   std::size_t pos = 0;
-  auto u32_at = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(wire.at(at + i))} << (8 * i);
-    return v;
-  };
-  auto u32 = [&] {
-    std::uint32_t v = u32_at(pos);
-    pos += 4;
-    return v;
+  auto word = [&] { return wire.at(pos++); };
+  auto text = [&] {
+    const std::uint32_t len = word();
+    EXPECT_LE(pos * 4 + len, wire.size() * 4);
+    std::string t(reinterpret_cast<const char*>(wire.data() + pos), len);
+    pos += (len + 3) / 4;
+    return t;
   };
   Rebuilt out;
   struct Open {
     Delimiter delimiter;
-    Span span, open, close;
+    Span span;
     TokenStream outer;
   };
   std::vector<Open> opens;
   TokenStream current;
   while (pos < wire.size()) {
-    const std::size_t at = pos;
-    switch (wire[pos++]) {
-      case 5: {
-        std::uint32_t len = u32();
-        for (const TokenTree& t : lang::lex_call_site(wire.substr(pos, len))) current.push(t);
-        pos += len;
-        ++out.texts;
+    const std::uint32_t w = word();
+    switch (w & 0xff) {
+      case 0: {
+        const Span span = Span::of_id(word());
+        current.push(Ident((w >> 8 == 1 ? "r#" : "") + text(), span));
+        ++out.plain;
         break;
       }
-      case 6: {
-        std::uint32_t id = u32();
-        EXPECT_TRUE(id < by_id.size() && by_id[id]) << id;
-        if (id < by_id.size() && by_id[id]) current.push(*by_id[id]);
+      case 1:
+        current.push(Punct(static_cast<char>(w >> 8), w >> 16 ? Spacing::Joint : Spacing::Alone, Span::of_id(word())));
+        ++out.plain;
+        break;
+      case 2: {
+        const Span span = Span::of_id(word());
+        const std::string t = text();
+        current.push(Literal(t, span));
+        ++out.plain;
         break;
       }
-      case 3: {
-        auto d = static_cast<Delimiter>(wire[pos++]);
-        Span span{u32(), u32()}, open{u32(), u32()}, close{u32(), u32()};
-        opens.push_back({d, span, open, close, std::move(current)});
+      case 3:
+        opens.push_back({static_cast<Delimiter>(w >> 8), Span::of_id(word()), std::move(current)});
         current = {};
         break;
-      }
       case 4: {
         Open o = std::move(opens.back());
         opens.pop_back();
-        Group g(o.delimiter, std::move(current), o.span, o.open, o.close);
+        Group g(o.delimiter, std::move(current), o.span);
         current = std::move(o.outer);
         current.push(std::move(g));
         break;
       }
-      default: {
-        // A plain leaf record, decoded on its own.
-        pos = at + 9 + (wire[at] == 1 ? 2 : 4 + u32_at(at + 9));
-        for (const TokenTree& t : decode(wire.substr(at, pos - at))) current.push(t);
-        ++out.plain;
+      case 5:
+        for (const TokenTree& t : lang::lex_call_site(text())) current.push(t);
+        ++out.texts;
+        break;
+      case 6: {
+        const std::uint32_t leaf = word();
+        EXPECT_LT(leaf, leaves.size());
+        if (leaf < leaves.size()) current.push(*leaves[leaf]);
         break;
       }
+      default:
+        ADD_FAILURE() << "unknown record kind " << w;
+        return out;
     }
   }
   EXPECT_TRUE(opens.empty());
   out.tokens = std::move(current);
   return out;
+}
+
+Words as_words(const std::string& bytes) {
+  Words w(bytes.size() / 4);
+  std::memcpy(w.data(), bytes.data(), 4 * w.size());
+  return w;
 }
 
 // Input tokens: `&'a self` and `r#type: i32` with their own span ids.
@@ -247,7 +295,7 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Rebuilt back = rebuild(encode_answer(c.output, in, 1), in);
-    expect_identical(back.tokens, c.output);
+    expect_identical(back.tokens, c.output, true);
     EXPECT_EQ(back.plain, c.plain);
   }
 }
@@ -275,7 +323,7 @@ TEST(Answer, EveryDeriveRebuildsToItsOutput) {
         continue;
       }
       Rebuilt back = rebuild(encode_answer(output, lexed.tokens), lexed.tokens);
-      expect_identical(back.tokens, output);
+      expect_identical(back.tokens, output, true);
       texts += back.texts;
     }
   }
@@ -285,9 +333,11 @@ TEST(Answer, EveryDeriveRebuildsToItsOutput) {
 TEST(Door, TokensComeBackUnchanged) {
   Outcome o = call([](const TokenStream& in) { return in; }, sample());
   ASSERT_EQ(o.status, QUENZEL_TOKENS);
-  Rebuilt back = rebuild(o.bytes, sample());
-  expect_identical(back.tokens, sample());
-  EXPECT_EQ(back.plain, 3u);  // the input's tokens go back as references, bar the call-site `T`, `where`, `;`
+  std::uint32_t next = 1;
+  const TokenStream input = numbered(sample(), next);
+  Rebuilt back = rebuild(as_words(o.bytes), input);
+  expect_identical(back.tokens, input, true);
+  EXPECT_EQ(back.plain, 0u);  // every leaf token goes back as a reference
 }
 
 TEST(Door, EveryFailureBecomesAPanicMessage) {
@@ -320,7 +370,7 @@ TEST(Door, MalformedInputIsAnInternalError) {
 
 TEST(Door, DerivesAreFoundByTraitName) {
   QuenzelBuffer out{};
-  const std::string wire = encode(sample());
+  const std::string wire = encode_input(sample());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(wire.data());
   EXPECT_EQ(quenzel_derive("Nope", 4, bytes, wire.size(), &out), QUENZEL_PANIC);
   EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.data), out.len),
