@@ -106,6 +106,7 @@ struct Leaf {
 // numbers them in order, so none lies beyond three per token.
 std::vector<Leaf> leaves_by_id(const lang::TokenStream& input) {
   std::vector<Leaf> by_id;
+  by_id.reserve(256);
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
@@ -183,14 +184,12 @@ std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string&
   if (t.is_group() || !t.span().is_call_site()) return 0;
   if (const lang::Ident* id = t.ident()) {
     if (!plain_ident(id->text())) return 0;
-    text += id->text();
-    text += ' ';
+    text.append(id->text()).push_back(' ');
     return 1;
   }
   if (const lang::Literal* lit = t.literal()) {
     if (!single_literal(lit->text())) return 0;
-    text += lit->text();
-    text += ' ';
+    text.append(lit->text()).push_back(' ');
     return 1;
   }
   const lang::Punct& p = *t.punct();
@@ -224,8 +223,8 @@ bool call_site_group(const lang::Group& g) {
 
 void write_delimiter(std::string& text, lang::Delimiter d, bool open) {
   static constexpr char kOpens[] = "({[", kCloses[] = ")}]";
-  text += (open ? kOpens : kCloses)[static_cast<int>(d)];
-  text += ' ';
+  const char piece[2] = {(open ? kOpens : kCloses)[static_cast<int>(d)], ' '};
+  text.append(piece, 2);
 }
 
 // Writes a whole group as text, or returns false when anything in it must
@@ -350,6 +349,8 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   out.reserve(256);
   std::string text;                        // the run of call-site tokens since the last record
   std::vector<const lang::TokenTree*> run;  // its trees
+  text.reserve(512);
+  run.reserve(64);
   auto flush = [&] {
     if (run.empty()) return;
     if (run.size() < shortest_text) {
@@ -377,7 +378,9 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
     const lang::TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack{{&output, 0}};
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back({&output, 0});
   while (!stack.empty()) {
     Frame& top = stack.back();
     const lang::TokenStream& s = *top.stream;
