@@ -238,21 +238,24 @@ impl Writer {
         if len > u32::MAX as usize {
             internal_error("token too long");
         }
-        self.room(1 + len / 4 + 1);
+        let words = 1 + (len + 3) / 4;
+        self.room(words);
         let at = self.len;
-        self.buf[at] = len as u32;
-        // SAFETY: `room` made 4 * (len / 4 + 1) >= len bytes writable past `at`.
+        self.len = at + words;
+        let buf = self.buf.as_mut_ptr();
+        // SAFETY: `room` made `words` words writable from `at`, and the
+        // text's bytes fill at most the last `words - 1` of them.
         unsafe {
-            std::ptr::copy_nonoverlapping(text.as_ptr(), self.buf.as_mut_ptr().add(at + 1).cast::<u8>(), len);
+            *buf.wrapping_add(at) = len as u32;
+            std::ptr::copy_nonoverlapping(text.as_ptr(), buf.wrapping_add(at + 1).cast::<u8>(), len);
         }
-        self.len = at + 1 + (len + 3) / 4;
     }
 }
 
 // Walks with an explicit stack, so no input nests deeply enough to overflow.
 fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
     use std::fmt::Write;
-    let mut out = Writer { buf: vec![0; 1024], len: 0 };
+    let mut out = Writer { buf: vec![0; 128], len: 0 };
     let mut text = String::with_capacity(64);
     ids.spans.push(Span::call_site());
     let mut stack = Vec::with_capacity(8);
