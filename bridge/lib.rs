@@ -370,14 +370,17 @@ fn text_at(words: &[u32], at: usize, len: usize) -> &str {
     std::str::from_utf8(bytes).unwrap_or_else(|_| internal_error("token text from the core is not UTF-8"))
 }
 
-fn span_of(ids: &Input, id: u32) -> Span {
-    match ids.spans.get(id as usize) {
-        Some(span) => *span,
-        None => internal_error(&format!("unknown span id {id}")),
+fn span_of(spans: &[Span], id: u32) -> Span {
+    let id = id as usize;
+    if id >= spans.len() {
+        internal_error(&format!("unknown span id {id}"));
     }
+    spans[id]
 }
 
 fn decode(words: &[u32], ids: &Input) -> TokenStream {
+    let spans: &[Span] = &ids.spans;
+    let leaves: &[TokenTree] = &ids.leaves;
     // Each open group: its delimiter, its span and the level around it.
     let mut stack: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut level = Level::new();
@@ -395,7 +398,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 if end - at < 3 {
                     truncated();
                 }
-                let span = span_of(ids, words[at + 1]);
+                let span = span_of(spans, words[at + 1]);
                 let len = words[at + 2] as usize;
                 let text = text_at(words, at + 3, len);
                 at += 3 + (len + 3) / 4;
@@ -403,7 +406,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 level.trees.push(TokenTree::Ident(ident));
             }
             PUNCT => {
-                let span = span_of(ids, words[at + 1]);
+                let span = span_of(spans, words[at + 1]);
                 at += 2;
                 let spacing = if (word >> 16) & 1 == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new((word >> 8 & 0xff) as u8 as char, spacing);
@@ -414,7 +417,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 if end - at < 3 {
                     truncated();
                 }
-                let span = span_of(ids, words[at + 1]);
+                let span = span_of(spans, words[at + 1]);
                 let len = words[at + 2] as usize;
                 let text = text_at(words, at + 3, len);
                 at += 3 + (len + 3) / 4;
@@ -429,7 +432,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                     d => internal_error(&format!("unknown delimiter {d}")),
                 };
                 // The compiler sets a group's delimiters from one span.
-                let span = span_of(ids, words[at + 1]);
+                let span = span_of(spans, words[at + 1]);
                 at += 2;
                 stack.push((delimiter, span, std::mem::replace(&mut level, Level::new())));
             }
@@ -457,10 +460,10 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
             REUSE => {
                 let leaf = words[at + 1] as usize;
                 at += 2;
-                match ids.leaves.get(leaf) {
-                    Some(tree) => level.trees.push(tree.clone()),
-                    None => internal_error(&format!("unknown input token {leaf}")),
+                if leaf >= leaves.len() {
+                    internal_error(&format!("unknown input token {leaf}"));
                 }
+                level.trees.push(leaves[leaf].clone());
             }
             kind => internal_error(&format!("unknown record kind {kind}")),
         }
