@@ -347,21 +347,31 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   const std::vector<Leaf> by_id = leaves_by_id(input);
   Words out;
   out.reserve(256);
-  std::string text;                        // the run of call-site tokens since the last record
-  std::vector<const lang::TokenTree*> run;  // its trees
+  // The run of call-site trees since the last record, as text: trees
+  // [run_begin, run_end) of one stream, as any other tree ends a run.
+  std::string text;
   text.reserve(512);
-  run.reserve(64);
+  const lang::TokenStream* run_stream = nullptr;
+  std::size_t run_begin = 0, run_end = 0;
+  auto add_to_run = [&](const lang::TokenStream& s, std::size_t begin, std::size_t end) {
+    if (run_begin == run_end) {
+      run_stream = &s;
+      run_begin = begin;
+    }
+    run_end = end;
+  };
   auto flush = [&] {
-    if (run.empty()) return;
-    if (run.size() < shortest_text) {
+    if (run_begin == run_end) return;
+    if (run_end - run_begin < shortest_text) {
       // Too few trees to pay for a text's fixed cost: plain records.
-      for (const lang::TokenTree* t : run) {
-        if (const lang::Group* g = t->group()) {
+      for (std::size_t k = run_begin; k < run_end; ++k) {
+        const lang::TokenTree& t = (*run_stream)[k];
+        if (const lang::Group* g = t.group()) {
           put_open(out, *g);
           put_stream(out, g->stream());
           out.push_back(kClose);
         } else {
-          put_leaf(out, *t);
+          put_leaf(out, t);
         }
       }
     } else {
@@ -372,7 +382,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
       put_text(out, text);
     }
     text.clear();
-    run.clear();
+    run_begin = run_end = 0;
   };
   struct Frame {
     const lang::TokenStream* stream;
@@ -395,7 +405,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
       ++top.next;
       const std::size_t mark = text.size();
       if (write_group(*g, text)) {
-        run.push_back(&tree);
+        add_to_run(s, top.next - 1, top.next);
         continue;
       }
       text.resize(mark);
@@ -405,7 +415,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
       continue;
     }
     if (std::size_t n = write_leaves(s, top.next, text)) {
-      for (std::size_t k = 0; k < n; ++k) run.push_back(&s[top.next + k]);
+      add_to_run(s, top.next, top.next + n);
       top.next += n;
       continue;
     }
