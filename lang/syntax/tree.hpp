@@ -782,7 +782,7 @@ class ItemGenerics {
   void push_param(GenericParam param);
   // The where clause, created empty when there is none.
   WhereClause& make_where_clause();
-  void push_predicate(WherePredicate predicate) { make_where_clause().predicates.push(std::move(predicate)); }
+  void push_predicate(WherePredicate predicate);
 
   // `<...>` only; the where clause is not part of it.
   void to_tokens(TokenStream& out) const;
