@@ -436,7 +436,10 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
 lang::TokenStream decode_input(std::string_view wire) {
   Reader in(wire);
   std::vector<OpenGroup> stack;
+  stack.reserve(8);
   lang::TokenStream root;
+  // Room for the common item at once: growing moves every token so far.
+  root.reserve(wire.size() < 512 ? wire.size() / 8 : 64);
   std::uint32_t next_id = 1;  // 0 is the call site
   auto current = [&]() -> lang::TokenStream& { return stack.empty() ? root : stack.back().stream; };
   while (!in.done()) {
@@ -467,6 +470,7 @@ lang::TokenStream decode_input(std::string_view wire) {
         next_id += 3;
         stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
                          lang::Span::of_id(id + 2), {}});
+        stack.back().stream.reserve(16);
         break;
       }
       case kClose: {
