@@ -347,6 +347,15 @@ impl Level {
         if self.parts.is_empty() {
             return TokenStream::from_iter(self.trees);
         }
+        if self.parts.len() == 1 {
+            // One text and the trees after it: one call that appends them,
+            // where joining the two as streams would take two.
+            let mut stream = self.parts.pop().unwrap();
+            if !self.trees.is_empty() {
+                stream.extend(self.trees);
+            }
+            return stream;
+        }
         self.flush();
         if self.parts.len() == 1 {
             self.parts.pop().unwrap()
