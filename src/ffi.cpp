@@ -227,18 +227,20 @@ void write_delimiter(std::string& text, lang::Delimiter d, bool open) {
   text.append(piece, 2);
 }
 
+struct GroupFrame {
+  const lang::Group* group;
+  std::size_t next;
+};
+
 // Writes a whole group as text, or returns false when anything in it must
-// stay out (the caller then drops what was written).
-bool write_group(const lang::Group& group, std::string& text) {
+// stay out (the caller then drops what was written). `stack` is the
+// caller's, so that its memory serves every group of an answer.
+bool write_group(const lang::Group& group, std::string& text, std::vector<GroupFrame>& stack) {
   if (!call_site_group(group)) return false;
-  struct Frame {
-    const lang::Group* group;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{&group, 0}};
+  stack.assign(1, {&group, 0});
   write_delimiter(text, group.delimiter(), true);
   while (!stack.empty()) {
-    Frame& top = stack.back();
+    GroupFrame& top = stack.back();
     const lang::TokenStream& s = top.group->stream();
     if (top.next == s.size()) {
       write_delimiter(text, top.group->delimiter(), false);
@@ -351,6 +353,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   // [run_begin, run_end) of one stream, as any other tree ends a run.
   std::string text;
   text.reserve(512);
+  std::vector<GroupFrame> group_stack;
   const lang::TokenStream* run_stream = nullptr;
   std::size_t run_begin = 0, run_end = 0;
   auto add_to_run = [&](const lang::TokenStream& s, std::size_t begin, std::size_t end) {
@@ -404,7 +407,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
     if (const lang::Group* g = tree.group()) {
       ++top.next;
       const std::size_t mark = text.size();
-      if (write_group(*g, text)) {
+      if (write_group(*g, text, group_stack)) {
         add_to_run(s, top.next - 1, top.next);
         continue;
       }
