@@ -72,15 +72,15 @@ namespace {
 using detail::TemplateProgram;
 using TemplateStep = TemplateProgram::Step;
 
-std::uint32_t add_template_text(TemplateProgram& p, const std::string& text) {
-  p.texts.push_back(text);
+std::uint32_t add_template_text(TemplateProgram& p, std::string_view text) {
+  p.texts.emplace_back(text);
   return static_cast<std::uint32_t>(p.texts.size() - 1);
 }
 
-std::uint32_t add_template_var(TemplateProgram& p, const std::string& name) {
+std::uint32_t add_template_var(TemplateProgram& p, std::string_view name) {
   for (std::size_t v = 0; v < p.vars.size(); ++v)
     if (p.vars[v] == name) return static_cast<std::uint32_t>(v);
-  p.vars.push_back(name);
+  p.vars.emplace_back(name);
   return static_cast<std::uint32_t>(p.vars.size() - 1);
 }
 

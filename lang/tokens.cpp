@@ -1,15 +1,29 @@
 #include "lang/tokens.hpp"
 
+#include <cstddef>
 #include <cstdio>
+#include <new>
 
 #include "lang/unicode.hpp"
 
 namespace quenzel::lang {
 
-Ident::Ident(const Ident&) = default;
-Ident::Ident(Ident&&) noexcept = default;
-Ident& Ident::operator=(const Ident&) = default;
-Ident& Ident::operator=(Ident&&) noexcept = default;
+void Ident::assign(std::string_view text, Span span) {
+  span_ = span;
+  size_ = static_cast<std::uint32_t>(text.size());
+  if (!is_long()) {
+    if (!text.empty()) __builtin_memcpy(buf_, text.data(), text.size());
+    return;
+  }
+  auto* p = static_cast<detail::LongText*>(::operator new(offsetof(detail::LongText, text) + text.size()));
+  p->refs = 1;
+  __builtin_memcpy(p->text, text.data(), text.size());
+  __builtin_memcpy(buf_, &p, sizeof p);
+}
+
+void detail::release_long_text(LongText* text) noexcept {
+  if (--text->refs == 0) ::operator delete(text);
+}
 Literal::Literal(const Literal&) = default;
 Literal::Literal(Literal&&) noexcept = default;
 Literal& Literal::operator=(const Literal&) = default;
@@ -219,7 +233,7 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
       split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
       bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
-      atoms.push_back({Atom::Word, id->text(), Delimiter::None, false, lifetime});
+      atoms.push_back({Atom::Word, std::string(id->text()), Delimiter::None, false, lifetime});
     } else {
       atoms.push_back({Atom::Word, t.literal()->text()});
     }

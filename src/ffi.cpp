@@ -30,7 +30,7 @@ void put_span(std::string& out, lang::Span span) {
   put_u32(out, span.hi);
 }
 
-void put_text(std::string& out, const std::string& text) {
+void put_text(std::string& out, std::string_view text) {
   put_u32(out, static_cast<std::uint32_t>(text.size()));
   out += text;
 }

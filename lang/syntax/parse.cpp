@@ -279,7 +279,7 @@ SyntaxResult<Ident> ParseInput::parse_ident() {
   auto step = cursor_.ident();
   if (!step) return error("expected identifier");
   if (is_keyword(step.token->text()))
-    return error("expected identifier, found keyword `" + step.token->text() + "`");
+    return error("expected identifier, found keyword `" + std::string(step.token->text()) + "`");
   cursor_ = step.rest;
   return *step.token;
 }
