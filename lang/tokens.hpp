@@ -84,9 +84,9 @@ void release_long_text(LongText* text) noexcept;
 
 // An identifier or keyword; a raw identifier keeps its `r#` prefix.
 //
-// Short names (nearly all) are kept inline, so copying or moving one is a
-// few stores and making one allocates nothing; longer names share one
-// heap copy.
+// Names of up to 28 bytes (nearly all) are kept inline, so copying or
+// moving one is a few stores and making one allocates nothing; longer names
+// share one heap copy.
 class Ident {
  public:
   Ident() = default;
@@ -132,7 +132,7 @@ class Ident {
   void to_tokens(TokenStream& out) const;
 
  private:
-  static constexpr std::uint32_t kInline = 20;
+  static constexpr std::uint32_t kInline = 28;
   bool is_long() const { return size_ > kInline; }
   detail::LongText* long_text() const {
     detail::LongText* p;
