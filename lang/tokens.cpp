@@ -38,6 +38,8 @@ void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 TokenStream::TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
 QZ_VALUE_DEFAULTS(TokenStream);
 
+void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
+
 void TokenStream::append(const TokenStream& other) {
   trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
 }

@@ -230,10 +230,14 @@ class TokenTree {
  public:
   using Variant = OneOf<Group, Ident, Punct, Literal>;
 
-  TokenTree(Group g) : v_(std::move(g)) {}
-  TokenTree(Ident i) : v_(std::move(i)) {}
+  // By reference, so a token is copied or moved once, into the tree.
+  TokenTree(const Group& g) : v_(g) {}
+  TokenTree(Group&& g) : v_(std::move(g)) {}
+  TokenTree(const Ident& i) : v_(i) {}
+  TokenTree(Ident&& i) : v_(std::move(i)) {}
   TokenTree(Punct p) : v_(p) {}
-  TokenTree(Literal l) : v_(std::move(l)) {}
+  TokenTree(const Literal& l) : v_(l) {}
+  TokenTree(Literal&& l) : v_(std::move(l)) {}
 
   bool is_group() const { return v_.index() == 0; }
   bool is_ident() const { return v_.index() == 1; }
@@ -276,7 +280,8 @@ class TokenStream {
   const std::vector<TokenTree>& trees() const { return trees_; }
   std::vector<TokenTree>& trees() { return trees_; }
 
-  void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+  void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  void push(const TokenTree& tree);
   void append(const TokenStream& other);
   void append(TokenStream&& other);
   void reserve(std::size_t n) { trees_.reserve(n); }
