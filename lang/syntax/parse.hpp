@@ -399,7 +399,8 @@ class SeparatedList {
     items_.push_back(std::move(value));
   }
   // Low-level building, as a parse reads: item, separator, item, ...
-  void push_value(T value) { items_.push_back(std::move(value)); }
+  // Moved in only: a parse hands over what it read.
+  void push_value(T&& value) { items_.push_back(std::move(value)); }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {
     if (has_trailing()) seps_.pop_back();
