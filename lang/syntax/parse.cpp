@@ -24,6 +24,7 @@ void TokenBuffer::add(const TokenStream& tokens) {
   entries_.reserve(tokens.size() * 4 + 8);
 
   std::vector<Frame> stack;
+  stack.reserve(16);  // deeper nesting is rare
   const TokenTree* base = tokens.trees().data();
   stack.push_back({base, base + tokens.size(), nullptr, 0});
   while (!stack.empty()) {
@@ -404,6 +405,13 @@ bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing&
   }
   input.advance_to(at);
   return true;
+}
+
+std::size_t count_punct(const ParseInput& input, char ch) {
+  std::size_t n = 0;
+  for (TokenCursor c = input.cursor(); !c.eof(); c = c.skip())
+    if (c.current()->is_punct(ch)) ++n;
+  return n;
 }
 
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars) {
