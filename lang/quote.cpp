@@ -118,7 +118,12 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       const std::size_t at = p.steps.size();
       step.kind = TemplateStep::Group;
       step.delimiter = g->delimiter();
-      step.size = static_cast<std::uint32_t>(g->stream().size());
+      // Room for the group's own trees, and more where interpolations
+      // may add some: regrowing would move every token again.
+      std::uint32_t size = static_cast<std::uint32_t>(g->stream().size());
+      for (const TokenTree& inner : g->stream().trees())
+        if (inner.is_punct('#')) size += 4;
+      step.size = size;
       p.steps.push_back(step);
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
