@@ -226,6 +226,12 @@ class Group {
   Span span_, open_, close_;
 };
 
+// Both own by pointer or hold their bytes inline (see OneOf).
+template <>
+inline constexpr bool detail::one_of_relocatable<Ident> = true;
+template <>
+inline constexpr bool detail::one_of_relocatable<Group> = true;
+
 class TokenTree {
  public:
   using Variant = OneOf<Group, Ident, Punct, Literal>;

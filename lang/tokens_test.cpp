@@ -61,6 +61,27 @@ TEST(Tokens, IdentTextSurvivesCopiesAndMoves) {
   }
 }
 
+// Identifiers and groups move out of a tree by their bytes; the tree left
+// behind must release nothing (a sanitizer build catches a double release).
+TEST(Tokens, TreesMovedByTheirBytesReleaseOnce) {
+  TokenStream inner;
+  inner.push(Ident(std::string(40, 'n')));
+  TokenTree group = Group(Delimiter::Brace, inner, Span::of_id(2));
+  TokenTree moved = std::move(group);
+  ASSERT_TRUE(moved.is_group());
+  EXPECT_EQ(moved.span(), Span::of_id(2));
+  TokenStream many;
+  for (int i = 0; i < 40; ++i) {
+    many.push(moved);
+    many.push(Ident(std::string(30 + i, 'x')));
+  }
+  TokenStream taken = std::move(many);
+  taken.append(TokenStream(taken));
+  ASSERT_EQ(taken.size(), 160u);
+  EXPECT_EQ(taken[158].group()->stream()[0].ident()->text(), std::string(40, 'n'));
+  EXPECT_EQ(taken[159].ident()->text(), std::string(69, 'x'));
+}
+
 TEST(Tokens, StringLiteralEscapes) {
   EXPECT_EQ(Literal::string("a \"b\"\\\n").text(), R"("a \"b\"\\\n")");
   // As rustc's Literal::string gives them: grapheme extenders and what is
