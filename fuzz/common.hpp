@@ -85,7 +85,7 @@ inline std::string malformed_token(const lang::TokenStream& ts) {
     } else if (const lang::Ident* id = t.ident()) {
       lang::LexResult r = lang::lex(id->text());
       if (r.error || r.tokens.size() != 1 || !r.tokens[0].is_ident(id->text()))
-        return "identifier `" + id->text() + "`";
+        return "identifier `" + std::string(id->text()) + "`";
     } else if (const lang::Literal* lit = t.literal()) {
       lang::LexResult r = lang::lex(lit->text());
       const std::size_t n = r.tokens.size();

@@ -60,6 +60,13 @@ constexpr std::size_t max_of(std::initializer_list<std::size_t> values) {
   return m;
 }
 
+// A type whose value may be moved by copying its bytes, the source then
+// being forgotten without its destructor (a handle that owns by pointer or
+// holds its bytes inline). A OneOf that can also hold a plain type moves
+// such a value so, leaving a plain value behind: no call through the tables.
+template <class T>
+inline constexpr bool one_of_relocatable = false;
+
 template <class T>
 void one_of_copy(void* to, const void* from) {
   ::new (to) T(*static_cast<const T*>(from));
@@ -182,11 +189,34 @@ class OneOf {
     return mask;
   }();
   bool plain() const { return (plain_types >> index_) & 1; }
+  // The first plain type that can be made empty, which a value moved out
+  // by its bytes leaves behind.
+  static constexpr std::size_t plain_index = [] {
+    constexpr bool plain[] = {(std::is_trivially_copyable_v<Ts> && std::is_nothrow_default_constructible_v<Ts>)...};
+    for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+      if (plain[i]) return i;
+    return sizeof...(Ts);
+  }();
+  static constexpr std::uint64_t relocated_types = [] {
+    constexpr bool relocatable[] = {detail::one_of_relocatable<Ts>...};
+    std::uint64_t mask = 0;
+    if (plain_index < sizeof...(Ts))
+      for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+        if (relocatable[i]) mask |= std::uint64_t{1} << i;
+    return mask;
+  }();
   void move_from(OneOf& other) noexcept {
-    if (plain())
+    if (plain()) {
       __builtin_memcpy(buf_, other.buf_, sizeof buf_);
-    else
+    } else if ((relocated_types >> index_) & 1) {
+      __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+      if constexpr (plain_index < sizeof...(Ts)) {
+        other.index_ = static_cast<std::uint8_t>(plain_index);
+        ::new (static_cast<void*>(other.buf_)) Nth<plain_index>();
+      }
+    } else {
       moves[index_](buf_, other.buf_);
+    }
   }
   void drop() noexcept {
     if (!plain()) drops[index_](buf_);

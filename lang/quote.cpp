@@ -72,15 +72,15 @@ namespace {
 using detail::TemplateProgram;
 using TemplateStep = TemplateProgram::Step;
 
-std::uint32_t add_template_text(TemplateProgram& p, const std::string& text) {
-  p.texts.push_back(text);
+std::uint32_t add_template_text(TemplateProgram& p, std::string_view text) {
+  p.texts.emplace_back(text);
   return static_cast<std::uint32_t>(p.texts.size() - 1);
 }
 
-std::uint32_t add_template_var(TemplateProgram& p, const std::string& name) {
+std::uint32_t add_template_var(TemplateProgram& p, std::string_view name) {
   for (std::size_t v = 0; v < p.vars.size(); ++v)
     if (p.vars[v] == name) return static_cast<std::uint32_t>(v);
-  p.vars.push_back(name);
+  p.vars.emplace_back(name);
   return static_cast<std::uint32_t>(p.vars.size() - 1);
 }
 
@@ -118,7 +118,12 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       const std::size_t at = p.steps.size();
       step.kind = TemplateStep::Group;
       step.delimiter = g->delimiter();
-      step.size = static_cast<std::uint32_t>(g->stream().size());
+      // Room for the group's own trees, and more where interpolations
+      // may add some: regrowing would move every token again.
+      std::uint32_t size = static_cast<std::uint32_t>(g->stream().size());
+      for (const TokenTree& inner : g->stream().trees())
+        if (inner.is_punct('#')) size += 4;
+      step.size = size;
       p.steps.push_back(step);
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());

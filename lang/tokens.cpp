@@ -1,15 +1,29 @@
 #include "lang/tokens.hpp"
 
+#include <cstddef>
 #include <cstdio>
+#include <new>
 
 #include "lang/unicode.hpp"
 
 namespace quenzel::lang {
 
-Ident::Ident(const Ident&) = default;
-Ident::Ident(Ident&&) noexcept = default;
-Ident& Ident::operator=(const Ident&) = default;
-Ident& Ident::operator=(Ident&&) noexcept = default;
+void Ident::assign(std::string_view text, Span span) {
+  span_ = span;
+  size_ = static_cast<std::uint32_t>(text.size());
+  if (!is_long()) {
+    if (!text.empty()) __builtin_memcpy(buf_, text.data(), text.size());
+    return;
+  }
+  auto* p = static_cast<detail::LongText*>(::operator new(offsetof(detail::LongText, text) + text.size()));
+  p->refs = 1;
+  __builtin_memcpy(p->text, text.data(), text.size());
+  __builtin_memcpy(buf_, &p, sizeof p);
+}
+
+void detail::release_long_text(LongText* text) noexcept {
+  if (--text->refs == 0) ::operator delete(text);
+}
 Literal::Literal(const Literal&) = default;
 Literal::Literal(Literal&&) noexcept = default;
 Literal& Literal::operator=(const Literal&) = default;
@@ -23,6 +37,8 @@ void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
 TokenStream::TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
 QZ_VALUE_DEFAULTS(TokenStream);
+
+void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
 
 void TokenStream::append(const TokenStream& other) {
   trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
@@ -98,24 +114,89 @@ Literal Literal::unsuffixed(std::uint64_t value, Span span) {
   return Literal(std::to_string(value), span);
 }
 
-Group::Group() : shared_(new detail::SharedTokens{}) {}
+namespace {
+
+// Every group made or dropped allocates or frees its shared contents, and
+// an expansion makes and drops many at once, which the general allocator
+// serves slowly. Each thread keeps a few freed blocks for the next groups.
+// Sanitizer builds allocate every block afresh, so that a use after free
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_POOL_GROUPS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_POOL_GROUPS 0
+#endif
+#endif
+#ifndef QZ_POOL_GROUPS
+#define QZ_POOL_GROUPS 1
+#endif
+
+#if QZ_POOL_GROUPS
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct GroupPool {
+  static constexpr unsigned kKeep = 256;
+  FreeBlock* head = nullptr;
+  unsigned count = 0;
+  ~GroupPool() {
+    while (head) {
+      FreeBlock* next = head->next;
+      ::operator delete(static_cast<void*>(head));
+      head = next;
+    }
+  }
+};
+thread_local GroupPool group_pool;
+static_assert(sizeof(detail::SharedTokens) >= sizeof(FreeBlock));
+#endif
+
+detail::SharedTokens* new_shared(TokenStream&& stream) {
+#if QZ_POOL_GROUPS
+  GroupPool& pool = group_pool;
+  if (FreeBlock* block = pool.head) {
+    pool.head = block->next;
+    --pool.count;
+    return ::new (static_cast<void*>(block)) detail::SharedTokens{std::move(stream)};
+  }
+#endif
+  return ::new (::operator new(sizeof(detail::SharedTokens))) detail::SharedTokens{std::move(stream)};
+}
+
+void retain(detail::SharedTokens* shared) {
+  if (shared) ++shared->refs;
+}
+
+void release(detail::SharedTokens* shared) {
+  if (!shared || --shared->refs != 0) return;
+  shared->~SharedTokens();
+#if QZ_POOL_GROUPS
+  GroupPool& pool = group_pool;
+  if (pool.count < GroupPool::kKeep) {
+    pool.head = ::new (static_cast<void*>(shared)) FreeBlock{pool.head};
+    ++pool.count;
+    return;
+  }
+#endif
+  ::operator delete(static_cast<void*>(shared));
+}
+
+}  // namespace
+
+#undef QZ_POOL_GROUPS
+
+Group::Group() : shared_(new_shared(TokenStream())) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span)
     : Group(delimiter, std::move(stream), span, span, span) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close)
     : delimiter_(delimiter),
-      shared_(new detail::SharedTokens{std::move(stream)}),
+      shared_(new_shared(std::move(stream))),
       span_(span),
       open_(open),
       close_(close) {}
-
-static void retain(detail::SharedTokens* shared) {
-  if (shared) ++shared->refs;
-}
-static void release(detail::SharedTokens* shared) {
-  if (shared && --shared->refs == 0) delete shared;
-}
 
 Group::Group(const Group& other)
     : delimiter_(other.delimiter_), shared_(other.shared_), span_(other.span_), open_(other.open_), close_(other.close_) {
@@ -219,7 +300,7 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
       split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
       bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
-      atoms.push_back({Atom::Word, id->text(), Delimiter::None, false, lifetime});
+      atoms.push_back({Atom::Word, std::string(id->text()), Delimiter::None, false, lifetime});
     } else {
       atoms.push_back({Atom::Word, t.literal()->text()});
     }

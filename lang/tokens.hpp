@@ -72,35 +72,80 @@ namespace detail {
 struct SharedTokens;  // a group's contents with a reference count
 }
 
+namespace detail {
+// The text of an identifier too long to be kept inline, shared by its
+// copies. The count is a plain one, as a group's is.
+struct LongText {
+  unsigned refs;
+  char text[1];  // the identifier's bytes, allocated past the end
+};
+void release_long_text(LongText* text) noexcept;
+}  // namespace detail
+
 // An identifier or keyword; a raw identifier keeps its `r#` prefix.
+//
+// Names of up to 28 bytes (nearly all) are kept inline, so copying or
+// moving one is a few stores and making one allocates nothing; longer names
+// share one heap copy.
 class Ident {
  public:
   Ident() = default;
-  Ident(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
-  // Copies and moves out of line: identifiers are moved all over the
-  // parser, and each inline string move is a sizeable piece of code. The
-  // drop stays inline, a test and a call only for long names.
-  Ident(const Ident&);
-  Ident(Ident&&) noexcept;
-  Ident& operator=(const Ident&);
-  Ident& operator=(Ident&&) noexcept;
+  Ident(std::string_view text, Span span = Span::call_site()) { assign(text, span); }
+  Ident(const Ident& other) noexcept : size_(other.size_), span_(other.span_) {
+    __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+    if (is_long()) ++long_text()->refs;
+  }
+  Ident(Ident&& other) noexcept : size_(other.size_), span_(other.span_) {
+    __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+    other.size_ = 0;
+  }
+  Ident& operator=(const Ident& other) noexcept {
+    if (other.is_long()) ++other.long_text()->refs;
+    drop();
+    size_ = other.size_;
+    span_ = other.span_;
+    __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+    return *this;
+  }
+  Ident& operator=(Ident&& other) noexcept {
+    if (this != &other) {
+      drop();
+      size_ = other.size_;
+      span_ = other.span_;
+      __builtin_memcpy(buf_, other.buf_, sizeof buf_);
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  ~Ident() { drop(); }
 
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return {is_long() ? long_text()->text : buf_, size_}; }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
-  bool is_raw() const { return text_.size() > 2 && text_[0] == 'r' && text_[1] == '#'; }
+  bool is_raw() const { return text().starts_with("r#"); }
   // The text without `r#`: what the identifier means, for comparisons.
-  std::string_view unraw() const {
-    return is_raw() ? std::string_view(text_).substr(2) : std::string_view(text_);
-  }
+  std::string_view unraw() const { return is_raw() ? text().substr(2) : text(); }
   // Compares the text as written (like the compiler's `ident == "name"`).
-  bool operator==(std::string_view text) const { return text_ == text; }
-  friend bool operator==(const Ident& a, const Ident& b) { return a.text_ == b.text_; }
+  bool operator==(std::string_view text) const { return this->text() == text; }
+  friend bool operator==(const Ident& a, const Ident& b) { return a.text() == b.text(); }
 
   void to_tokens(TokenStream& out) const;
 
  private:
-  std::string text_;
+  static constexpr std::uint32_t kInline = 28;
+  bool is_long() const { return size_ > kInline; }
+  detail::LongText* long_text() const {
+    detail::LongText* p;
+    __builtin_memcpy(&p, buf_, sizeof p);
+    return p;
+  }
+  void drop() noexcept {
+    if (is_long()) detail::release_long_text(long_text());
+  }
+  void assign(std::string_view text, Span span);
+
+  char buf_[kInline] = {};  // the text, or a LongText pointer when longer
+  std::uint32_t size_ = 0;
   Span span_;
 };
 
@@ -181,14 +226,24 @@ class Group {
   Span span_, open_, close_;
 };
 
+// Both own by pointer or hold their bytes inline (see OneOf).
+template <>
+inline constexpr bool detail::one_of_relocatable<Ident> = true;
+template <>
+inline constexpr bool detail::one_of_relocatable<Group> = true;
+
 class TokenTree {
  public:
   using Variant = OneOf<Group, Ident, Punct, Literal>;
 
-  TokenTree(Group g) : v_(std::move(g)) {}
-  TokenTree(Ident i) : v_(std::move(i)) {}
+  // By reference, so a token is copied or moved once, into the tree.
+  TokenTree(const Group& g) : v_(g) {}
+  TokenTree(Group&& g) : v_(std::move(g)) {}
+  TokenTree(const Ident& i) : v_(i) {}
+  TokenTree(Ident&& i) : v_(std::move(i)) {}
   TokenTree(Punct p) : v_(p) {}
-  TokenTree(Literal l) : v_(std::move(l)) {}
+  TokenTree(const Literal& l) : v_(l) {}
+  TokenTree(Literal&& l) : v_(std::move(l)) {}
 
   bool is_group() const { return v_.index() == 0; }
   bool is_ident() const { return v_.index() == 1; }
@@ -231,7 +286,8 @@ class TokenStream {
   const std::vector<TokenTree>& trees() const { return trees_; }
   std::vector<TokenTree>& trees() { return trees_; }
 
-  void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+  void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  void push(const TokenTree& tree);
   void append(const TokenStream& other);
   void append(TokenStream&& other);
   void reserve(std::size_t n) { trees_.reserve(n); }
@@ -266,7 +322,7 @@ TokenStream to_token_stream(const T& value) {
 // `Vec<String>`, `&'a str`, `(i32, _)`, `dyn Error + Send`, `[u8; 4]`.
 std::string to_string(const TokenStream& stream);
 std::string to_string(const TokenTree& tree);
-inline std::string to_string(const Ident& ident) { return ident.text(); }
+inline std::string to_string(const Ident& ident) { return std::string(ident.text()); }
 template <ToTokens T>
 std::string to_string(const T& value) { return to_string(to_token_stream(value)); }
 

@@ -27,6 +27,61 @@ TEST(Tokens, JoinKeepsFirstWhenCallSite) {
   EXPECT_EQ(Span::call_site().join(Span::of_id(3)), Span::call_site());
 }
 
+// Names kept inline and names on the heap (shared by copies) must copy,
+// move and assign alike, the source of a move left empty.
+TEST(Tokens, IdentTextSurvivesCopiesAndMoves) {
+  const std::string long_name(100, 'x');
+  for (std::string_view text : {std::string_view(""), std::string_view("r#fn"),
+                                std::string_view("exactly_twenty_eight_bytes__"),
+                                std::string_view("twenty_nine_bytes_long_name__"), std::string_view(long_name)}) {
+    SCOPED_TRACE(text);
+    Ident a(text, Span::of_id(4));
+    Ident copy = a;
+    EXPECT_EQ(copy.text(), text);
+    EXPECT_EQ(copy.span(), Span::of_id(4));
+    Ident moved = std::move(copy);
+    EXPECT_EQ(moved.text(), text);
+    EXPECT_EQ(copy.text(), "");
+    Ident assigned("short");
+    assigned = a;
+    EXPECT_EQ(assigned, a);
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.text(), text);
+    Ident& self = assigned;
+    assigned = self;
+    assigned = std::move(self);
+    EXPECT_EQ(assigned.text(), text);
+    {
+      TokenStream s;
+      for (int i = 0; i < 40; ++i) s.push(a);  // regrowth moves every copy
+      EXPECT_EQ(s[39].ident()->text(), text);
+    }
+    EXPECT_EQ(a.text(), text);
+    EXPECT_EQ(a.unraw(), text.starts_with("r#") ? text.substr(2) : text);
+  }
+}
+
+// Identifiers and groups move out of a tree by their bytes; the tree left
+// behind must release nothing (a sanitizer build catches a double release).
+TEST(Tokens, TreesMovedByTheirBytesReleaseOnce) {
+  TokenStream inner;
+  inner.push(Ident(std::string(40, 'n')));
+  TokenTree group = Group(Delimiter::Brace, inner, Span::of_id(2));
+  TokenTree moved = std::move(group);
+  ASSERT_TRUE(moved.is_group());
+  EXPECT_EQ(moved.span(), Span::of_id(2));
+  TokenStream many;
+  for (int i = 0; i < 40; ++i) {
+    many.push(moved);
+    many.push(Ident(std::string(30 + i, 'x')));
+  }
+  TokenStream taken = std::move(many);
+  taken.append(TokenStream(taken));
+  ASSERT_EQ(taken.size(), 160u);
+  EXPECT_EQ(taken[158].group()->stream()[0].ident()->text(), std::string(40, 'n'));
+  EXPECT_EQ(taken[159].ident()->text(), std::string(69, 'x'));
+}
+
 TEST(Tokens, StringLiteralEscapes) {
   EXPECT_EQ(Literal::string("a \"b\"\\\n").text(), R"("a \"b\"\\\n")");
   // As rustc's Literal::string gives them: grapheme extenders and what is

@@ -293,7 +293,7 @@ void put_stream(Words& out, const lang::TokenStream& stream) {
 
 void put_bytes(std::string& out, std::uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
 
-void put_input_text(std::string& out, const std::string& text) {
+void put_input_text(std::string& out, std::string_view text) {
   put_bytes(out, static_cast<std::uint32_t>(text.size()));
   out += text;
   out.append((4 - text.size() % 4) % 4, '\0');

@@ -63,6 +63,16 @@ void push_separator_into(void* list, const void* separator) {
   static_cast<SeparatedList<T, P>*>(list)->push_separator(*static_cast<const P*>(separator));
 }
 
+// The next token through invisible groups, or null at the end: one look
+// that lets the common case skip a run of peeks.
+inline const TokenTree* next_token(const ParseInput& input) { return input.cursor().ignore_none().current(); }
+// The character of the next token if it is punctuation, else 0.
+inline char next_punct(const ParseInput& input) {
+  const TokenTree* t = next_token(input);
+  const Punct* p = t ? t->punct() : nullptr;
+  return p ? p->ch() : 0;
+}
+
 // `=` that is not the start of `==` or `=>`.
 inline bool peek_lone_eq(const ParseInput& input) {
   return input.peek_punct("=") && !input.peek_punct("==") && !input.peek_punct("=>");

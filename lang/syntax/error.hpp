@@ -81,7 +81,9 @@ class SyntaxError {
 template <class T>
 class [[nodiscard]] SyntaxResult {
  public:
-  SyntaxResult(T value) : value_(std::move(value)), ok_(true) {}
+  // By reference: a returned node is moved once, into the result.
+  SyntaxResult(T&& value) : value_(std::move(value)), ok_(true) {}
+  SyntaxResult(const T& value) : value_(value), ok_(true) {}
   SyntaxResult(SyntaxError error) : error_(std::move(error)), ok_(false) {}
   template <class U>
     requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
@@ -177,12 +179,13 @@ class [[nodiscard]] SyntaxResult<void> {
 #define QZ_SYNTAX_CAT(a, b) QZ_SYNTAX_CAT2(a, b)
 
 // `QZ_TRY(x, expr);` declares `x` with the value of a SyntaxResult, or
-// returns its error from the enclosing function.
+// returns its error from the enclosing function. `x` names the value
+// inside the result, so taking it costs no move of its own.
 #define QZ_TRY(var, expr)                                      \
   auto QZ_SYNTAX_CAT(qz_try_, __LINE__) = (expr);              \
   if (!QZ_SYNTAX_CAT(qz_try_, __LINE__))                       \
     return std::move(QZ_SYNTAX_CAT(qz_try_, __LINE__)).error(); \
-  auto var = std::move(*QZ_SYNTAX_CAT(qz_try_, __LINE__))
+  auto&& var = std::move(*QZ_SYNTAX_CAT(qz_try_, __LINE__))
 
 // `QZ_CHECK(expr);` returns the error of a SyntaxResult, dropping its value.
 #define QZ_CHECK(expr)                                                      \

@@ -19,7 +19,7 @@ struct Lifetime {
   explicit Lifetime(std::string name, Span span = Span::call_site());
 
   // "'a"
-  std::string text() const { return "'" + ident.text(); }
+  std::string text() const { return "'" + std::string(ident.text()); }
   Span span() const { return apostrophe.spans[0].join(ident.span()); }
 
   void to_tokens(TokenStream& out) const;

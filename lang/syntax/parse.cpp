@@ -1,8 +1,5 @@
 #include "lang/syntax/parse.hpp"
 
-#include <algorithm>
-#include <span>
-
 namespace quenzel::lang {
 
 using detail::Entry;
@@ -27,6 +24,7 @@ void TokenBuffer::add(const TokenStream& tokens) {
   entries_.reserve(tokens.size() * 4 + 8);
 
   std::vector<Frame> stack;
+  stack.reserve(16);  // deeper nesting is rare
   const TokenTree* base = tokens.trees().data();
   stack.push_back({base, base + tokens.size(), nullptr, 0});
   while (!stack.empty()) {
@@ -157,30 +155,38 @@ TokenCursor TokenCursor::skip() const {
 
 // ---------------------------------------------------------------- Peek
 
-bool is_keyword(std::string_view text) {
-  // Looked up among the keywords of the same length: most identifiers are
-  // ruled out by their length or first letter. No `async`, `await`, `dyn`
-  // or `try`: a crate on edition 2015 may name items and fields so and the
-  // compiler hands them over as identifiers, while on later editions it
-  // refuses them before a derive runs. `dyn` as a type is told apart by
-  // what follows it.
-  static constexpr std::string_view k1[] = {"_"};
-  static constexpr std::string_view k2[] = {"as", "do", "fn", "if", "in"};
-  static constexpr std::string_view k3[] = {"box", "for", "let", "mod", "mut", "pub", "ref", "use"};
-  static constexpr std::string_view k4[] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true",
-                                            "type"};
-  static constexpr std::string_view k5[] = {"break", "const", "crate", "false", "final", "macro",
-                                            "match", "super", "trait", "where", "while", "yield"};
-  static constexpr std::string_view k6[] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
-  static constexpr std::string_view k7[] = {"unsized", "virtual"};
-  static constexpr std::string_view k8[] = {"abstract", "continue", "override"};
-  static constexpr std::span<const std::string_view> by_length[] = {{}, k1, k2, k3, k4, k5, k6, k7, k8};
-  if (text.empty() || text.size() > 8) return false;
-  const char c = text[0];
-  if (c != '_' && c != 'S' && (c < 'a' || c > 'y')) return false;
-  for (std::string_view k : by_length[text.size()])
-    if (k[0] == c && k == text) return true;
-  return false;
+bool is_keyword(std::string_view t) {
+  // By length, then fixed-size comparisons: this runs for nearly every
+  // identifier read. No `async`, `await`, `dyn` or `try`: a crate on
+  // edition 2015 may name items and fields so and the compiler hands them
+  // over as identifiers, while on later editions it refuses them before a
+  // derive runs. `dyn` as a type is told apart by what follows it.
+  using std::string_view_literals::operator""sv;
+  switch (t.size()) {
+    case 1:
+      return t[0] == '_';
+    case 2:
+      return t == "as"sv || t == "do"sv || t == "fn"sv || t == "if"sv || t == "in"sv;
+    case 3:
+      return t == "box"sv || t == "for"sv || t == "let"sv || t == "mod"sv || t == "mut"sv || t == "pub"sv ||
+             t == "ref"sv || t == "use"sv;
+    case 4:
+      return t == "else"sv || t == "enum"sv || t == "impl"sv || t == "loop"sv || t == "move"sv ||
+             t == "priv"sv || t == "Self"sv || t == "self"sv || t == "true"sv || t == "type"sv;
+    case 5:
+      return t == "break"sv || t == "const"sv || t == "crate"sv || t == "false"sv || t == "final"sv ||
+             t == "macro"sv || t == "match"sv || t == "super"sv || t == "trait"sv || t == "where"sv ||
+             t == "while"sv || t == "yield"sv;
+    case 6:
+      return t == "become"sv || t == "extern"sv || t == "return"sv || t == "static"sv || t == "struct"sv ||
+             t == "typeof"sv || t == "unsafe"sv;
+    case 7:
+      return t == "unsized"sv || t == "virtual"sv;
+    case 8:
+      return t == "abstract"sv || t == "continue"sv || t == "override"sv;
+    default:
+      return false;
+  }
 }
 
 static bool is_string_literal_text(std::string_view t) {
@@ -190,8 +196,12 @@ static bool is_string_literal_text(std::string_view t) {
 }
 
 bool Peek::matches(TokenCursor at) const {
+  // The token itself (through invisible groups) answers every kind but
+  // an operator of several characters, a lifetime and a group.
+  const TokenTree* t = at.ignore_none().current();
   switch (kind_) {
     case Kind::Punct:
+      if (text_.size() == 1) return t && t->is_punct(text_[0]);
       for (std::size_t i = 0; i < text_.size(); ++i) {
         auto step = at.punct();
         if (!step || step.token->ch() != text_[i]) return false;
@@ -199,23 +209,21 @@ bool Peek::matches(TokenCursor at) const {
         at = step.rest;
       }
       return true;
-    case Kind::Keyword: {
-      auto step = at.ident();
-      return step && step.token->text() == text_;
-    }
+    case Kind::Keyword:
+      return t && t->is_ident(text_);
     case Kind::Ident: {
-      auto step = at.ident();
-      return step && !is_keyword(step.token->text());
+      const Ident* id = t ? t->ident() : nullptr;
+      return id && !is_keyword(id->text());
     }
     case Kind::AnyIdent:
-      return static_cast<bool>(at.ident());
+      return t && t->is_ident();
     case Kind::Lifetime:
       return static_cast<bool>(at.lifetime());
     case Kind::Literal:
-      return static_cast<bool>(at.literal());
+      return t && t->is_literal();
     case Kind::StrLit: {
-      auto step = at.literal();
-      return step && is_string_literal_text(step.token->text());
+      const Literal* lit = t ? t->literal() : nullptr;
+      return lit && is_string_literal_text(lit->text());
     }
     case Kind::Group:
       return static_cast<bool>(at.group(delimiter_));
@@ -251,6 +259,7 @@ std::string Peek::describe() const {
 // ---------------------------------------------------------------- ParseInput
 
 bool ParseInput::peek(const Peek& p, std::size_t n) const {
+  if (n == 0) return p.matches(cursor_);
   TokenCursor c = cursor_;
   for (std::size_t i = 0; i < n; ++i) {
     c = c.ignore_none();
@@ -279,7 +288,7 @@ SyntaxResult<Ident> ParseInput::parse_ident() {
   auto step = cursor_.ident();
   if (!step) return error("expected identifier");
   if (is_keyword(step.token->text()))
-    return error("expected identifier, found keyword `" + step.token->text() + "`");
+    return error("expected identifier, found keyword `" + std::string(step.token->text()) + "`");
   cursor_ = step.rest;
   return *step.token;
 }
@@ -396,6 +405,13 @@ bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing&
   }
   input.advance_to(at);
   return true;
+}
+
+std::size_t count_punct(const ParseInput& input, char ch) {
+  std::size_t n = 0;
+  for (TokenCursor c = input.cursor(); !c.eof(); c = c.skip())
+    if (c.current()->is_punct(ch)) ++n;
+  return n;
 }
 
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars) {

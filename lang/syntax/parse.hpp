@@ -318,6 +318,8 @@ void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spa
 // when it is not next.
 bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing);
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars);
+// The `ch` tokens among the trees left in `input`, outside groups.
+std::size_t count_punct(const ParseInput& input, char ch);
 }  // namespace detail
 
 template <char... Cs>
@@ -400,7 +402,8 @@ class SeparatedList {
     items_.push_back(std::move(value));
   }
   // Low-level building, as a parse reads: item, separator, item, ...
-  void push_value(T value) { items_.push_back(std::move(value)); }
+  // Moved in only: a parse hands over what it read.
+  void push_value(T&& value) { items_.push_back(std::move(value)); }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {
     if (has_trailing()) seps_.pop_back();
@@ -422,6 +425,12 @@ class SeparatedList {
   template <class F>
   static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
     SeparatedList list;
+    if (input.is_empty()) return list;
+    // Room for every item at once: the items are moved as they are read,
+    // and regrowing would move each of them again.
+    const std::size_t seps = detail::count_punct(input, P::text()[0]);
+    list.items_.reserve(seps + 1);
+    list.seps_.reserve(seps);
     while (!input.is_empty()) {
       SyntaxResult<T> item = parse_one(input);
       if (!item) return std::move(item).error();

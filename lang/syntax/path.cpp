@@ -174,6 +174,12 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
     segment.ident = std::move(id);
   }
   if (style == PathStyle::Mod) return segment;
+  // Most segments end before a token that can start no arguments.
+  if (const TokenTree* next = next_token(input);
+      !next || next->is_ident() || next->is_literal() ||
+      (next->is_punct() && !next->is_punct('<') && !next->is_punct(':')) ||
+      (next->group() && next->group()->delimiter() != Delimiter::Parenthesis))
+    return segment;
   bool angle = ((style == PathStyle::Type || style == PathStyle::Angle) && input.peek_punct("<") &&
                 !input.peek_punct("<=")) ||
                (input.peek_punct("::") && input.peek_punct("<", 2));
@@ -188,7 +194,7 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
 }
 
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
-  while (input.peek_punct("::") && !input.peek_punct("<", 2)) {
+  while (next_punct(input) == ':' && input.peek_punct("::") && !input.peek_punct("<", 2)) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
     QZ_TRY(segment, parse_segment(input, style));

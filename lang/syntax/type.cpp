@@ -44,25 +44,29 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
   TraitBound b;
-  if (input.peek_keyword("for")) {
-    QZ_TRY(lifetimes, BoundLifetimes::parse(input));
-    b.lifetimes = std::move(lifetimes);
-  }
-  if (input.peek_punct("~") && input.peek_keyword("const", 1)) {
-    b.tilde = Tilde::parse_optional(input);
-    b.const_kw = input.parse_optional_keyword("const");
-  } else if (input.peek_keyword("const")) {
-    b.const_kw = input.parse_optional_keyword("const");
-  }
-  b.async_kw = input.parse_optional_keyword("async");
-  if (input.peek_punct("?"))
-    b.question = Question::parse_optional(input);
-  else if (input.peek_punct("!"))
-    b.bang = Bang::parse_optional(input);
-  if (!b.lifetimes && input.peek_keyword("for")) {
-    QZ_TRY(lifetimes, BoundLifetimes::parse(input));
-    b.lifetimes = std::move(lifetimes);
-    b.lifetimes_after_modifiers = true;
+  // A bound without modifiers, the usual one, is just its path.
+  const TokenTree* t = detail::next_token(input);
+  if (!t || !t->is_ident() || t->is_ident("for") || t->is_ident("const") || t->is_ident("async")) {
+    if (input.peek_keyword("for")) {
+      QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+      b.lifetimes = std::move(lifetimes);
+    }
+    if (input.peek_punct("~") && input.peek_keyword("const", 1)) {
+      b.tilde = Tilde::parse_optional(input);
+      b.const_kw = input.parse_optional_keyword("const");
+    } else if (input.peek_keyword("const")) {
+      b.const_kw = input.parse_optional_keyword("const");
+    }
+    b.async_kw = input.parse_optional_keyword("async");
+    if (input.peek_punct("?"))
+      b.question = Question::parse_optional(input);
+    else if (input.peek_punct("!"))
+      b.bang = Bang::parse_optional(input);
+    if (!b.lifetimes && input.peek_keyword("for")) {
+      QZ_TRY(lifetimes, BoundLifetimes::parse(input));
+      b.lifetimes = std::move(lifetimes);
+      b.lifetimes_after_modifiers = true;
+    }
   }
   QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
   b.path = std::move(path);
@@ -320,6 +324,8 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 // A path type, a macro, or a bare trait object starting with the path.
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
   QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
+  if (const char next = detail::next_punct(input); next != '!' && next != '+')
+    return SyntaxType(TypePath{std::nullopt, std::move(path)});
   if (input.peek_punct("!") && !input.peek_punct("!=") &&
       path.segments.back().arguments.is_none()) {
     ParseInput ahead = input.fork();

@@ -12,14 +12,14 @@ using testing::text_of;
 struct Collector : SyntaxVisitor {
   std::string seen;
   void visit_type_path(const TypePath& node) override {
-    if (auto* id = node.path.get_ident()) seen += "T:" + id->text() + " ";
+    if (auto* id = node.path.get_ident()) seen += "T:" + std::string(id->text()) + " ";
     SyntaxVisitor::visit_type_path(node);
   }
   void visit_expr_path(const ExprPath& node) override {
-    if (auto* id = node.path.get_ident()) seen += "E:" + id->text() + " ";
+    if (auto* id = node.path.get_ident()) seen += "E:" + std::string(id->text()) + " ";
     SyntaxVisitor::visit_expr_path(node);
   }
-  void visit_lifetime(const Lifetime& node) override { seen += "L:" + node.ident.text() + " "; }
+  void visit_lifetime(const Lifetime& node) override { seen += "L:" + std::string(node.ident.text()) + " "; }
 };
 
 std::string collect(std::string_view type) {

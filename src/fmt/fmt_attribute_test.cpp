@@ -104,7 +104,7 @@ TEST(FmtAttribute, ResolvesPlaceholdersThroughItsArguments) {
 // "expr Trait" of a transparent call, or "none".
 std::string transparent(std::string_view source) {
   std::optional<TransparentCall> call = parsed<FmtAttribute>(source).transparent_call();
-  return call ? text_of(call->expr) + " " + call->trait_ident.text() : "none";
+  return call ? text_of(call->expr) + " " + std::string(call->trait_ident.text()) : "none";
 }
 
 TEST(FmtAttribute, TransparentCallIsOneBarePlaceholder) {

@@ -44,7 +44,7 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
     // A kind is recognised on its first identifier alone.
     Conversions* kind = nullptr;
     if (auto head = input.cursor().ident()) {
-      const std::string& word = head.token->text();
+      const std::string_view word = head.token->text();
       if (word == "owned") kind = &out.owned;
       else if (word == "ref") kind = &out.ref_;
       else if (word == "ref_mut") kind = &out.ref_mut;

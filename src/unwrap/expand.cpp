@@ -71,7 +71,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       if (!(enabled.infos[i].*kind.flag && state.default_info.*kind.flag)) continue;
       const Ident name = utils::variant_method_name(family.method_prefix, v.ident, kind.suffix);
       std::string doc(family.docs[k]);
-      doc.replace(doc.find("{}"), 2, input.ident.text() + "::" + v.ident.text());
+      doc.replace(doc.find("{}"), 2, utils::concat({input.ident.text(), "::", v.ident.text()}));
       method.expand_into(methods, {{"doc", doc},
                                    {"name", name},
                                    {"recv", kind.recv},

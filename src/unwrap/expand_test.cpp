@@ -50,7 +50,7 @@ std::string methods(const testing::Outcome& out) {
   std::string names;
   const lang::TokenStream& body = out.tokens[out.tokens.size() - 1].group()->stream();
   for (std::size_t k = 0; k + 1 < body.size(); ++k)
-    if (body[k].is_ident("fn")) names += (names.empty() ? "" : " ") + body[k + 1].ident()->text();
+    if (body[k].is_ident("fn")) names += (names.empty() ? "" : " ") + std::string(body[k + 1].ident()->text());
   return names;
 }
 
