@@ -8,6 +8,8 @@
 
 namespace quenzel::from {
 
+using lang::SyntaxResult;
+
 namespace {
 
 // "(x, x)" for each of several fields, `x` alone for one field or none.
@@ -45,5 +47,19 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
   return lang::SyntaxError(span,
                            utils::concat({"legacy syntax, remove `types` and use `", utils::join(parts), "` instead"}));
 }
+
+namespace {
+
+SyntaxResult<utils::attr::types::Types> parse_types(lang::ParseInput& input, const void* fields) {
+  lang::ParseInput fork = input.fork();
+  // Only the lone word counts: `types::Legacy` and `types<T>` are types.
+  if (auto path = lang::SyntaxPath::parse_without_fn_args(fork); path && path->is_ident("types"))
+    return legacy_error(fork, input.span(), *static_cast<const lang::FieldList*>(fields));
+  return utils::attr::types::Types::parse(input);
+}
+
+}  // namespace
+
+utils::attr::types::TypesHook ConsiderLegacySyntax::types_hook() const { return {&parse_types, fields}; }
 
 }  // namespace quenzel::from
