@@ -76,29 +76,23 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
 
   // Literals and identifiers separated by commas; anything else is not the
   // retired form.
-  std::string joined;
-  bool any = false;
+  std::vector<std::string> texts;
   for (std::size_t index = 0; !fork.is_empty(); ++index) {
-    std::optional<std::string> text;
     if (lang::SyntaxLiteral::peek(fork)) {
       auto lit = lang::SyntaxLiteral::parse(fork);
       if (!lit) return {};
-      if (auto s = lit->as_string()) text = index == 0 ? "\"" + s->value() + "\"" : s->value();
+      if (auto s = lit->as_string()) texts.push_back(index == 0 ? utils::concat({"\"", s->value(), "\""}) : s->value());
     } else {
       auto ident = fork.parse_ident();
       if (!ident) return {};
-      text = ident->text();
-    }
-    if (text) {
-      if (any) joined += ", ";
-      joined += *text;
-      any = true;
+      texts.push_back(ident->text());
     }
     if (fork.is_empty()) break;
     if (!lang::Comma::parse(fork)) return {};
   }
-  if (!any) return {};
-  return SyntaxError(input.span(), utils::concat({"legacy syntax, remove `fmt =` and use `", joined, "` instead"}));
+  if (texts.empty()) return {};
+  return SyntaxError(input.span(),
+                     utils::concat({"legacy syntax, remove `fmt =` and use `", utils::join(texts), "` instead"}));
 }
 
 // ---------------------------------------------------------------- placeholders
@@ -111,7 +105,7 @@ std::vector<Ident> fmt_args_idents(const lang::FieldList& fields) {
     if (field.ident)
       out.push_back(*field.ident);
     else
-      out.emplace_back("_" + std::to_string(index));
+      out.emplace_back(utils::numbered("_", index));
     ++index;
   }
   return out;
@@ -244,12 +238,7 @@ std::vector<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldLi
   };
   for (const Ident& binding : fmt_args_idents(fields)) {
     if (!printed_as_pointer(binding.unraw()) || aliased(binding)) continue;
-    TokenStream item;
-    item.push(binding);
-    item.push(lang::Punct('=', lang::Spacing::Alone));
-    item.push(lang::Punct('*', lang::Spacing::Alone));
-    item.push(binding);
-    out.push_back(std::move(item));
+    out.push_back(lang::quote("#b = *#b", {{"b", binding}}));
   }
   return out;
 }

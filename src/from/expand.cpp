@@ -7,6 +7,7 @@
 #include "src/from/legacy.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/fields_ext.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::from {
 
@@ -178,7 +179,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::vector<Ident> params;
     std::vector<const SyntaxType*> types;
     const auto forwarded = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
-      params.push_back(lang::format_identifier("__FromT" + std::to_string(params.size())));
+      params.push_back(lang::format_identifier(utils::numbered("__FromT", params.size())));
       types.push_back(&ty);
       return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
     };

@@ -11,6 +11,20 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+std::string numbered(std::string_view prefix, std::size_t n) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  std::string out;
+  out.reserve(prefix.size() + count);
+  out += prefix;
+  while (count != 0) out += digits[--count];
+  return out;
+}
+
 namespace {
 
 template <class Text>
