@@ -43,7 +43,7 @@ SyntaxResult<BoundsAttribute> BoundsAttribute::parse(ParseInput& input) {
   } else {
     QZ_TRY(path, lang::SyntaxPath::parse(input));
     if (!path.is_ident("bound") && !path.is_ident("bounds"))
-      return SyntaxError::over(path, "unknown attribute argument, expected `bound(...)`");
+      return utils::error_over(path, "unknown attribute argument, expected `bound(...)`");
   }
   QZ_TRY(group, input.parenthesized());
   QZ_TRY(predicates, lang::SeparatedList<lang::WherePredicate>::parse_terminated(group.content));

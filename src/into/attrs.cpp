@@ -69,7 +69,7 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
   }
   if (has_kind && first_bare) {
     const std::string text = lang::to_string(*first_bare);
-    return SyntaxError::over(*first_bare,
+    return utils::error_over(*first_bare,
                              utils::concat({"mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not "
                                             "allowed, try wrapping this type into `owned(",
                                             text, "), ref(", text, "), ref_mut(", text, ")`"}));

@@ -51,7 +51,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
                               std::optional<std::string_view> wrapper) {
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
-    return SyntaxError::over(
+    return utils::error_over(
         item, concat({"Attribute parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (!wrapper) {
     if (name.is_ident("ignore")) {
@@ -66,7 +66,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
     info.forward = false;
     return {};
   }
-  return SyntaxError::over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
+  return utils::error_over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
 }
 
 SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
@@ -75,12 +75,12 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   const polyfill::PathOrKeyword& name = list.path;
   if (name.is_ident("not")) {
     if (wrapper)
-      return SyntaxError::over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
+      return utils::error_over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
     QZ_TRY(items, list.parse_args_with(parse_items));
     return parse_punctuated_nested_meta(info, items, allowed, "not");
   }
   if (!is_allowed(name, allowed))
-    return SyntaxError::over(
+    return utils::error_over(
         item,
         concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (const Flag* f = find_flag(name); f && f->takes_list && !wrapper) {
@@ -88,7 +88,7 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
     QZ_TRY(items, list.parse_args_with(parse_items));
     return parse_punctuated_nested_meta(info, items, allowed, f->name);
   }
-  return SyntaxError::over(item,
+  return utils::error_over(item,
                            concat({"Attribute doesn't support nested parameter `", lang::to_string(name), "` here"}));
 }
 
@@ -123,7 +123,7 @@ SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
       lang::TokenStream argument = lang::to_token_stream(found->path);
       found->eq()->to_tokens(argument);
       found->value()->to_tokens(argument);
-      return SyntaxError::over(argument, "Attribute doesn't support name-value format here");
+      return utils::error_over(argument, "Attribute doesn't support name-value format here");
     }
     case lang::SyntaxAttribute::Form::List:
       break;

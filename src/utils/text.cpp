@@ -11,6 +11,10 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+lang::SyntaxError error_over_tokens(const lang::TokenStream& tokens, std::string message) {
+  return lang::SyntaxError::over(tokens, std::move(message));
+}
+
 std::string numbered(std::string_view prefix, std::size_t n) {
   char digits[20];
   std::size_t count = 0;

@@ -7,6 +7,7 @@
 #include "lang/syntax/lit.hpp"
 #include "lang/syntax/tree.hpp"
 #include "lang/unicode.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils::attr::rename_all {
 namespace {
@@ -40,7 +41,7 @@ constexpr std::string_view kUnexpectedCasing =
 lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse(input));
   if (!path.is_ident("rename_all")) {
-    return lang::SyntaxError::over(path, std::string(kUnknownArgument));
+    return utils::error_over(path, std::string(kUnknownArgument));
   }
   QZ_CHECK(lang::Eq::parse(input));
   QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
