@@ -23,7 +23,7 @@ std::string per_field(std::string text, std::size_t fields) {
 lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const lang::FieldList& fields) {
   auto group = input.parenthesized();
   if (!group) return std::move(group).error();
-  auto items = lang::SeparatedList<utils::polyfill::NestedMeta>::parse_terminated(group->content);
+  auto items = utils::polyfill::parse_nested_meta_list(group->content);
   if (!items) return std::move(items).error();
 
   std::vector<std::string> parts;

@@ -4,6 +4,7 @@
 
 #include "src/into/legacy.hpp"
 #include "src/utils/attr/empty.hpp"
+#include "src/utils/attr/types.hpp"
 #include "src/utils/text.hpp"
 
 namespace quenzel::into {
@@ -51,8 +52,8 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
       has_kind = true;
       if (input.peek(lang::Peek::group(lang::Delimiter::Parenthesis))) {
         QZ_TRY(group, input.parenthesized());
-        QZ_TRY(types, lang::SeparatedList<SyntaxType>::parse_terminated(group.content));
-        append(kind->target_types, std::move(types));
+        QZ_TRY(types, utils::attr::types::Types::parse(group.content));
+        append(kind->target_types, std::move(types.types));
       } else {
         kind->top_level = true;
       }

@@ -23,7 +23,7 @@ using utils::join;
 // `types(...)` into `to`; false when `list` is something else.
 bool read_types(const MetaList& list, Texts& to) {
   if (!list.path.is_ident("types")) return false;
-  auto items = list.parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+  auto items = list.parse_args_with(utils::polyfill::parse_nested_meta_list);
   if (!items) return false;
   for (const NestedMeta& item : *items) {
     if (!to) to.emplace();
@@ -46,7 +46,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
                                              std::span<const lang::FieldDefinition> fields) {
   const lang::Span span = input.span();
   lang::ParseInput fork = input.fork();
-  auto items = lang::SeparatedList<Meta>::parse_terminated(fork);
+  auto items = utils::polyfill::parse_meta_list(fork);
   if (!items) return {};
 
   static constexpr std::array<const char*, 3> kKinds{"owned", "ref", "ref_mut"};
@@ -61,7 +61,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
         if (!kinds[k]) kinds[k].emplace();
         continue;
       }
-      auto nested = list->parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+      auto nested = list->parse_args_with(utils::polyfill::parse_nested_meta_list);
       if (!nested || nested->empty()) return {};
       // Only the last item can be the retired list.
       const Meta* last = nested->back().meta();

@@ -27,8 +27,6 @@ bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string
   return false;
 }
 
-SyntaxResult<MetaItems> parse_items(lang::ParseInput& input) { return MetaItems::parse_terminated(input); }
-
 // The names that set a flag to true, alone at the top of the list; the last
 // three also take a (necessarily empty) list.
 struct Flag {
@@ -76,7 +74,7 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   if (name.is_ident("not")) {
     if (wrapper)
       return utils::error_over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
-    QZ_TRY(items, list.parse_args_with(parse_items));
+    QZ_TRY(items, list.parse_args_with(polyfill::parse_meta_list));
     return parse_punctuated_nested_meta(info, items, allowed, "not");
   }
   if (!is_allowed(name, allowed))
@@ -85,7 +83,7 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
         concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (const Flag* f = find_flag(name); f && f->takes_list && !wrapper) {
     info.*(f->flag) = true;
-    QZ_TRY(items, list.parse_args_with(parse_items));
+    QZ_TRY(items, list.parse_args_with(polyfill::parse_meta_list));
     return parse_punctuated_nested_meta(info, items, allowed, f->name);
   }
   return utils::error_over(item,
@@ -128,7 +126,7 @@ SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
     case lang::SyntaxAttribute::Form::List:
       break;
   }
-  QZ_TRY(items, found->parse_args_with(parse_items));
+  QZ_TRY(items, found->parse_args_with(polyfill::parse_meta_list));
   return parse_punctuated_nested_meta(info, items, allowed, std::nullopt);
 }
 
