@@ -76,23 +76,29 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
 
   // Literals and identifiers separated by commas; anything else is not the
   // retired form.
-  std::vector<std::string> texts;
+  std::string joined;
+  bool any = false;
   for (std::size_t index = 0; !fork.is_empty(); ++index) {
+    std::optional<std::string> text;
     if (lang::SyntaxLiteral::peek(fork)) {
       auto lit = lang::SyntaxLiteral::parse(fork);
       if (!lit) return {};
-      if (auto s = lit->as_string()) texts.push_back(index == 0 ? utils::concat({"\"", s->value(), "\""}) : s->value());
+      if (auto s = lit->as_string()) text = index == 0 ? "\"" + s->value() + "\"" : s->value();
     } else {
       auto ident = fork.parse_ident();
       if (!ident) return {};
-      texts.push_back(ident->text());
+      text = ident->text();
+    }
+    if (text) {
+      if (any) joined += ", ";
+      joined += *text;
+      any = true;
     }
     if (fork.is_empty()) break;
     if (!lang::Comma::parse(fork)) return {};
   }
-  if (texts.empty()) return {};
-  return SyntaxError(input.span(),
-                     utils::concat({"legacy syntax, remove `fmt =` and use `", utils::join(texts), "` instead"}));
+  if (!any) return {};
+  return SyntaxError(input.span(), utils::concat({"legacy syntax, remove `fmt =` and use `", joined, "` instead"}));
 }
 
 // ---------------------------------------------------------------- placeholders
@@ -238,7 +244,12 @@ std::vector<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldLi
   };
   for (const Ident& binding : fmt_args_idents(fields)) {
     if (!printed_as_pointer(binding.unraw()) || aliased(binding)) continue;
-    out.push_back(lang::quote("#b = *#b", {{"b", binding}}));
+    TokenStream item;
+    item.push(binding);
+    item.push(lang::Punct('=', lang::Spacing::Alone));
+    item.push(lang::Punct('*', lang::Spacing::Alone));
+    item.push(binding);
+    out.push_back(std::move(item));
   }
   return out;
 }
