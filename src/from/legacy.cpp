@@ -1,7 +1,6 @@
 #include "src/from/legacy.hpp"
 
 #include <string>
-#include <vector>
 
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
@@ -10,23 +9,13 @@ namespace quenzel::from {
 
 using lang::SyntaxResult;
 
-namespace {
-
-// "(x, x)" for each of several fields, `x` alone for one field or none.
-std::string per_field(std::string text, std::size_t fields) {
-  if (fields <= 1) return text;
-  return utils::concat({"(", utils::join(std::vector<std::string>(fields, text)), ")"});
-}
-
-}  // namespace
-
 lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const lang::FieldList& fields) {
   auto group = input.parenthesized();
   if (!group) return std::move(group).error();
   auto items = utils::polyfill::parse_nested_meta_list(group->content);
   if (!items) return std::move(items).error();
 
-  std::vector<std::string> parts;
+  utils::Joined parts;
   for (const utils::polyfill::NestedMeta& item : *items) {
     std::string text;
     if (const lang::SyntaxLiteral* lit = item.lit()) {
@@ -37,15 +26,15 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
     } else {
       text = lang::to_string(*item.meta());
     }
-    parts.push_back(per_field(std::move(text), fields.size()));
+    parts.add(utils::per_field(text, fields.size()));
   }
   if (!fields.empty()) {
-    std::vector<std::string> types;
-    for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
-    parts.push_back(fields.size() == 1 ? std::move(types[0]) : utils::concat({"(", utils::join(types), ")"}));
+    utils::Joined types;
+    for (const lang::FieldDefinition& field : fields) types.add(lang::to_string(field.ty));
+    parts.add(fields.size() == 1 ? types.text() : utils::concat({"(", types.text(), ")"}));
   }
   return lang::SyntaxError(span,
-                           utils::concat({"legacy syntax, remove `types` and use `", utils::join(parts), "` instead"}));
+                           utils::concat({"legacy syntax, remove `types` and use `", parts.text(), "` instead"}));
 }
 
 namespace {

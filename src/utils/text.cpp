@@ -29,6 +29,19 @@ std::string numbered(std::string_view prefix, std::size_t n) {
   return out;
 }
 
+void Joined::add(std::string_view text) {
+  if (any_) text_ += ", ";
+  text_ += text;
+  any_ = true;
+}
+
+std::string per_field(std::string_view text, std::size_t fields) {
+  if (fields <= 1) return std::string(text);
+  Joined each;
+  for (std::size_t i = 0; i < fields; ++i) each.add(text);
+  return concat({"(", each.text(), ")"});
+}
+
 namespace {
 
 template <class Text>

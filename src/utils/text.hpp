@@ -27,6 +27,22 @@ lang::SyntaxError error_over(const T& node, std::string message) {
   return error_over_tokens(lang::to_token_stream(node), std::move(message));
 }
 
+// Texts joined with ", " as they are added, for messages that would
+// otherwise collect them in a vector of strings first.
+class Joined {
+ public:
+  void add(std::string_view text);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool any_ = false;
+};
+
+// `text` alone for at most one field, else "(text, text, ...)" once per
+// field: a listed type of the retired forms stands for each field.
+std::string per_field(std::string_view text, std::size_t fields);
+
 // The parts with ", " between them.
 std::string join(std::span<const std::string> parts);
 std::string join(std::span<const std::string_view> parts);
