@@ -1,7 +1,5 @@
 // The bounds attribute, the container attributes of one level with their
 // merge, and the test whether a type mentions the item's type parameters.
-#include <algorithm>
-
 #include "lang/syntax/lit.hpp"
 #include "src/fmt/fmt.hpp"
 #include "src/utils/text.hpp"
@@ -92,7 +90,9 @@ namespace {
 using Params = std::vector<const lang::Ident*>;
 
 bool is_param(const lang::Ident& ident, const Params& params) {
-  return std::any_of(params.begin(), params.end(), [&](const lang::Ident* p) { return *p == ident; });
+  for (const lang::Ident* p : params)
+    if (*p == ident) return true;
+  return false;
 }
 
 bool in_type(const lang::SyntaxType& ty, const Params& params);

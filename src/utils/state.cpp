@@ -1,7 +1,5 @@
 #include "src/utils/state.hpp"
 
-#include <algorithm>
-
 #include "lang/case.hpp"
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
@@ -280,10 +278,9 @@ TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, con
   std::vector<TokenStream> entries;
   entries.reserve(state->fields.size());
   for (std::size_t i = 0; i < state->fields.size(); ++i) {
-    auto k = std::find(indexes.begin(), indexes.end(), i);
-    entries.push_back(k == indexes.end()
-                          ? lang::quote("_")
-                          : lang::to_token_stream(bindings[static_cast<std::size_t>(k - indexes.begin())]));
+    std::size_t k = 0;
+    while (k < indexes.size() && indexes[k] != i) ++k;
+    entries.push_back(k == indexes.size() ? lang::quote("_") : lang::to_token_stream(bindings[k]));
   }
   if (state->derive_type == DeriveType::Unnamed)
     return lang::quote("#vt(#(#e),*)", {{"vt", variant_type}, {"e", entries}});

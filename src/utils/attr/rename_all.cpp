@@ -1,6 +1,5 @@
 #include "src/utils/attr/rename_all.hpp"
 
-#include <algorithm>
 #include <iterator>
 
 #include "lang/case.hpp"
@@ -46,8 +45,9 @@ lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
   QZ_CHECK(lang::Eq::parse(input));
   QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
 
-  std::string stripped = literal.value();
-  std::erase_if(stripped, [](char c) { return c == '-' || c == '_'; });
+  std::string stripped;
+  for (char c : literal.value())
+    if (c != '-' && c != '_') stripped += c;
   std::string normalized;
   lang::unicode::append_lower(normalized, stripped);
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
