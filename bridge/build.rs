@@ -9,6 +9,11 @@
 //! object was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
 //! below.
 //!
+//! This script is compiled before anything else of a user's build can start,
+//! so it is written to compile fast: plain loops and few generic calls (every
+//! closure, sort or thread pool would be instantiated and compiled here
+//! anew). The compilers run as child processes, polled, without threads.
+//!
 //! Written for the `rust-version` of the manifest (1.63: no let-else, no
 //! `is_some_and`, no `std::os::fd`).
 
@@ -17,73 +22,76 @@ use std::fs;
 use std::io::{ErrorKind, Read, Write};
 use std::mem::ManuallyDrop;
 use std::path::{Path, PathBuf};
-use std::process::{Child, Command, Output, Stdio};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
-use std::time::SystemTime;
+use std::process::{Child, Command, Stdio};
+use std::time::{Duration, SystemTime};
 
 const NEEDS: &str = "quenzel-derive needs a C++20 compiler: GCC 11 or newer, or Clang 14 or newer";
 
 // NDEBUG as in the CMake release builds: a failed assert must not abort the
 // compiler that loaded us.
-const FLAGS: &[&str] = &["-std=c++20", "-O2", "-fPIC", "-DNDEBUG"];
+const FLAGS: [&str; 4] = ["-std=c++20", "-O2", "-fPIC", "-DNDEBUG"];
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    println!("cargo:rerun-if-changed=bridge/build.rs");
-    println!("cargo:rerun-if-changed=bridge/unit-costs.txt");
-    println!("cargo:rerun-if-changed=lang");
-    println!("cargo:rerun-if-changed=src");
-    println!("cargo:rerun-if-env-changed=CXX");
-    println!("cargo:rerun-if-env-changed=AR");
-    println!("cargo:rerun-if-env-changed=QUENZEL_UNITS");
+    for line in [
+        "rerun-if-changed=bridge/build.rs",
+        "rerun-if-changed=bridge/unit-costs.txt",
+        "rerun-if-changed=lang",
+        "rerun-if-changed=src",
+        "rerun-if-env-changed=CXX",
+        "rerun-if-env-changed=AR",
+        "rerun-if-env-changed=QUENZEL_UNITS",
+    ] {
+        println!("cargo:{line}");
+    }
 
     let compiler = Compiler::from_env();
     // The compiler's check runs beside the units: it only decides which
     // error a failed build reports.
     let check = compiler.start_check(&out);
-    let version = check.version.clone();
 
+    // Relative paths with forward slashes, sorted as CMake sorts its glob,
+    // whose one-unit build checks the combination.
     let mut sources = Vec::new();
-    for dir in ["lang", "src"] {
-        collect_sources(&root.join(dir), &mut sources);
-    }
-    // As CMake sorts its glob, whose one-unit build checks the combination.
-    sources.sort_by_key(|p| p.to_string_lossy().replace('\\', "/"));
+    collect_sources(&root, "lang", &mut sources);
+    collect_sources(&root, "src", &mut sources);
+    sort_strings(&mut sources);
 
     // Objects of another compiler or other flags are not reused.
     let obj_dir = out.join("obj");
-    let stamp = format!(
-        "{} {}\n{}\n{}\n",
-        compiler.program,
-        compiler.args.join(" "),
-        compiler.flags.join(" "),
-        version
-    );
+    let stamp = format!("{} {}\n{}\n{}\n", compiler.program, compiler.args.join(" "), compiler.flags.join(" "), check.version);
     let stamp_path = out.join("compiler-stamp");
     if fs::read_to_string(&stamp_path).ok().as_deref() != Some(stamp.as_str()) {
         let _ = fs::remove_dir_all(&obj_dir);
-        fs::write(&stamp_path, &stamp).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", stamp_path.display())));
+        write_file(&stamp_path, &stamp);
+    }
+    if let Err(e) = fs::create_dir_all(&obj_dir) {
+        fail(&format!("cannot create {}: {e}", obj_dir.display()));
     }
 
-    let combined = combine(&root, &sources, &out.join("units"), unit_count(sources.len()));
-    let units: Vec<(PathBuf, PathBuf)> = combined
-        .iter()
-        .map(|unit| (unit.clone(), obj_dir.join(unit.file_name().unwrap()).with_extension("o")))
-        .collect();
-    let compiled = compile_all(&compiler, &root, &units);
-    let probe = check.finish(&compiler);
+    let units = combine(&root, &sources, &out.join("units"), unit_count(sources.len()));
+    let mut objects = Vec::new();
+    for unit in &units {
+        objects.push(obj_dir.join(unit.file_name().unwrap()).with_extension("o"));
+    }
+    let compiled = compile_all(&compiler, &root, &units, &objects);
+    let libcxx = check.finish(&compiler);
     if let Err(report) = compiled {
         fail(&report);
     }
 
     let lib = out.join("libquenzel_core.a");
     let _ = fs::remove_file(&lib);
-    let ar = env::var("AR").ok().filter(|s| !s.trim().is_empty()).unwrap_or_else(|| "ar".into());
+    let ar = match env::var("AR") {
+        Ok(ar) if !ar.trim().is_empty() => ar,
+        _ => "ar".to_string(),
+    };
     let mut archive = Command::new(&ar);
-    archive.arg("crs").arg(&lib).args(units.iter().map(|(_, obj)| obj));
+    archive.arg("crs").arg(&lib);
+    for obj in &objects {
+        archive.arg(obj);
+    }
     match archive.output() {
         Ok(o) if o.status.success() => {}
         Ok(o) => fail(&format!("`{ar}` failed to archive the C++ core:\n{}", String::from_utf8_lossy(&o.stderr))),
@@ -94,8 +102,7 @@ fn main() {
     println!("cargo:rustc-link-lib=static=quenzel_core");
     // The C++ runtime the compiler builds against, e.g. libc++ with
     // `CXXFLAGS=-stdlib=libc++` or by default on macOS.
-    let runtime = if probe.libcxx { "c++" } else { "stdc++" };
-    println!("cargo:rustc-link-lib=dylib={runtime}");
+    println!("cargo:rustc-link-lib=dylib={}", if libcxx { "c++" } else { "stdc++" });
 }
 
 fn fail(message: &str) -> ! {
@@ -103,14 +110,28 @@ fn fail(message: &str) -> ! {
     std::process::exit(1);
 }
 
+fn write_file(path: &Path, text: &str) {
+    if let Err(e) = fs::write(path, text) {
+        fail(&format!("cannot write {}: {e}", path.display()));
+    }
+}
+
+// Insertion sort: the lists are short, and it spares this script the
+// standard sort's instantiations.
+fn sort_strings(list: &mut [String]) {
+    for i in 1..list.len() {
+        let mut j = i;
+        while j > 0 && list[j - 1] > list[j] {
+            list.swap(j - 1, j);
+            j -= 1;
+        }
+    }
+}
+
 struct Compiler {
     program: String,
     args: Vec<String>,  // from CXX, e.g. `ccache g++`
     flags: Vec<String>, // FLAGS, then CXXFLAGS
-}
-
-struct Probe {
-    libcxx: bool,
 }
 
 // The compiler's check, running.
@@ -122,40 +143,58 @@ struct Check {
 }
 
 impl Check {
-    // Ends the build with one clear error if the compiler cannot build the core.
-    fn finish(self, compiler: &Compiler) -> Probe {
+    // Ends the build with one clear error if the compiler cannot build the
+    // core; else tells whether its standard library is libc++.
+    fn finish(self, compiler: &Compiler) -> bool {
         let Check { version, syntax, defines, defines_path } = self;
         match syntax.wait_with_output() {
             Ok(o) if o.status.success() => {}
             Ok(o) => {
                 let stderr = String::from_utf8_lossy(&o.stderr);
-                let said: Vec<&str> = stderr.lines().take(4).collect();
+                let mut said = String::new();
+                for line in stderr.lines().take(4) {
+                    if !said.is_empty() {
+                        said.push('\n');
+                    }
+                    said.push_str(line);
+                }
                 fail(&format!(
-                    "{NEEDS}; `{}` ({version}) with flags `{}` is not one. Install one or set CXX.\n{}",
+                    "{NEEDS}; `{}` ({version}) with flags `{}` is not one. Install one or set CXX.\n{said}",
                     compiler.program,
                     compiler.flags.join(" "),
-                    said.join("\n")
                 ))
             }
-            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", compiler.program)),
+            Err(e) => compiler.cannot_run(&e),
         }
-        let libcxx = defines.map_or(false, |child| {
-            child.wait_with_output().map_or(false, |o| o.status.success())
-                && fs::read_to_string(&defines_path).map_or(false, |d| d.contains("#define _LIBCPP_VERSION"))
-        });
-        Probe { libcxx }
+        // libc++ defines _LIBCPP_VERSION in every header.
+        match defines.map(Child::wait_with_output) {
+            Some(Ok(o)) if o.status.success() => match fs::read_to_string(&defines_path) {
+                Ok(d) => d.contains("#define _LIBCPP_VERSION"),
+                Err(_) => false,
+            },
+            _ => false,
+        }
     }
 }
 
 impl Compiler {
     fn from_env() -> Self {
-        let cxx = env::var("CXX").ok().filter(|s| !s.trim().is_empty()).unwrap_or_else(|| "c++".into());
-        let mut words = cxx.split_whitespace().map(String::from);
-        let program = words.next().unwrap();
-        let args: Vec<String> = words.collect();
+        let cxx = match env::var("CXX") {
+            Ok(cxx) if !cxx.trim().is_empty() => cxx,
+            _ => "c++".to_string(),
+        };
+        let mut words = cxx.split_whitespace();
+        let program = words.next().unwrap().to_string();
+        let mut args = Vec::new();
+        for word in words {
+            args.push(word.to_string());
+        }
         // The flags below are GCC's and Clang's; MSVC's `cl` and `clang-cl`
         // take others.
-        let stem = Path::new(&program).file_stem().and_then(|s| s.to_str()).unwrap_or("").to_ascii_lowercase();
+        let stem = match Path::new(&program).file_stem().and_then(|s| s.to_str()) {
+            Some(stem) => stem.to_ascii_lowercase(),
+            None => String::new(),
+        };
         let msvc_target = env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc");
         if stem == "cl" || stem == "clang-cl" || msvc_target {
             let what = if msvc_target { "an MSVC target".to_string() } else { format!("`{program}`") };
@@ -166,77 +205,92 @@ impl Compiler {
         }
         // The first of these that is set, as the cc crate reads them.
         let target = env::var("TARGET").unwrap_or_default();
-        let vars = [format!("CXXFLAGS_{target}"), format!("CXXFLAGS_{}", target.replace('-', "_")), "CXXFLAGS".into()];
-        for var in &vars {
-            println!("cargo:rerun-if-env-changed={var}");
+        let mut flags = Vec::new();
+        for flag in FLAGS {
+            flags.push(flag.to_string());
         }
-        let extra = vars.iter().find_map(|var| env::var(var).ok()).unwrap_or_default();
-        let mut flags: Vec<String> = FLAGS.iter().map(|f| f.to_string()).collect();
-        flags.extend(extra.split_whitespace().map(String::from));
+        let mut found = false;
+        for var in [format!("CXXFLAGS_{target}"), format!("CXXFLAGS_{}", target.replace('-', "_")), "CXXFLAGS".into()] {
+            println!("cargo:rerun-if-env-changed={var}");
+            if let (false, Ok(extra)) = (found, env::var(&var)) {
+                found = true;
+                for flag in extra.split_whitespace() {
+                    flags.push(flag.to_string());
+                }
+            }
+        }
         Compiler { program, args, flags }
     }
 
     fn command(&self) -> Command {
         let mut cmd = Command::new(&self.program);
-        cmd.args(&self.args);
+        cmd.args(&self.args).args(&self.flags);
         cmd
     }
 
+    fn cannot_run(&self, e: &std::io::Error) -> ! {
+        fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program))
+    }
+
     // One tiny probe compile; anything short of C++20 support is one clear
-    // error. Returns the compiler's version line and its standard library.
+    // error. Records the compiler's version line.
     fn start_check(&self, out: &Path) -> Check {
-        let version = match self.command().arg("--version").output() {
+        let mut version_cmd = Command::new(&self.program);
+        let version = match version_cmd.args(&self.args).arg("--version").output() {
             Ok(o) => String::from_utf8_lossy(&o.stdout).lines().next().unwrap_or("").trim().to_string(),
-            Err(e) => fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program)),
+            Err(e) => self.cannot_run(&e),
         };
         let probe = out.join("cxx20-probe.cpp");
-        fs::write(
+        write_file(
             &probe,
             "#if defined(__clang__)\n#if __clang_major__ < 14\n#error too old\n#endif\n\
              #elif defined(__GNUC__) && __GNUC__ < 11\n#error too old\n#endif\n\
              #include <concepts>\n#include <span>\n#include <compare>\n\
              template <std::integral T> constexpr auto cmp(T a, T b) { return a <=> b; }\n\
              static_assert(cmp(1, 2) < 0);\nint main() {}\n",
-        )
-        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", probe.display())));
-        let run = |cmd: &mut Command| cmd.stdout(Stdio::null()).stderr(Stdio::piped()).spawn();
-        let syntax = run(self.command().args(&self.flags).arg("-fsyntax-only").arg(&probe)).unwrap_or_else(|e| {
-            fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program))
-        });
-        // libc++ defines _LIBCPP_VERSION in every header.
+        );
+        let mut syntax = self.command();
+        syntax.arg("-fsyntax-only").arg(&probe).stdout(Stdio::null()).stderr(Stdio::piped());
+        let syntax = match syntax.spawn() {
+            Ok(child) => child,
+            Err(e) => self.cannot_run(&e),
+        };
         let defines_path = out.join("cxx20-probe.defines");
-        let defines =
-            run(self.command().args(&self.flags).args(["-x", "c++", "-E", "-dM", "-o"]).arg(&defines_path).arg(&probe))
-                .ok();
+        let mut defines = self.command();
+        defines.args(["-x", "c++", "-E", "-dM", "-o"]).arg(&defines_path).arg(&probe);
+        let defines = defines.stdout(Stdio::null()).stderr(Stdio::null()).spawn().ok();
         Check { version, syntax, defines, defines_path }
     }
 }
 
-fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = match fs::read_dir(dir) {
+fn collect_sources(root: &Path, dir: &str, out: &mut Vec<String>) {
+    let entries = match fs::read_dir(root.join(dir)) {
         Ok(entries) => entries,
         Err(_) => return,
     };
     for entry in entries.flatten() {
-        let path = entry.path();
-        if path.is_dir() {
-            collect_sources(&path, out);
-        } else if let Some(name) = path.file_name().and_then(|n| n.to_str()) {
-            if name.ends_with(".cpp") && !name.ends_with("_test.cpp") {
-                out.push(path);
-            }
+        let name = match entry.file_name().into_string() {
+            Ok(name) => name,
+            Err(_) => continue,
+        };
+        let rel = format!("{dir}/{name}");
+        if entry.path().is_dir() {
+            collect_sources(root, &rel, out);
+        } else if name.ends_with(".cpp") && !name.ends_with("_test.cpp") {
+            out.push(rel);
         }
     }
 }
 
 // Cargo's -j for this build, else the machine's parallelism.
 fn job_slots() -> usize {
-    env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
-        .unwrap_or(1)
-        .max(1)
+    if let Some(n) = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<usize>().ok()) {
+        return n.max(1);
+    }
+    match std::thread::available_parallelism() {
+        Ok(n) => n.get(),
+        Err(_) => 1,
+    }
 }
 
 // One unit per job slot, but no fewer than three sources to a unit: each
@@ -249,8 +303,11 @@ fn job_slots() -> usize {
 const SOURCES_PER_UNIT: usize = 3;
 
 fn unit_count(sources: usize) -> usize {
-    let wanted = env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok());
-    wanted.unwrap_or_else(|| job_slots().min(sources / SOURCES_PER_UNIT)).clamp(1, sources.max(1))
+    let count = match env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok()) {
+        Some(n) => n,
+        None => job_slots().min(sources / SOURCES_PER_UNIT),
+    };
+    count.clamp(1, sources.max(1))
 }
 
 // What a source costs to compile beyond its headers, in ms at -O2: as
@@ -258,72 +315,112 @@ fn unit_count(sources: usize) -> usize {
 // from its statements (semicolons), which cost several times more where
 // the code works on the syntax tree's nodes. Bytes would mislead: the lexer
 // and the Unicode tables are large but cheap.
-fn weight(root: &Path, src: &Path, measured: &[(String, u64)]) -> u64 {
-    let rel = src.strip_prefix(root).unwrap_or(src).to_string_lossy().replace('\\', "/");
-    if let Some((_, ms)) = measured.iter().find(|(path, _)| *path == rel) {
-        return *ms;
-    }
-    fn reaches_tree(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) -> bool {
-        if file.ends_with("lang/syntax/tree.hpp") {
-            return true;
+fn weight(root: &Path, src: &str, measured: &str) -> u64 {
+    for line in measured.lines() {
+        let mut words = line.split_whitespace();
+        if let (Some(path), Some(ms)) = (words.next(), words.next()) {
+            if path == src {
+                if let Ok(ms) = ms.parse() {
+                    return ms;
+                }
+            }
         }
-        if seen.iter().any(|f| f == file) {
-            return false;
-        }
-        seen.push(file.to_path_buf());
-        let text = fs::read_to_string(file).unwrap_or_default();
-        text.lines()
-            .filter_map(|l| l.trim_start().strip_prefix("#include \"")?.split('"').next())
-            .any(|inc| reaches_tree(root, &root.join(inc), seen))
     }
-    let statements = fs::read(src).map(|text| text.iter().filter(|&&b| b == b';').count() as u64).unwrap_or(0);
-    if reaches_tree(root, src, &mut Vec::new()) { 300 + statements * 9 } else { statements * 5 / 2 }
+    let text = fs::read(root.join(src)).unwrap_or_default();
+    let mut statements = 0;
+    for &b in &text {
+        statements += u64::from(b == b';');
+    }
+    if reaches_tree(root, &root.join(src), &mut Vec::new()) { 300 + statements * 9 } else { statements * 5 / 2 }
 }
 
-fn measured_costs(root: &Path) -> Vec<(String, u64)> {
-    let text = fs::read_to_string(root.join("bridge/unit-costs.txt")).unwrap_or_default();
-    text.lines()
-        .filter(|l| !l.starts_with('#'))
-        .filter_map(|l| {
-            let mut words = l.split_whitespace();
-            Some((words.next()?.to_string(), words.next()?.parse().ok()?))
-        })
-        .collect()
+fn reaches_tree(root: &Path, file: &Path, seen: &mut Vec<PathBuf>) -> bool {
+    if file.ends_with("lang/syntax/tree.hpp") {
+        return true;
+    }
+    if seen.iter().any(|f| f == file) {
+        return false;
+    }
+    seen.push(file.to_path_buf());
+    let text = fs::read_to_string(file).unwrap_or_default();
+    for line in text.lines() {
+        if let Some(rest) = line.trim_start().strip_prefix("#include \"") {
+            if let Some(inc) = rest.split('"').next() {
+                if reaches_tree(root, &root.join(inc), seen) {
+                    return true;
+                }
+            }
+        }
+    }
+    false
 }
 
 // Splits the sources into `count` units of about equal weight (heaviest
 // source first, each to the lightest unit so far) and writes each unit as a file
 // that includes its sources in their sorted order, so that every unit is a
 // part of the one-unit build CMake checks. A file is rewritten only when
-// its text changes, which keeps its object up to date otherwise.
-fn combine(root: &Path, sources: &[PathBuf], dir: &Path, count: usize) -> Vec<PathBuf> {
-    let measured = measured_costs(root);
-    let weights: Vec<u64> = sources.iter().map(|src| weight(root, src, &measured)).collect();
-    let mut heaviest: Vec<usize> = (0..sources.len()).collect();
-    heaviest.sort_by_key(|&i| std::cmp::Reverse(weights[i]));
-    let mut groups: Vec<(u64, Vec<usize>)> = vec![(0, Vec::new()); count];
-    for i in heaviest {
-        let lightest = (0..count).min_by_key(|&g| (groups[g].0, g)).unwrap();
-        groups[lightest].0 += weights[i];
-        groups[lightest].1.push(i);
+// its text changes, which keeps its object up to date otherwise. Returns
+// the units heaviest first, so that they do not start last.
+fn combine(root: &Path, sources: &[String], dir: &Path, count: usize) -> Vec<PathBuf> {
+    let measured = fs::read_to_string(root.join("bridge/unit-costs.txt")).unwrap_or_default();
+    let mut weights = Vec::new();
+    for src in sources {
+        weights.push(weight(root, src, &measured));
     }
-    fs::create_dir_all(dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", dir.display())));
+    let mut loads = vec![0u64; count];
+    let mut unit_of = vec![0usize; sources.len()];
+    let mut placed = vec![false; sources.len()];
+    for _ in 0..sources.len() {
+        // The heaviest source not yet placed; the first of equals.
+        let mut heaviest = usize::MAX;
+        for i in 0..sources.len() {
+            if !placed[i] && (heaviest == usize::MAX || weights[i] > weights[heaviest]) {
+                heaviest = i;
+            }
+        }
+        let mut lightest = 0;
+        for g in 1..count {
+            if loads[g] < loads[lightest] {
+                lightest = g;
+            }
+        }
+        placed[heaviest] = true;
+        unit_of[heaviest] = lightest;
+        loads[lightest] += weights[heaviest];
+    }
+    if let Err(e) = fs::create_dir_all(dir) {
+        fail(&format!("cannot create {}: {e}", dir.display()));
+    }
     let mut units = Vec::new();
-    for (n, (weight, mut members)) in groups.into_iter().enumerate() {
-        members.sort();
+    for n in 0..count {
         let mut text = String::from("// Generated by bridge/build.rs: one combined unit of the C++ core.\n");
-        for i in members {
-            let rel = sources[i].strip_prefix(root).unwrap();
-            text.push_str(&format!("#include \"{}\"\n", rel.to_string_lossy().replace('\\', "/")));
+        for (i, src) in sources.iter().enumerate() {
+            if unit_of[i] == n {
+                text.push_str("#include \"");
+                text.push_str(src);
+                text.push_str("\"\n");
+            }
         }
         let unit = dir.join(format!("unit-{n:02}-of-{count:02}.cpp"));
         if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
-            fs::write(&unit, &text).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", unit.display())));
+            write_file(&unit, &text);
         }
-        units.push((weight, unit));
+        units.push(unit);
     }
-    units.sort_by_key(|(weight, _)| std::cmp::Reverse(*weight));
-    units.into_iter().map(|(_, unit)| unit).collect()
+    // Heaviest first; the first of equals.
+    let mut order = Vec::new();
+    let mut taken = vec![false; count];
+    for _ in 0..count {
+        let mut heaviest = usize::MAX;
+        for g in 0..count {
+            if !taken[g] && (heaviest == usize::MAX || loads[g] > loads[heaviest]) {
+                heaviest = g;
+            }
+        }
+        taken[heaviest] = true;
+        order.push(units[heaviest].clone());
+    }
+    order
 }
 
 fn modified(path: &Path) -> Option<SystemTime> {
@@ -337,52 +434,105 @@ fn up_to_date(obj: &Path) -> bool {
         (Some(built), Ok(deps)) => (built, deps.replace("\\\n", " ")),
         _ => return false,
     };
-    match deps.split_once(": ") {
-        Some((_, files)) => files
-            .split_whitespace()
-            .all(|file| modified(Path::new(file)).map_or(false, |t| t <= built)),
-        None => false,
+    let files = match deps.split_once(": ") {
+        Some((_, files)) => files,
+        None => return false,
+    };
+    for file in files.split_whitespace() {
+        match modified(Path::new(file)) {
+            Some(t) if t <= built => {}
+            _ => return false,
+        }
     }
+    true
 }
 
-fn compile_all(compiler: &Compiler, root: &Path, units: &[(PathBuf, PathBuf)]) -> Result<(), String> {
-    let todo: Vec<&(PathBuf, PathBuf)> = units.iter().filter(|(_, obj)| !up_to_date(obj)).collect();
-    // In the order given: the heaviest units first, so they do not start last.
-    // With cargo's jobserver, every compiler beyond the first needs a token.
-    let jobs = job_slots().clamp(1, todo.len().max(1));
-    let jobserver = Jobserver::from_env();
-    let next = AtomicUsize::new(0);
-    let failures: Mutex<Vec<String>> = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for worker in 0..jobs {
-            let (todo, next, failures, jobserver) = (&todo, &next, &failures, &jobserver);
-            scope.spawn(move || loop {
-                // The first worker runs on the token this build script holds.
-                let token = if worker == 0 { None } else { jobserver.as_ref().map(Jobserver::acquire) };
-                let i = next.fetch_add(1, Ordering::Relaxed);
-                let done = match todo.get(i) {
-                    Some((src, obj)) => {
-                        if let Err(report) = compile(compiler, root, src, obj) {
-                            failures.lock().unwrap().push(report);
-                        }
-                        false
-                    }
-                    None => true,
-                };
-                if let (Some(js), Some(byte)) = (jobserver.as_ref(), token.flatten()) {
-                    js.release(byte);
-                }
-                if done {
-                    break;
-                }
-            });
+// A compiler at work: its child, the jobserver token it holds (none for
+// the one that runs on this script's own token) and which unit it builds.
+struct Job {
+    child: Child,
+    token: Option<u8>,
+    unit: usize,
+}
+
+// Runs the compilers as children, as many at once as cargo has job slots
+// (with cargo's jobserver, every compiler beyond the first needs a token),
+// and polls them; a compiler's errors go to a log file beside its object,
+// which no pipe can fill up.
+fn compile_all(compiler: &Compiler, root: &Path, units: &[PathBuf], objects: &[PathBuf]) -> Result<(), String> {
+    let mut todo = Vec::new();
+    for i in 0..units.len() {
+        if !up_to_date(&objects[i]) {
+            todo.push(i);
         }
-    });
-    let failures = failures.into_inner().unwrap();
+    }
+    let slots = job_slots().clamp(1, todo.len().max(1));
+    let jobserver = Jobserver::from_env();
+    let mut running: Vec<Job> = Vec::new();
+    let mut failures = String::new();
+    let mut next = 0;
+    while next < todo.len() || !running.is_empty() {
+        while next < todo.len() && running.len() < slots {
+            let token = match (&jobserver, running.is_empty()) {
+                (Some(js), false) => js.acquire(),
+                _ => None,
+            };
+            let unit = todo[next];
+            next += 1;
+            match start(compiler, root, &units[unit], &objects[unit]) {
+                Ok(child) => running.push(Job { child, token, unit }),
+                Err(e) => {
+                    release(&jobserver, token);
+                    failures.push_str(&format!("cannot run `{}` on {}: {e}\n", compiler.program, units[unit].display()));
+                }
+            }
+        }
+        let mut finished = false;
+        let mut i = 0;
+        while i < running.len() {
+            let status = match running[i].child.try_wait() {
+                Ok(None) => {
+                    i += 1;
+                    continue;
+                }
+                Ok(Some(status)) => Ok(status.success()),
+                Err(e) => Err(e),
+            };
+            let job = running.swap_remove(i);
+            release(&jobserver, job.token);
+            finished = true;
+            let src = &units[job.unit];
+            match status {
+                Ok(true) => {}
+                Ok(false) => {
+                    let log = fs::read(objects[job.unit].with_extension("log")).unwrap_or_default();
+                    failures.push_str(&format!("{}:\n{}\n", src.display(), String::from_utf8_lossy(&log)));
+                }
+                Err(e) => failures.push_str(&format!("cannot wait for `{}` on {}: {e}\n", compiler.program, src.display())),
+            }
+        }
+        if !finished && !running.is_empty() {
+            std::thread::sleep(Duration::from_millis(5));
+        }
+    }
     if failures.is_empty() {
         Ok(())
     } else {
-        Err(format!("the C++ core did not compile:\n{}", failures.join("\n")))
+        Err(format!("the C++ core did not compile:\n{failures}"))
+    }
+}
+
+fn start(compiler: &Compiler, root: &Path, src: &Path, obj: &Path) -> std::io::Result<Child> {
+    let log = fs::File::create(obj.with_extension("log"))?;
+    let mut cmd = compiler.command();
+    cmd.arg("-I").arg(root).arg("-MMD").arg("-MF").arg(obj.with_extension("d"));
+    cmd.arg("-c").arg(src).arg("-o").arg(obj);
+    cmd.stdout(Stdio::null()).stderr(log).spawn()
+}
+
+fn release(jobserver: &Option<Jobserver>, token: Option<u8>) {
+    if let (Some(js), Some(byte)) = (jobserver, token) {
+        js.release(byte);
     }
 }
 
@@ -396,9 +546,13 @@ struct Jobserver {
 impl Jobserver {
     fn from_env() -> Option<Self> {
         let flags = env::var("CARGO_MAKEFLAGS").ok()?;
-        let auth = flags.split_whitespace().rev().find_map(|w| {
-            w.strip_prefix("--jobserver-auth=").or_else(|| w.strip_prefix("--jobserver-fds="))
-        })?;
+        let mut auth = None;
+        for word in flags.split_whitespace() {
+            if let Some(a) = word.strip_prefix("--jobserver-auth=").or_else(|| word.strip_prefix("--jobserver-fds=")) {
+                auth = Some(a); // the last one counts
+            }
+        }
+        let auth = auth?;
         if let Some(path) = auth.strip_prefix("fifo:") {
             let fifo = fs::OpenOptions::new().read(true).write(true).open(path).ok()?;
             return Some(Jobserver { read: ManuallyDrop::new(fifo.try_clone().ok()?), write: ManuallyDrop::new(fifo) });
@@ -449,25 +603,5 @@ impl Jobserver {
 
     fn release(&self, byte: u8) {
         let _ = (&*self.write).write_all(&[byte]);
-    }
-}
-
-fn compile(compiler: &Compiler, root: &Path, src: &Path, obj: &Path) -> Result<(), String> {
-    fs::create_dir_all(obj.parent().unwrap()).map_err(|e| format!("cannot create {}: {e}", obj.display()))?;
-    let mut cmd = compiler.command();
-    cmd.args(&compiler.flags)
-        .arg("-I")
-        .arg(root)
-        .arg("-MMD")
-        .arg("-MF")
-        .arg(obj.with_extension("d"))
-        .arg("-c")
-        .arg(src)
-        .arg("-o")
-        .arg(obj);
-    match cmd.output() {
-        Ok(o) if o.status.success() => Ok(()),
-        Ok(Output { stderr, .. }) => Err(format!("{}:\n{}", src.display(), String::from_utf8_lossy(&stderr))),
-        Err(e) => Err(format!("cannot run `{}` on {}: {e}", compiler.program, src.display())),
     }
 }

@@ -19,7 +19,7 @@
 // What can be interpolated (`Interpolate`): anything `ToTokens` (tokens,
 // trees, identifiers, literals, syntax nodes, records with `to_tokens`);
 // text (`std::string`, `std::string_view`, a C string) as one string
-// literal; `std::optional<T>`, which gives nothing when absent; a pointer
+// literal; `std::optional<T>` or `Optional<T>`, which gives nothing when absent; a pointer
 // to a `ToTokens` value, which gives nothing when null. A
 // `std::vector` of those (or of vectors) is a list for repetitions.
 //
@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/optional.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel::lang {
@@ -44,6 +45,8 @@ template <class T>
 struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_optional<Optional<T>> : std::true_type {};
 
 template <class T>
 constexpr bool is_single = ToTokens<T> || std::convertible_to<const T&, std::string_view>;
@@ -51,6 +54,8 @@ template <class T>
 constexpr bool is_interpolate = is_single<T>;
 template <class T>
 constexpr bool is_interpolate<std::optional<T>> = is_single<T>;
+template <class T>
+constexpr bool is_interpolate<Optional<T>> = is_single<T>;
 template <class T>
 constexpr bool is_interpolate<const T*> = ToTokens<T> || is_single<const T*>;
 

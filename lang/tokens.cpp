@@ -305,6 +305,15 @@ bool same_tokens(const TokenStream& a, const TokenStream& b) {
   return true;
 }
 
+SpanTable::SpanTable() { entries_.push_back({}); }
+
+std::uint32_t SpanTable::add(SpanInfo info) {
+  entries_.push_back(info);
+  return static_cast<std::uint32_t>(entries_.size() - 1);
+}
+
+const SpanInfo& SpanTable::at(std::uint32_t id) const { return entries_.at(id); }
+
 std::string SpanTable::position(Span span) const {
   if (span.is_call_site() || span.lo >= entries_.size()) return "call-site";
   const SpanInfo& s = entries_[span.lo];

@@ -282,12 +282,9 @@ struct SpanInfo {
 
 class SpanTable {
  public:
-  SpanTable() { entries_.push_back({}); }  // id 0: the call site
-  std::uint32_t add(SpanInfo info) {
-    entries_.push_back(info);
-    return static_cast<std::uint32_t>(entries_.size() - 1);
-  }
-  const SpanInfo& at(std::uint32_t id) const { return entries_.at(id); }
+  SpanTable();  // id 0: the call site
+  std::uint32_t add(SpanInfo info);
+  const SpanInfo& at(std::uint32_t id) const;
   std::size_t size() const { return entries_.size(); }
   // "LINE:COL-LINE:COL" from the start of `lo` to the end of `hi`;
   // "call-site" for the call site.

@@ -22,7 +22,7 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style);
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style);
 // `<T as Trait>::rest`, at the `<`.
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style);
-void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const SyntaxPath& path);
+void print_qpath(TokenStream& out, const Optional<QSelf>& qself, const SyntaxPath& path);
 // An identifier, `::` or a path keyword starts here.
 bool peek_path_start(const ParseInput& input);
 bool peek_path_keyword(const ParseInput& input, std::size_t n = 0);

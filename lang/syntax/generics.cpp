@@ -265,6 +265,8 @@ std::vector<const ConstParam*> ItemGenerics::const_params() const {
   return out;
 }
 
+void ItemGenerics::push_predicate(WherePredicate predicate) { make_where_clause().predicates.push(std::move(predicate)); }
+
 void ItemGenerics::push_param(GenericParam param) {
   if (!lt) lt = Lt();
   if (!gt) gt = Gt();

@@ -12,9 +12,9 @@ namespace quenzel::lang {
 struct Visibility {
   enum class Kind : std::uint8_t { Inherited, Public, Restricted };
 
-  std::optional<Ident> pub_kw;
-  std::optional<DelimSpan> paren;  // restricted forms
-  std::optional<Ident> in_kw;      // `pub(in path)`
+  Optional<Ident> pub_kw;
+  Optional<DelimSpan> paren;  // restricted forms
+  Optional<Ident> in_kw;      // `pub(in path)`
   SyntaxPath path;                 // `crate`, `self`, `super` or the `in` path
 
   Visibility() = default;
@@ -39,8 +39,8 @@ struct FieldDefinition {
 
   std::vector<SyntaxAttribute> attrs;
   Visibility vis;
-  std::optional<Ident> ident;
-  std::optional<Colon> colon;
+  Optional<Ident> ident;
+  Optional<Colon> colon;
   SyntaxType ty;
 
   void to_tokens(TokenStream& out) const;
@@ -84,8 +84,8 @@ struct VariantDefinition {
   Visibility vis;  // the grammar allows one; the compiler refuses it later
   Ident ident;
   FieldList fields;
-  std::optional<Eq> eq;
-  std::optional<SyntaxExpr> discriminant;
+  Optional<Eq> eq;
+  Optional<SyntaxExpr> discriminant;
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<VariantDefinition> parse(ParseInput& input);
@@ -94,7 +94,7 @@ struct VariantDefinition {
 struct DataStruct {
   Ident struct_kw;
   FieldList fields;
-  std::optional<Semi> semi;  // unit and tuple structs
+  Optional<Semi> semi;  // unit and tuple structs
 };
 struct DataEnum {
   Ident enum_kw;

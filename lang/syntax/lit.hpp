@@ -89,7 +89,7 @@ class SyntaxLiteral {
 
  private:
   SyntaxLiteral() = default;
-  std::optional<Minus> minus_;
+  Optional<Minus> minus_;
   OneOf<Literal, Ident> token_;
   Kind kind_ = Kind::Int;
 };

@@ -298,7 +298,7 @@ SyntaxResult<Ident> ParseInput::parse_keyword(std::string_view word) {
   return *step.token;
 }
 
-std::optional<Ident> ParseInput::parse_optional_keyword(std::string_view word) {
+Optional<Ident> ParseInput::parse_optional_keyword(std::string_view word) {
   auto step = cursor_.ident();
   if (!step || step.token->text() != word) return std::nullopt;
   cursor_ = step.rest;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/optional.hpp"
 #include "lang/panic.hpp"
 #include "lang/syntax/error.hpp"
 #include "lang/tokens.hpp"
@@ -191,7 +192,7 @@ class ParseInput {
   SyntaxResult<Ident> parse_ident();
   SyntaxResult<Ident> parse_any_ident();
   SyntaxResult<Ident> parse_keyword(std::string_view word);  // "expected `word`"
-  std::optional<Ident> parse_optional_keyword(std::string_view word);
+  Optional<Ident> parse_optional_keyword(std::string_view word);
   SyntaxResult<Literal> parse_literal();          // "expected literal"
   SyntaxResult<TokenTree> parse_token_tree();     // one whole tree
   // A group and a nested input over its contents, whose end span is the
@@ -344,7 +345,7 @@ struct Tok {
       return detail::expected_punct(input, text());
     return tok;
   }
-  static std::optional<Tok> parse_optional(ParseInput& input) {
+  static Optional<Tok> parse_optional(ParseInput& input) {
     Tok tok;
     if (!detail::read_punct(input, text(), tok.spans.data(), tok.spacing)) return std::nullopt;
     return tok;

@@ -230,7 +230,7 @@ SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathSt
   return std::pair<QSelf, SyntaxPath>(std::move(qself), std::move(path));
 }
 
-void print_qpath(TokenStream& out, const std::optional<QSelf>& qself, const SyntaxPath& path) {
+void print_qpath(TokenStream& out, const Optional<QSelf>& qself, const SyntaxPath& path) {
   if (!qself) {
     path.to_tokens(out);
     return;
@@ -326,7 +326,7 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
       !(tp->path.segments[0].arguments.angle_bracketed() &&
         tp->path.segments[0].arguments.angle_bracketed()->colon2)) {
     PathSegment& seg = tp->path.segments[0];
-    std::optional<AngleBracketedArgs> generics;
+    Optional<AngleBracketedArgs> generics;
     if (auto* a = seg.arguments.angle_bracketed()) generics = std::move(*a);
     if (detail::peek_lone_eq(input)) {
       QZ_TRY(eq, Eq::parse(input));

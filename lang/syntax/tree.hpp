@@ -90,7 +90,7 @@ class TypeParamBound;
 
 // `<A, B>` after a segment; `::<A, B>` (turbofish) keeps its `::`.
 struct AngleBracketedArgs {
-  std::optional<PathSep> colon2;
+  Optional<PathSep> colon2;
   Lt lt;
   SeparatedList<GenericArgument> args;
   Gt gt;
@@ -104,8 +104,8 @@ struct AngleBracketedArgs {
 
 // `-> T` of a function pointer or a parenthesised argument list; absent: nothing.
 struct ReturnType {
-  std::optional<RArrow> arrow;
-  std::optional<Box<SyntaxType>> ty;
+  Optional<RArrow> arrow;
+  Optional<Box<SyntaxType>> ty;
 
   const SyntaxType* type() const { return ty ? &ty->get() : nullptr; }
   void to_tokens(TokenStream& out) const;
@@ -157,7 +157,7 @@ struct PathSegment {
 // separated by `::`, each with optional generic arguments.
 class SyntaxPath {
  public:
-  std::optional<PathSep> leading_colon;
+  Optional<PathSep> leading_colon;
   SeparatedList<PathSegment, PathSep> segments;
 
   SyntaxPath() = default;
@@ -196,7 +196,7 @@ struct QSelf {
   Lt lt;
   Box<SyntaxType> ty;
   std::size_t position = 0;
-  std::optional<Ident> as_kw;
+  Optional<Ident> as_kw;
   Gt gt;
 
   bool operator==(const QSelf&) const = default;
@@ -204,7 +204,7 @@ struct QSelf {
 
 // A path used as a type (`T`, `Vec<T>`, `<T as Tr>::X`).
 struct TypePath {
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   SyntaxPath path;
 
   void to_tokens(TokenStream& out) const;
@@ -213,7 +213,7 @@ struct TypePath {
 
 // A path used as an expression (`N`, `Self::N`, `<T as Tr>::N`).
 struct ExprPath {
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   SyntaxPath path;
 
   void to_tokens(TokenStream& out) const;
@@ -240,14 +240,14 @@ struct BoundLifetimes {
 // A trait in a bound: `Clone`, `?Sized`, `~const Drop`, `for<'a> Fn(&'a T)`,
 // `(?Sized)`.
 struct TraitBound {
-  std::optional<DelimSpan> paren;
-  std::optional<BoundLifetimes> lifetimes;  // `for<...>`
+  Optional<DelimSpan> paren;
+  Optional<BoundLifetimes> lifetimes;  // `for<...>`
   bool lifetimes_after_modifiers = false;   // written `?for<'a> Tr` rather than `for<'a> ?Tr`
-  std::optional<Tilde> tilde;               // `~const`
-  std::optional<Ident> const_kw;
-  std::optional<Ident> async_kw;
-  std::optional<Question> question;  // `?Sized`
-  std::optional<Bang> bang;          // `!Trait`
+  Optional<Tilde> tilde;               // `~const`
+  Optional<Ident> const_kw;
+  Optional<Ident> async_kw;
+  Optional<Question> question;  // `?Sized`
+  Optional<Bang> bang;          // `!Trait`
   SyntaxPath path;
 
   TraitBound() = default;
@@ -293,8 +293,8 @@ struct TypeArray {  // [T; N]
 };
 struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
   std::vector<SyntaxAttribute> attrs;
-  std::optional<Ident> name;  // an identifier or `_`
-  std::optional<Colon> colon;
+  Optional<Ident> name;  // an identifier or `_`
+  Optional<Colon> colon;
   Box<SyntaxType> ty;
 
   explicit BareFnArg(Box<SyntaxType> type);
@@ -303,10 +303,10 @@ struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
 };
 struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
   std::vector<SyntaxAttribute> attrs;
-  std::optional<Ident> name;
-  std::optional<Colon> colon;
+  Optional<Ident> name;
+  Optional<Colon> colon;
   DotDotDot dots;
-  std::optional<Comma> comma;
+  Optional<Comma> comma;
 
   BareVariadic() = default;
   QZ_VALUE_MEMBERS(BareVariadic);
@@ -314,17 +314,17 @@ struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
 };
 struct Abi {  // `extern` or `extern "C"`
   Ident extern_kw;
-  std::optional<SyntaxStringLiteral> name;
+  Optional<SyntaxStringLiteral> name;
   bool operator==(const Abi&) const = default;
 };
 struct TypeBareFn {  // for<'a> unsafe extern "C" fn(A, B) -> C
-  std::optional<BoundLifetimes> lifetimes;
-  std::optional<Ident> unsafe_kw;
-  std::optional<Abi> abi;
+  Optional<BoundLifetimes> lifetimes;
+  Optional<Ident> unsafe_kw;
+  Optional<Abi> abi;
   Ident fn_kw;
   DelimSpan paren;
   SeparatedList<BareFnArg> inputs;
-  std::optional<BareVariadic> variadic;
+  Optional<BareVariadic> variadic;
   ReturnType output;
 
   TypeBareFn() = default;
@@ -369,8 +369,8 @@ struct TypePtr {  // *const T, *mut T
 };
 struct TypeReference {  // &'a mut T
   And and_token;
-  std::optional<Lifetime> lifetime;
-  std::optional<Ident> mut_kw;
+  Optional<Lifetime> lifetime;
+  Optional<Ident> mut_kw;
   Box<SyntaxType> elem;
   bool operator==(const TypeReference&) const = default;
 };
@@ -380,7 +380,7 @@ struct TypeSlice {  // [T]
   bool operator==(const TypeSlice&) const = default;
 };
 struct TypeTraitObject {  // dyn A + B + 'a, or the same without `dyn`
-  std::optional<Ident> dyn_kw;
+  Optional<Ident> dyn_kw;
   Bounds bounds;
   bool operator==(const TypeTraitObject&) const = default;
 };
@@ -513,21 +513,21 @@ class SyntaxExpr {
 
 struct AssocType {  // Item = T, Item<'a> = T
   Ident ident;
-  std::optional<AngleBracketedArgs> generics;
+  Optional<AngleBracketedArgs> generics;
   Eq eq;
   SyntaxType ty;
   bool operator==(const AssocType&) const = default;
 };
 struct AssocConst {  // N = 3
   Ident ident;
-  std::optional<AngleBracketedArgs> generics;
+  Optional<AngleBracketedArgs> generics;
   Eq eq;
   SyntaxExpr value;
   bool operator==(const AssocConst&) const = default;
 };
 struct Constraint {  // Item: Bound + Bound
   Ident ident;
-  std::optional<AngleBracketedArgs> generics;
+  Optional<AngleBracketedArgs> generics;
   Colon colon;
   Bounds bounds;
   bool operator==(const Constraint&) const = default;
@@ -573,7 +573,7 @@ class SyntaxAttribute {
   QZ_VALUE_MEMBERS(SyntaxAttribute);
 
   Pound pound;
-  std::optional<Bang> bang;  // inner style
+  Optional<Bang> bang;  // inner style
   DelimSpan bracket;
   SyntaxPath path;
 
@@ -614,9 +614,9 @@ class SyntaxAttribute {
  private:
   SyntaxError args_error() const;
   static SyntaxResult<SyntaxAttribute> parse_body(ParseInput& input, SyntaxAttribute attr);
-  std::optional<Group> list_;
-  std::optional<Eq> eq_;
-  std::optional<Box<SyntaxExpr>> value_;
+  Optional<Group> list_;
+  Optional<Eq> eq_;
+  Optional<Box<SyntaxExpr>> value_;
 };
 
 // ---------------------------------------------------------------- generics
@@ -624,7 +624,7 @@ class SyntaxAttribute {
 struct LifetimeParam {  // 'a: 'b + 'c
   std::vector<SyntaxAttribute> attrs;
   Lifetime lifetime;
-  std::optional<Colon> colon;
+  Optional<Colon> colon;
   SeparatedList<Lifetime, Plus> bounds;
 
   LifetimeParam() = default;
@@ -636,10 +636,10 @@ struct LifetimeParam {  // 'a: 'b + 'c
 struct TypeParam {  // T: Bound = Default
   std::vector<SyntaxAttribute> attrs;
   Ident ident;
-  std::optional<Colon> colon;
+  Optional<Colon> colon;
   Bounds bounds;
-  std::optional<Eq> eq;
-  std::optional<SyntaxType> default_type;
+  Optional<Eq> eq;
+  Optional<SyntaxType> default_type;
 
   TypeParam() = default;
   explicit TypeParam(Ident id);
@@ -653,8 +653,8 @@ struct ConstParam {  // const N: usize = 3
   Ident ident;
   Colon colon;
   SyntaxType ty;
-  std::optional<Eq> eq;
-  std::optional<SyntaxExpr> default_value;
+  Optional<Eq> eq;
+  Optional<SyntaxExpr> default_value;
 
   ConstParam() = default;
   QZ_VALUE_MEMBERS(ConstParam);
@@ -691,7 +691,7 @@ struct PredicateLifetime {  // 'a: 'b + 'c
   bool operator==(const PredicateLifetime&) const = default;
 };
 struct PredicateType {  // for<'a> T: Bound + 'a
-  std::optional<BoundLifetimes> lifetimes;
+  Optional<BoundLifetimes> lifetimes;
   SyntaxType bounded_ty;
   Colon colon;
   Bounds bounds;
@@ -761,10 +761,10 @@ struct SplitGenerics {
 // where clause. The views of `split_for_impl` borrow the generics.
 class ItemGenerics {
  public:
-  std::optional<Lt> lt;
+  Optional<Lt> lt;
   SeparatedList<GenericParam> params;
-  std::optional<Gt> gt;
-  std::optional<WhereClause> where_clause;
+  Optional<Gt> gt;
+  Optional<WhereClause> where_clause;
 
   ItemGenerics() = default;
   QZ_VALUE_MEMBERS(ItemGenerics);
@@ -782,7 +782,7 @@ class ItemGenerics {
   void push_param(GenericParam param);
   // The where clause, created empty when there is none.
   WhereClause& make_where_clause();
-  void push_predicate(WherePredicate predicate) { make_where_clause().predicates.push(std::move(predicate)); }
+  void push_predicate(WherePredicate predicate);
 
   // `<...>` only; the where clause is not part of it.
   void to_tokens(TokenStream& out) const;

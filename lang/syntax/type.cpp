@@ -212,7 +212,7 @@ bool is_dyn_type(const ParseInput& input) {
 // The bounds of `dyn`/`impl` or of a bare trait object whose first bound is
 // given; with `allow_plus`, further `+ Bound`s (a trailing `+` allowed).
 SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
-                                         std::optional<TypeParamBound> first) {
+                                         Optional<TypeParamBound> first) {
   Bounds bounds;
   if (first) {
     bounds.push_value(std::move(*first));
@@ -230,7 +230,7 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
   return bounds;
 }
 
-[[gnu::noinline]] SyntaxResult<SyntaxType> parse_bare_fn(ParseInput& input, std::optional<BoundLifetimes> lifetimes) {
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_bare_fn(ParseInput& input, Optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   f.lifetimes = std::move(lifetimes);
   f.unsafe_kw = input.parse_optional_keyword("unsafe");
@@ -249,8 +249,8 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
   ParseInput& c = d.content;
   while (!c.is_empty()) {
     QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(c));
-    std::optional<Ident> name;
-    std::optional<Colon> colon;
+    Optional<Ident> name;
+    Optional<Colon> colon;
     if (c.peek(Peek::any_ident()) && c.peek_punct(":", 1) && !c.peek_punct("::", 1)) {
       QZ_TRY(n, c.parse_any_ident());
       QZ_TRY(col, Colon::parse(c));
@@ -379,12 +379,12 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_reference(ParseInput& input) {
   QZ_TRY(and_token, And::parse(input));
-  std::optional<Lifetime> lifetime;
+  Optional<Lifetime> lifetime;
   if (Lifetime::peek(input)) {
     QZ_TRY(lt, Lifetime::parse(input));
     lifetime = std::move(lt);
   }
-  std::optional<Ident> mut_kw = input.parse_optional_keyword("mut");
+  Optional<Ident> mut_kw = input.parse_optional_keyword("mut");
   QZ_TRY(elem, parse_type(input, false));
   return SyntaxType(
       TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(std::move(elem))});
@@ -393,7 +393,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 // `impl A + B`, `dyn A + B`, or a bare `'a + A`/`?Sized + A`.
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_bounds_type(ParseInput& input, bool allow_plus,
                                                             bool is_impl, bool has_dyn) {
-  std::optional<Ident> kw;
+  Optional<Ident> kw;
   if (is_impl || has_dyn) {
     QZ_TRY(k, input.parse_any_ident());
     kw = std::move(k);

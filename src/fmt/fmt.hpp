@@ -76,7 +76,7 @@ std::vector<lang::Ident> fmt_args_idents(const lang::FieldList& fields);
 // printed back token for token.
 struct FmtAttribute {
   lang::SyntaxStringLiteral lit{""};
-  std::optional<lang::Comma> comma;
+  lang::Optional<lang::Comma> comma;
   lang::SeparatedList<FmtArgument> args;  // never with a trailing comma
 
   // Out of line, so that the units using the records do not each build them.

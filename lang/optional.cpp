@@ -1,0 +1,7 @@
+#include "lang/optional.hpp"
+
+namespace quenzel::lang::detail {
+
+void optional_empty() { throw std::bad_optional_access(); }
+
+}  // namespace quenzel::lang::detail

@@ -1,0 +1,157 @@
+// An optional value for the syntax tree's members. std::optional costs
+// every unit that includes the tree a lot of template work per held type
+// (its storage classes, constraint checks and converting constructors);
+// this one has the few members the tree uses. A plain held type (trivially
+// copyable and default-constructible: a punctuation token, a span) is
+// stored as is, so the Optional stays trivially copyable.
+#pragma once
+
+#include <new>
+#include <optional>  // std::nullopt
+#include <type_traits>
+#include <utility>
+
+namespace quenzel::lang {
+
+namespace detail {
+
+[[noreturn]] void optional_empty();  // throws std::bad_optional_access
+
+template <class T, bool Plain = std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>>
+struct OptionalStorage {
+  T value_{};
+  bool has_ = false;
+
+  void destroy() { has_ = false; }
+  template <class... Args>
+  void construct(Args&&... args) {
+    value_ = T(std::forward<Args>(args)...);
+    has_ = true;
+  }
+};
+
+template <class T>
+struct OptionalStorage<T, false> {
+  union {
+    T value_;
+  };
+  bool has_ = false;
+
+  OptionalStorage() noexcept {}
+  OptionalStorage(const OptionalStorage& other) : has_(other.has_) {
+    if (has_) new (&value_) T(other.value_);
+  }
+  OptionalStorage(OptionalStorage&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : has_(other.has_) {
+    if (has_) new (&value_) T(std::move(other.value_));
+  }
+  OptionalStorage& operator=(const OptionalStorage& other) {
+    if (this == &other) return *this;
+    if (has_ && other.has_) {
+      value_ = other.value_;
+    } else if (other.has_) {
+      construct(other.value_);
+    } else {
+      destroy();
+    }
+    return *this;
+  }
+  OptionalStorage& operator=(OptionalStorage&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+    if (this == &other) return *this;
+    if (has_ && other.has_) {
+      value_ = std::move(other.value_);
+    } else if (other.has_) {
+      construct(std::move(other.value_));
+    } else {
+      destroy();
+    }
+    return *this;
+  }
+  ~OptionalStorage() {
+    if (has_) value_.~T();
+  }
+
+  void destroy() {
+    if (has_) value_.~T();
+    has_ = false;
+  }
+  template <class... Args>
+  void construct(Args&&... args) {
+    new (&value_) T(std::forward<Args>(args)...);
+    has_ = true;
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+class Optional : detail::OptionalStorage<T> {
+  using Base = detail::OptionalStorage<T>;
+
+ public:
+  Optional() = default;
+  Optional(std::nullopt_t) noexcept {}
+  Optional(const T& value) { Base::construct(value); }
+  Optional(T&& value) { Base::construct(std::move(value)); }
+
+  Optional& operator=(std::nullopt_t) noexcept {
+    Base::destroy();
+    return *this;
+  }
+  Optional& operator=(const T& value) {
+    if (this->has_) {
+      this->value_ = value;
+    } else {
+      Base::construct(value);
+    }
+    return *this;
+  }
+  Optional& operator=(T&& value) {
+    if (this->has_) {
+      this->value_ = std::move(value);
+    } else {
+      Base::construct(std::move(value));
+    }
+    return *this;
+  }
+
+  template <class... Args>
+  T& emplace(Args&&... args) {
+    Base::destroy();
+    Base::construct(std::forward<Args>(args)...);
+    return this->value_;
+  }
+  void reset() noexcept { Base::destroy(); }
+
+  bool has_value() const noexcept { return this->has_; }
+  explicit operator bool() const noexcept { return this->has_; }
+
+  T& operator*() & { return this->value_; }
+  const T& operator*() const& { return this->value_; }
+  T&& operator*() && { return std::move(this->value_); }
+  T* operator->() { return &this->value_; }
+  const T* operator->() const { return &this->value_; }
+
+  T& value() & {
+    if (!this->has_) detail::optional_empty();
+    return this->value_;
+  }
+  const T& value() const& {
+    if (!this->has_) detail::optional_empty();
+    return this->value_;
+  }
+  T&& value() && {
+    if (!this->has_) detail::optional_empty();
+    return std::move(this->value_);
+  }
+  template <class U>
+  T value_or(U&& fallback) const& {
+    return this->has_ ? this->value_ : static_cast<T>(std::forward<U>(fallback));
+  }
+
+  friend bool operator==(const Optional& a, const Optional& b) {
+    return a.has_ == b.has_ && (!a.has_ || a.value_ == b.value_);
+  }
+  friend bool operator==(const Optional& a, std::nullopt_t) { return !a.has_; }
+};
+
+}  // namespace quenzel::lang
