@@ -153,12 +153,13 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
       const std::string message =
           attribute_message(name, "(...)", "attribute can only be placed on structs with exactly one field");
       if (fields.empty()) return SyntaxError(data.struct_kw.span(), message);
-      return SyntaxError::over(fields, message);
+      return utils::error_over(fields, message);
     }
     const lang::FieldDefinition& field = *fields.begin();
     QZ_TRY(field_attr, FieldConversion::parse_attrs(field.attrs, name));
     if (field_attr)
-      return SyntaxError::over(field, attribute_message(name, "(...)", "cannot be placed on both struct and its field"));
+      return utils::error_over(field,
+                               attribute_message(name, "(...)", "cannot be placed on both struct and its field"));
     values.push_back(std::move(*container).into_inner());
     record(0, field, &values.back());
   } else {

@@ -1,7 +1,5 @@
 // The bounds attribute, the container attributes of one level with their
 // merge, and the test whether a type mentions the item's type parameters.
-#include <algorithm>
-
 #include "lang/syntax/lit.hpp"
 #include "src/fmt/fmt.hpp"
 #include "src/utils/text.hpp"
@@ -43,7 +41,7 @@ SyntaxResult<BoundsAttribute> BoundsAttribute::parse(ParseInput& input) {
   } else {
     QZ_TRY(path, lang::SyntaxPath::parse(input));
     if (!path.is_ident("bound") && !path.is_ident("bounds"))
-      return SyntaxError::over(path, "unknown attribute argument, expected `bound(...)`");
+      return utils::error_over(path, "unknown attribute argument, expected `bound(...)`");
   }
   QZ_TRY(group, input.parenthesized());
   QZ_TRY(predicates, lang::SeparatedList<lang::WherePredicate>::parse_terminated(group.content));
@@ -92,7 +90,9 @@ namespace {
 using Params = std::vector<const lang::Ident*>;
 
 bool is_param(const lang::Ident& ident, const Params& params) {
-  return std::any_of(params.begin(), params.end(), [&](const lang::Ident* p) { return *p == ident; });
+  for (const lang::Ident* p : params)
+    if (*p == ident) return true;
+  return false;
 }
 
 bool in_type(const lang::SyntaxType& ty, const Params& params);

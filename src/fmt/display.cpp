@@ -217,7 +217,7 @@ SyntaxResult<TokenStream> Expansion::generate_body() const {
       else
         body = lang::quote("quenzel::core::fmt::#tr::fmt(#f, __quenzel_f)", {{"tr", trait_ident}, {"f", f}});
     } else {
-      return SyntaxError::over(fields, attribute_message(trait_name_to_attribute_name(trait_ident),
+      return utils::error_over(fields, attribute_message(trait_name_to_attribute_name(trait_ident),
                                                          "struct or enum variant with more than 1 field must have ",
                                                          " attribute"));
     }
@@ -271,7 +271,7 @@ SyntaxResult<void> expand_struct(const lang::DataStruct& data, const Context& cx
 SyntaxResult<void> expand_union(const lang::DataUnion& data, const Context& cx, Expanded& out) {
   const std::optional<FmtAttribute>& format = cx.attrs.common.fmt;
   if (!format)
-    return SyntaxError::over(data.fields, attribute_message(cx.attr_name.text(), "unions must have ", " attribute"));
+    return utils::error_over(data.fields, attribute_message(cx.attr_name.text(), "unions must have ", " attribute"));
   for (const lang::WherePredicate& p : cx.attrs.common.bounds.predicates)
     out.predicates.push_back(lang::to_token_stream(p));
   out.body = lang::quote("quenzel::core::write!(__quenzel_f, #fmt)", {{"fmt", *format}});
@@ -302,7 +302,7 @@ SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Ex
       // From the literal to the last argument: a bare comma after the
       // literal is not part of it.
       const std::string message = "shared format `_variant` placeholder cannot contain format specifiers";
-      return shared->args.empty() ? SyntaxError::over(shared->lit, message) : SyntaxError::over(*shared, message);
+      return shared->args.empty() ? utils::error_over(shared->lit, message) : utils::error_over(*shared, message);
     }
   }
 
@@ -315,7 +315,7 @@ SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Ex
       const std::string_view use[] = {
           "implicit formatting of unit enum variant is supported only for `Display` macro, use `#[",
           cx.attr_name.text(), "(\"...\")]` to explicitly specify the formatting on every variant"};
-      if (!shared) return SyntaxError::over(data.variants, utils::concat({use[0], use[1], use[2], " or the enum"}));
+      if (!shared) return utils::error_over(data.variants, utils::concat({use[0], use[1], use[2], " or the enum"}));
       if (shared->contains_arg("_variant"))
         return SyntaxError::spanned(variant, utils::concat({use[0], use[1], use[2], " when using `{_variant}`"}));
     }

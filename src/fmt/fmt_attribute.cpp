@@ -1,7 +1,5 @@
 // The format attribute: reading, printing back, the retired `fmt =` form,
 // and the queries that look inside its string.
-#include <algorithm>
-
 #include "lang/quote.hpp"
 #include "lang/syntax/lit.hpp"
 #include "lang/unicode.hpp"
@@ -111,7 +109,7 @@ std::vector<Ident> fmt_args_idents(const lang::FieldList& fields) {
     if (field.ident)
       out.push_back(*field.ident);
     else
-      out.emplace_back("_" + std::to_string(index));
+      out.emplace_back(utils::numbered("_", index));
     ++index;
   }
   return out;
@@ -172,12 +170,12 @@ std::optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& p
 }
 
 std::vector<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) const {
-  std::vector<Placeholder> all = Placeholder::parse_fmt_string(lit.value());
-  std::erase_if(all, [&](const Placeholder& p) {
+  std::vector<Placeholder> out;
+  for (Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
     std::optional<std::string_view> resolved = resolved_name(p);
-    return !resolved || *resolved != name;
-  });
-  return all;
+    if (resolved && *resolved == name) out.push_back(std::move(p));
+  }
+  return out;
 }
 
 bool FmtAttribute::contains_arg(std::string_view name) const {
@@ -234,13 +232,14 @@ std::vector<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldLi
   std::vector<TokenStream> out;
   const std::vector<Placeholder> placeholders = Placeholder::parse_fmt_string(lit.value());
   auto printed_as_pointer = [&](std::string_view name) {
-    return std::any_of(placeholders.begin(), placeholders.end(), [&](const Placeholder& p) {
-      return p.arg.kind == Parameter::Kind::Named && p.trait_name == "Pointer" && p.arg.name == name;
-    });
+    for (const Placeholder& p : placeholders)
+      if (p.arg.kind == Parameter::Kind::Named && p.trait_name == "Pointer" && p.arg.name == name) return true;
+    return false;
   };
   auto aliased = [&](const Ident& binding) {
-    return std::any_of(args.begin(), args.end(),
-                       [&](const FmtArgument& a) { return a.alias_eq && a.alias_eq->alias == binding; });
+    for (const FmtArgument& a : args)
+      if (a.alias_eq && a.alias_eq->alias == binding) return true;
+    return false;
   };
   for (const Ident& binding : fmt_args_idents(fields)) {
     if (!printed_as_pointer(binding.unraw()) || aliased(binding)) continue;

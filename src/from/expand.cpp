@@ -7,6 +7,7 @@
 #include "src/from/legacy.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/fields_ext.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::from {
 
@@ -178,7 +179,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::vector<Ident> params;
     std::vector<const SyntaxType*> types;
     const auto forwarded = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
-      params.push_back(lang::format_identifier("__FromT" + std::to_string(params.size())));
+      params.push_back(lang::format_identifier(utils::numbered("__FromT", params.size())));
       types.push_back(&ty);
       return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
     };
@@ -219,7 +220,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
     return lang::SyntaxError(data->union_kw.span(), "`From` cannot be derived for unions");
 
   if (const auto* data = input.data.as_struct()) {
-    QZ_TRY(attr, Conversion::parse_attrs_with(input.attrs, from, ConsiderLegacySyntax{&data->fields}));
+    QZ_TRY(attr, Conversion::parse_attrs_with(input.attrs, from, ConsiderLegacySyntax{&data->fields}.types_hook()));
     std::optional<FieldConversion> value;
     if (attr) value.emplace(std::move(*attr).into_inner());
     Expansion e{value ? &*value : nullptr, &input.ident, nullptr, &data->fields, &input.generics, false};
@@ -233,7 +234,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   values.reserve(variants.size());
   bool has_explicit_from = false;
   for (const lang::VariantDefinition& variant : variants) {
-    QZ_TRY(attr, FieldConversion::parse_attrs_with(variant.attrs, from, ConsiderLegacySyntax{&variant.fields}));
+    QZ_TRY(attr, FieldConversion::parse_attrs_with(variant.attrs, from, ConsiderLegacySyntax{&variant.fields}.types_hook()));
     if (attr) {
       values.emplace_back(std::move(*attr).into_inner());
       if (!values.back()->is<Skip>()) has_explicit_from = true;

@@ -1,30 +1,21 @@
 #include "src/from/legacy.hpp"
 
 #include <string>
-#include <vector>
 
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
 
 namespace quenzel::from {
 
-namespace {
-
-// "(x, x)" for each of several fields, `x` alone for one field or none.
-std::string per_field(std::string text, std::size_t fields) {
-  if (fields <= 1) return text;
-  return utils::concat({"(", utils::join(std::vector<std::string>(fields, text)), ")"});
-}
-
-}  // namespace
+using lang::SyntaxResult;
 
 lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const lang::FieldList& fields) {
   auto group = input.parenthesized();
   if (!group) return std::move(group).error();
-  auto items = lang::SeparatedList<utils::polyfill::NestedMeta>::parse_terminated(group->content);
+  auto items = utils::polyfill::parse_nested_meta_list(group->content);
   if (!items) return std::move(items).error();
 
-  std::vector<std::string> parts;
+  utils::Joined parts;
   for (const utils::polyfill::NestedMeta& item : *items) {
     std::string text;
     if (const lang::SyntaxLiteral* lit = item.lit()) {
@@ -35,15 +26,29 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
     } else {
       text = lang::to_string(*item.meta());
     }
-    parts.push_back(per_field(std::move(text), fields.size()));
+    parts.add(utils::per_field(text, fields.size()));
   }
   if (!fields.empty()) {
-    std::vector<std::string> types;
-    for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
-    parts.push_back(fields.size() == 1 ? std::move(types[0]) : utils::concat({"(", utils::join(types), ")"}));
+    utils::Joined types;
+    for (const lang::FieldDefinition& field : fields) types.add(lang::to_string(field.ty));
+    parts.add(fields.size() == 1 ? types.text() : utils::concat({"(", types.text(), ")"}));
   }
   return lang::SyntaxError(span,
-                           utils::concat({"legacy syntax, remove `types` and use `", utils::join(parts), "` instead"}));
+                           utils::concat({"legacy syntax, remove `types` and use `", parts.text(), "` instead"}));
 }
+
+namespace {
+
+SyntaxResult<utils::attr::types::Types> parse_types(lang::ParseInput& input, const void* fields) {
+  lang::ParseInput fork = input.fork();
+  // Only the lone word counts: `types::Legacy` and `types<T>` are types.
+  if (auto path = lang::SyntaxPath::parse_without_fn_args(fork); path && path->is_ident("types"))
+    return legacy_error(fork, input.span(), *static_cast<const lang::FieldList*>(fields));
+  return utils::attr::types::Types::parse(input);
+}
+
+}  // namespace
+
+utils::attr::types::TypesHook ConsiderLegacySyntax::types_hook() const { return {&parse_types, fields}; }
 
 }  // namespace quenzel::from

@@ -1,8 +1,6 @@
 // `From`'s refusal of the retired `#[from(types(...))]` form.
 #pragma once
 
-#include <type_traits>
-
 #include "lang/syntax/item.hpp"
 #include "src/utils/attr/types.hpp"
 
@@ -13,21 +11,14 @@ namespace quenzel::from {
 // `fields`. `input` stands just after `types`.
 lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const lang::FieldList& fields);
 
-// The parser hook of every `from` attribute: before a type list is read it
-// looks for the retired form; every other kind reads as usual.
+// The hook through which every `from` attribute is read: before a type
+// list is read it looks for the retired form (a lone word `types`, then
+// `legacy_error`); every other kind reads as usual.
 struct ConsiderLegacySyntax {
   const lang::FieldList* fields;
 
-  template <class K>
-  lang::SyntaxResult<K> parse(lang::ParseInput& input) const {
-    if constexpr (std::is_same_v<K, utils::attr::types::Types>) {
-      lang::ParseInput fork = input.fork();
-      // Only the lone word counts: `types::Legacy` and `types<T>` are types.
-      if (auto path = lang::SyntaxPath::parse_without_fn_args(fork); path && path->is_ident("types"))
-        return legacy_error(fork, input.span(), *fields);
-    }
-    return K::parse(input);
-  }
+  // As the type-list hook of the kinds' out-of-line readers.
+  utils::attr::types::TypesHook types_hook() const;
 };
 
 }  // namespace quenzel::from

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "src/into/legacy.hpp"
+#include "src/utils/attr/empty.hpp"
+#include "src/utils/attr/types.hpp"
 #include "src/utils/text.hpp"
 
 namespace quenzel::into {
@@ -20,11 +23,6 @@ ConversionsAttribute ConversionsAttribute::default_value() {
   ConversionsAttribute value;
   value.owned.top_level = true;
   return value;
-}
-
-ConversionsAttribute ConversionsAttribute::from(Either<Empty, ConversionsAttribute> value) {
-  if (value.is_left()) return default_value();
-  return std::move(*value.right());
 }
 
 namespace {
@@ -54,8 +52,8 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
       has_kind = true;
       if (input.peek(lang::Peek::group(lang::Delimiter::Parenthesis))) {
         QZ_TRY(group, input.parenthesized());
-        QZ_TRY(types, lang::SeparatedList<SyntaxType>::parse_terminated(group.content));
-        append(kind->target_types, std::move(types));
+        QZ_TRY(types, utils::attr::types::Types::parse(group.content));
+        append(kind->target_types, std::move(types.types));
       } else {
         kind->top_level = true;
       }
@@ -72,7 +70,7 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
   }
   if (has_kind && first_bare) {
     const std::string text = lang::to_string(*first_bare);
-    return SyntaxError::over(*first_bare,
+    return utils::error_over(*first_bare,
                              utils::concat({"mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not "
                                             "allowed, try wrapping this type into `owned(",
                                             text, "), ref(", text, "), ref_mut(", text, ")`"}));
@@ -80,55 +78,87 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
   return out;
 }
 
-SyntaxResult<Spanning<ConversionsAttribute>> ConversionsAttribute::merge_attrs(Spanning<ConversionsAttribute> prev,
-                                                                               Spanning<ConversionsAttribute> next,
-                                                                               const lang::Ident&) {
-  const lang::Span span = prev.span().join(next.span());
-  ConversionsAttribute merged = std::move(prev).into_inner();
-  ConversionsAttribute later = std::move(next).into_inner();
+void ConversionsAttribute::merge(ConversionsAttribute&& later) {
   for (auto kind : {&ConversionsAttribute::owned, &ConversionsAttribute::ref_, &ConversionsAttribute::ref_mut}) {
-    (merged.*kind).top_level = (merged.*kind).top_level || (later.*kind).top_level;
-    append((merged.*kind).target_types, std::move((later.*kind).target_types));
+    (this->*kind).top_level = (this->*kind).top_level || (later.*kind).top_level;
+    append((this->*kind).target_types, std::move((later.*kind).target_types));
   }
-  return Spanning<ConversionsAttribute>(std::move(merged), span);
-}
-
-FieldAttribute FieldAttribute::skipped(Skip skip) {
-  FieldAttribute out;
-  out.skip.emplace(std::move(skip));
-  return out;
-}
-
-FieldAttribute FieldAttribute::converting(ConversionsAttribute conversions) {
-  FieldAttribute out;
-  out.conversions.emplace(std::move(conversions));
-  return out;
 }
 
 namespace {
 
-// The part `member` of a spanned field attribute, with the attribute's span.
-template <class T>
-std::optional<Spanning<T>> part(Spanning<FieldAttribute>& attr, std::optional<T> FieldAttribute::*member) {
-  std::optional<T>& value = (*attr).*member;
-  if (!value) return std::nullopt;
-  return Spanning<T>(std::move(*value), attr.span());
+using lang::SyntaxAttribute;
+using utils::attr::empty::Empty;
+using utils::spanning::Spanning;
+
+// One attribute's argument list as conversions, the retired form refused first.
+SyntaxResult<ConversionsAttribute> parse_conversions(const SyntaxAttribute& attr,
+                                                     std::span<const lang::FieldDefinition> fields) {
+  return attr.parse_args_with([&](ParseInput& input) -> SyntaxResult<ConversionsAttribute> {
+    QZ_CHECK(check_legacy_syntax(input, fields));
+    return ConversionsAttribute::parse(input);
+  });
 }
+
+bool is_bare(const SyntaxAttribute& attr) { return attr.form() == SyntaxAttribute::Form::Path; }
 
 }  // namespace
 
-SyntaxResult<Spanning<FieldAttribute>> FieldAttribute::merge_attrs(Spanning<FieldAttribute> prev,
-                                                                   Spanning<FieldAttribute> next,
-                                                                   const lang::Ident& name) {
-  const lang::Span span = prev.span().join(next.span());
-  QZ_TRY(skip, Skip::merge_opt_attrs(part(prev, &FieldAttribute::skip), part(next, &FieldAttribute::skip), name));
-  QZ_TRY(conversions,
-         ConversionsAttribute::merge_opt_attrs(part(prev, &FieldAttribute::conversions),
-                                               part(next, &FieldAttribute::conversions), name));
-  FieldAttribute out;
-  if (skip) out.skip.emplace(std::move(*skip).into_inner());
-  if (conversions) out.conversions.emplace(std::move(*conversions).into_inner());
-  return Spanning<FieldAttribute>(std::move(out), span);
+SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
+                                      const std::vector<SyntaxAttribute>& attrs, const lang::Ident& name,
+                                      std::span<const lang::FieldDefinition> fields) {
+  const SyntaxAttribute* bare = nullptr;  // the first bare attribute, once one is read
+  for (const SyntaxAttribute& attr : attrs) {
+    if (!attr.path.is_ident(name.text())) continue;
+    if (is_bare(attr)) {
+      if (out) return utils::attr::single_kind_error(attr.span(), name);
+      if (bare)
+        return Empty::merge_attrs(Spanning<Empty>(Empty{}, bare->span()), Spanning<Empty>(Empty{}, attr.span()), name)
+            .error();
+      bare = &attr;
+      continue;
+    }
+    QZ_TRY(value, parse_conversions(attr, fields));
+    if (bare) return utils::attr::single_kind_error(attr.span(), name);
+    if (out)
+      out->merge(std::move(value));
+    else
+      out.emplace(std::move(value));
+  }
+  if (bare) out.emplace(ConversionsAttribute::default_value());
+  return {};
+}
+
+SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out, const std::vector<SyntaxAttribute>& attrs,
+                                     const lang::Ident& name, std::span<const lang::FieldDefinition> field) {
+  for (const SyntaxAttribute& attr : attrs) {
+    if (!attr.path.is_ident(name.text())) continue;
+    // A bare attribute is no `skip`, whose list it lacks.
+    std::optional<Skip> skip;
+    std::optional<ConversionsAttribute> conversions;
+    if (is_bare(attr)) {
+      conversions.emplace(ConversionsAttribute::default_value());
+    } else if (SyntaxResult<Skip> read = attr.parse_args_with(&Skip::parse)) {
+      skip.emplace(*read);
+    } else {
+      QZ_TRY(value, parse_conversions(attr, field));
+      conversions.emplace(std::move(value));
+    }
+    if (!out) out.emplace();
+    if (skip) {
+      if (out->skip)
+        return Skip::merge_attrs(Spanning<Skip>(*out->skip, attr.span()), Spanning<Skip>(*skip, attr.span()), name)
+            .error();
+      out->skip = skip;
+    }
+    if (conversions) {
+      if (out->conversions)
+        out->conversions->merge(std::move(*conversions));
+      else
+        out->conversions = std::move(conversions);
+    }
+  }
+  return {};
 }
 
 }  // namespace quenzel::into

@@ -2,17 +2,15 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 
-#include "src/utils/attr/empty.hpp"
+#include "lang/syntax/item.hpp"
 #include "src/utils/attr/skip.hpp"
-#include "src/utils/either.hpp"
 
 namespace quenzel::into {
 
-using utils::attr::empty::Empty;
 using utils::attr::skip::Skip;
-using utils::either::Either;
-using utils::spanning::Spanning;
 
 // One conversion kind: of the struct value, or of a reference to it.
 struct Conversions {
@@ -24,7 +22,7 @@ struct Conversions {
 };
 
 // The arguments of one `#[into(...)]`, or the merge of several.
-struct ConversionsAttribute : utils::attr::ParseMultiple<ConversionsAttribute> {
+struct ConversionsAttribute {
   Conversions owned, ref_, ref_mut;
 
   // Out of line: the three type lists are moved and dropped in many places.
@@ -33,16 +31,14 @@ struct ConversionsAttribute : utils::attr::ParseMultiple<ConversionsAttribute> {
 
   // A bare `#[into]`: owned, into the tuple of the fields' types.
   static ConversionsAttribute default_value();
-  static ConversionsAttribute from(Either<Empty, ConversionsAttribute> value);
 
   // `owned`, `ref`, `ref_mut`, each alone or with a parenthesised type list,
   // and bare types, which are owned conversions. An argument list starts
   // with nothing asked for, so `#[into()]` converts into nothing.
   static lang::SyntaxResult<ConversionsAttribute> parse(lang::ParseInput& input);
-  // Never fails: each kind's lists are concatenated and its flags or-ed.
-  static lang::SyntaxResult<Spanning<ConversionsAttribute>> merge_attrs(Spanning<ConversionsAttribute> prev,
-                                                                        Spanning<ConversionsAttribute> next,
-                                                                        const lang::Ident& name);
+  // A later attribute's conversions added: each kind's lists concatenated
+  // and its flags or-ed.
+  void merge(ConversionsAttribute&& later);
 
   friend bool operator==(const ConversionsAttribute& a, const ConversionsAttribute& b) {
     return a.owned == b.owned && a.ref_ == b.ref_ && a.ref_mut == b.ref_mut;
@@ -51,31 +47,27 @@ struct ConversionsAttribute : utils::attr::ParseMultiple<ConversionsAttribute> {
 
 // The merged `#[into...]` attributes of one field. `#[into(skip)]` and a
 // conversion may both be given, in two attributes.
-struct FieldAttribute : utils::attr::ParseMultiple<FieldAttribute> {
+struct FieldAttribute {
   std::optional<Skip> skip;
   std::optional<ConversionsAttribute> conversions;
 
   FieldAttribute();
   QZ_VALUE_MEMBERS(FieldAttribute);
-
-  static FieldAttribute skipped(Skip skip);
-  static FieldAttribute converting(ConversionsAttribute conversions);
-
-  // Read as `Either<Skip, Either<Empty, ConversionsAttribute>>` would be:
-  // the first kind that accepts the attribute, else the last one's error.
-  template <class P>
-  static lang::SyntaxResult<FieldAttribute> parse_attr_with(const lang::SyntaxAttribute& attr, const P& parser) {
-    if (lang::SyntaxResult<Skip> skip = Skip::parse_attr_with(attr, parser)) return skipped(std::move(*skip));
-    if (Empty::parse_attr_with(attr, parser)) return converting(ConversionsAttribute::default_value());
-    lang::SyntaxResult<ConversionsAttribute> conversions = ConversionsAttribute::parse_attr_with(attr, parser);
-    if (!conversions) return std::move(conversions).error();
-    return converting(std::move(*conversions));
-  }
-  // Each part merges by its own kind's rule: a second skip is refused, two
-  // conversions add up.
-  static lang::SyntaxResult<Spanning<FieldAttribute>> merge_attrs(Spanning<FieldAttribute> prev,
-                                                                  Spanning<FieldAttribute> next,
-                                                                  const lang::Ident& name);
 };
+
+// The `#[name...]` attributes of the struct, read in source order and
+// merged: none leaves `out` empty; a bare `#[name]` asks for the default
+// conversions, and a bare one beside one with arguments is refused at the
+// later one ("only single kind of ..."). `fields` are the struct's, which
+// the refusal of the retired `types(...)` form spells out.
+lang::SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
+                                            const std::vector<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
+                                            std::span<const lang::FieldDefinition> fields);
+// The same for one field (`field` holding it alone): `skip`/`ignore`, a
+// bare attribute (the default conversions) or conversions; a second skip
+// is refused, conversions add up.
+lang::SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out,
+                                           const std::vector<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
+                                           std::span<const lang::FieldDefinition> field);
 
 }  // namespace quenzel::into

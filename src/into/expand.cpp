@@ -5,7 +5,6 @@
 #include <span>
 
 #include "lang/quote.hpp"
-#include "src/into/legacy.hpp"
 #include "src/utils/fields_ext.hpp"
 #include "src/utils/replace_self.hpp"
 
@@ -110,27 +109,23 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::stri
 
   const lang::FieldList& fields = input.data.as_struct()->fields;
   const std::span<const lang::FieldDefinition> all(fields.fields.items());
-  using StructAttribute = Either<Empty, ConversionsAttribute>;
-  QZ_TRY(struct_attr, StructAttribute::parse_attrs_with(input.attrs, into, ConsiderLegacySyntax{all}));
+  std::optional<ConversionsAttribute> whole;
+  QZ_CHECK(parse_struct_attrs(whole, input.attrs, into, all));
 
   std::vector<bool> skipped(fields.size(), false);
   std::vector<Expansion> records;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    QZ_TRY(attr, FieldAttribute::parse_attrs_with(all[i].attrs, into, ConsiderLegacySyntax{all.subspan(i, 1)}));
+    std::optional<FieldAttribute> attr;
+    QZ_CHECK(parse_field_attrs(attr, all[i].attrs, into, all.subspan(i, 1)));
     if (!attr) continue;
-    FieldAttribute value = std::move(*attr).into_inner();
-    skipped[i] = value.skip.has_value();
-    if (value.conversions)
-      records.push_back({&input.ident, &input.generics, {{i, &all[i]}}, std::move(*value.conversions)});
+    skipped[i] = attr->skip.has_value();
+    if (attr->conversions)
+      records.push_back({&input.ident, &input.generics, {{i, &all[i]}}, std::move(*attr->conversions)});
   }
 
   // Without a struct attribute the whole struct converts only when no
   // field asks for a conversion of its own.
-  std::optional<ConversionsAttribute> whole;
-  if (struct_attr)
-    whole = ConversionsAttribute::from(std::move(*struct_attr).into_inner());
-  else if (records.empty())
-    whole = ConversionsAttribute::default_value();
+  if (!whole && records.empty()) whole = ConversionsAttribute::default_value();
   if (whole) {
     Expansion e{&input.ident, &input.generics, {}, std::move(*whole)};
     for (std::size_t i = 0; i < all.size(); ++i)

@@ -23,7 +23,7 @@ using utils::join;
 // `types(...)` into `to`; false when `list` is something else.
 bool read_types(const MetaList& list, Texts& to) {
   if (!list.path.is_ident("types")) return false;
-  auto items = list.parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+  auto items = list.parse_args_with(utils::polyfill::parse_nested_meta_list);
   if (!items) return false;
   for (const NestedMeta& item : *items) {
     if (!to) to.emplace();
@@ -46,7 +46,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
                                              std::span<const lang::FieldDefinition> fields) {
   const lang::Span span = input.span();
   lang::ParseInput fork = input.fork();
-  auto items = lang::SeparatedList<Meta>::parse_terminated(fork);
+  auto items = utils::polyfill::parse_meta_list(fork);
   if (!items) return {};
 
   static constexpr std::array<const char*, 3> kKinds{"owned", "ref", "ref_mut"};
@@ -61,7 +61,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
         if (!kinds[k]) kinds[k].emplace();
         continue;
       }
-      auto nested = list->parse_args_with(lang::SeparatedList<NestedMeta>::parse_terminated);
+      auto nested = list->parse_args_with(utils::polyfill::parse_nested_meta_list);
       if (!nested || nested->empty()) return {};
       // Only the last item can be the retired list.
       const Meta* last = nested->back().meta();
@@ -82,31 +82,26 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
   if (n == 1) {
     fields_text = lang::to_string(fields[0].ty);
   } else if (n > 1) {
-    std::vector<std::string> types;
-    for (const lang::FieldDefinition& field : fields) types.push_back(lang::to_string(field.ty));
-    fields_text = concat({"(", join(types), ")"});
+    utils::Joined types;
+    for (const lang::FieldDefinition& field : fields) types.add(lang::to_string(field.ty));
+    fields_text = concat({"(", types.text(), ")"});
   }
-  // With several fields a listed type stands for each of them.
-  const auto per_field = [n](const std::string& text) {
-    if (n < 2) return text;
-    return concat({"(", join(std::vector<std::string>(n, text)), ")"});
-  };
 
-  std::vector<std::string> suggestions;
+  utils::Joined suggestions;
   for (std::size_t k = 0; k < kKinds.size(); ++k) {
     if (!kinds[k]) continue;
     if (!non_empty(top) && kinds[k]->empty()) {
-      suggestions.emplace_back(kKinds[k]);
+      suggestions.add(kKinds[k]);
       continue;
     }
-    std::vector<std::string> parts;
-    for (const std::string& text : *kinds[k]) parts.push_back(per_field(text));
+    utils::Joined parts;
+    for (const std::string& text : *kinds[k]) parts.add(utils::per_field(text, n));
     if (top)
-      for (const std::string& text : *top) parts.push_back(per_field(text));
-    if (fields_text) parts.push_back(*fields_text);
-    suggestions.push_back(concat({kKinds[k], "(", join(parts), ")"}));
+      for (const std::string& text : *top) parts.add(utils::per_field(text, n));
+    if (fields_text) parts.add(*fields_text);
+    suggestions.add(concat({kKinds[k], "(", parts.text(), ")"}));
   }
-  return lang::SyntaxError(span, concat({"legacy syntax, use `", join(suggestions), "` instead"}));
+  return lang::SyntaxError(span, concat({"legacy syntax, use `", suggestions.text(), "` instead"}));
 }
 
 }  // namespace quenzel::into

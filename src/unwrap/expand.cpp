@@ -21,7 +21,7 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
   }
   std::vector<Ident> bindings;
   for (const lang::FieldDefinition& f : fields) {
-    bindings.push_back(lang::format_identifier("field_" + std::to_string(bindings.size())));
+    bindings.push_back(lang::format_identifier(utils::numbered("field_", bindings.size())));
     info.types.push_back(&f.ty);
   }
   info.pattern = lang::quote("(#(#b),*)", {{"b", bindings}});

@@ -1,6 +1,7 @@
 #include "src/utils/fields.hpp"
 
 #include "lang/quote.hpp"
+#include "src/utils/text.hpp"
 
 #include <cassert>
 #include <string>
@@ -10,8 +11,8 @@ namespace quenzel::utils {
 std::vector<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix) {
   std::vector<lang::Ident> vars;
   vars.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    vars.push_back(lang::format_identifier("__" + std::string(prefix) + std::to_string(i)));
+  const std::string start = concat({"__", prefix});
+  for (std::size_t i = 0; i < count; ++i) vars.push_back(lang::format_identifier(numbered(start, i)));
   return vars;
 }
 

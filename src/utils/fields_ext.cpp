@@ -30,19 +30,19 @@ lang::SyntaxResult<std::span<const lang::SyntaxType>> FieldsExt::validate_type_f
     std::span<const lang::SyntaxType> elems(tuple->elems.items());
     const std::size_t m = elems.size();
     if (n > 1 && m < n)
-      return lang::SyntaxError::over(
-          ty, concat({"wrong tuple length: expected ", std::to_string(n), ", found ", std::to_string(m),
-                      ". Consider adding ", std::to_string(n - m), " more type", plural(n - m), ": `(",
+      return utils::error_over(
+          ty, concat({"wrong tuple length: expected ", numbered("", n), ", found ", numbered("", m),
+                      ". Consider adding ", numbered("", n - m), " more type", plural(n - m), ": `(",
                       suggestion(elems, n - m), ")`"}));
     if (n > 1 && m > n)
-      return lang::SyntaxError::over(
-          ty, concat({"wrong tuple length: expected ", std::to_string(n), ", found ", std::to_string(m),
-                      ". Consider removing last ", std::to_string(m - n), " type", plural(m - n), ": `(",
+      return utils::error_over(
+          ty, concat({"wrong tuple length: expected ", numbered("", n), ", found ", numbered("", m),
+                      ". Consider removing last ", numbered("", m - n), " type", plural(m - n), ": `(",
                       suggestion(elems.first(n), 0), ")`"}));
     return elems;
   }
   if (n > 1)
-    return lang::SyntaxError::over(
+    return utils::error_over(
         ty, concat({"expected tuple: `(", suggestion(std::span(&ty, 1), n - 1), ")`"}));
   return std::span(&ty, 1);
 }

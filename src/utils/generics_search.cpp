@@ -1,6 +1,5 @@
 #include "src/utils/generics_search.hpp"
 
-#include <algorithm>
 
 namespace quenzel::utils::generics_search {
 
@@ -8,7 +7,9 @@ namespace {
 
 // Items have a handful of parameters: a linear scan beats any index.
 bool contains(const std::vector<const lang::Ident*>& names, const lang::Ident& ident) {
-  return std::any_of(names.begin(), names.end(), [&](const lang::Ident* n) { return *n == ident; });
+  for (const lang::Ident* n : names)
+    if (*n == ident) return true;
+  return false;
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string
   return false;
 }
 
-SyntaxResult<MetaItems> parse_items(lang::ParseInput& input) { return MetaItems::parse_terminated(input); }
-
 // The names that set a flag to true, alone at the top of the list; the last
 // three also take a (necessarily empty) list.
 struct Flag {
@@ -51,7 +49,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
                               std::optional<std::string_view> wrapper) {
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
-    return SyntaxError::over(
+    return utils::error_over(
         item, concat({"Attribute parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (!wrapper) {
     if (name.is_ident("ignore")) {
@@ -66,7 +64,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
     info.forward = false;
     return {};
   }
-  return SyntaxError::over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
+  return utils::error_over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
 }
 
 SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
@@ -75,20 +73,20 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
   const polyfill::PathOrKeyword& name = list.path;
   if (name.is_ident("not")) {
     if (wrapper)
-      return SyntaxError::over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
-    QZ_TRY(items, list.parse_args_with(parse_items));
+      return utils::error_over(item, "Attribute doesn't support multiple multiple or nested `not` parameters");
+    QZ_TRY(items, list.parse_args_with(polyfill::parse_meta_list));
     return parse_punctuated_nested_meta(info, items, allowed, "not");
   }
   if (!is_allowed(name, allowed))
-    return SyntaxError::over(
+    return utils::error_over(
         item,
         concat({"Attribute nested parameter not supported. Supported attribute parameters are: ", join(allowed)}));
   if (const Flag* f = find_flag(name); f && f->takes_list && !wrapper) {
     info.*(f->flag) = true;
-    QZ_TRY(items, list.parse_args_with(parse_items));
+    QZ_TRY(items, list.parse_args_with(polyfill::parse_meta_list));
     return parse_punctuated_nested_meta(info, items, allowed, f->name);
   }
-  return SyntaxError::over(item,
+  return utils::error_over(item,
                            concat({"Attribute doesn't support nested parameter `", lang::to_string(name), "` here"}));
 }
 
@@ -123,12 +121,12 @@ SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
       lang::TokenStream argument = lang::to_token_stream(found->path);
       found->eq()->to_tokens(argument);
       found->value()->to_tokens(argument);
-      return SyntaxError::over(argument, "Attribute doesn't support name-value format here");
+      return utils::error_over(argument, "Attribute doesn't support name-value format here");
     }
     case lang::SyntaxAttribute::Form::List:
       break;
   }
-  QZ_TRY(items, found->parse_args_with(parse_items));
+  QZ_TRY(items, found->parse_args_with(polyfill::parse_meta_list));
   return parse_punctuated_nested_meta(info, items, allowed, std::nullopt);
 }
 

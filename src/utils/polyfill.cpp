@@ -101,4 +101,12 @@ SyntaxResult<NestedMeta> NestedMeta::parse(ParseInput& input) {
   return input.error("expected identifier or literal");
 }
 
+lang::SyntaxResult<lang::SeparatedList<Meta>> parse_meta_list(lang::ParseInput& input) {
+  return lang::SeparatedList<Meta>::parse_terminated(input);
+}
+
+lang::SyntaxResult<lang::SeparatedList<NestedMeta>> parse_nested_meta_list(lang::ParseInput& input) {
+  return lang::SeparatedList<NestedMeta>::parse_terminated(input);
+}
+
 }  // namespace quenzel::utils::polyfill

@@ -109,4 +109,9 @@ class NestedMeta {
   lang::OneOf<Meta, lang::SyntaxLiteral> v_;
 };
 
+// Comma-separated items up to the end of the input, a trailing comma
+// allowed. Out of line, so that each list's reading is compiled once.
+lang::SyntaxResult<lang::SeparatedList<Meta>> parse_meta_list(lang::ParseInput& input);
+lang::SyntaxResult<lang::SeparatedList<NestedMeta>> parse_nested_meta_list(lang::ParseInput& input);
+
 }  // namespace quenzel::utils::polyfill

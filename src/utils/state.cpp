@@ -1,7 +1,5 @@
 #include "src/utils/state.hpp"
 
-#include <algorithm>
-
 #include "lang/case.hpp"
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
@@ -171,17 +169,31 @@ SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, std::
   return state;
 }
 
+namespace {
+
+// How many of the first `n` parts are enabled: the lists below are sized
+// once and filled in place, with no growth code for each element type.
+std::size_t enabled_count(const std::vector<FullMetaInfo>& infos, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) count += infos[i].enabled;
+  return count;
+}
+
+}  // namespace
+
 std::vector<const FieldDefinition*> State::enabled_fields() const {
-  std::vector<const FieldDefinition*> out;
+  std::vector<const FieldDefinition*> out(enabled_count(full_meta_infos, fields.size()));
+  std::size_t k = 0;
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (full_meta_infos[i].enabled) out.push_back(fields[i]);
+    if (full_meta_infos[i].enabled) out[k++] = fields[i];
   return out;
 }
 
 std::vector<const VariantDefinition*> State::enabled_variants() const {
-  std::vector<const VariantDefinition*> out;
+  std::vector<const VariantDefinition*> out(enabled_count(full_meta_infos, variants.size()));
+  std::size_t k = 0;
   for (std::size_t i = 0; i < variants.size(); ++i)
-    if (full_meta_infos[i].enabled) out.push_back(variants[i]);
+    if (full_meta_infos[i].enabled) out[k++] = variants[i];
   return out;
 }
 
@@ -193,9 +205,10 @@ std::vector<FullMetaInfo> State::enabled_infos() const {
 }
 
 std::vector<const State*> State::enabled_variant_states() const {
-  std::vector<const State*> out;
+  std::vector<const State*> out(enabled_count(full_meta_infos, variant_states.size()));
+  std::size_t k = 0;
   for (std::size_t i = 0; i < variant_states.size(); ++i)
-    if (full_meta_infos[i].enabled) out.push_back(&variant_states[i]);
+    if (full_meta_infos[i].enabled) out[k++] = &variant_states[i];
   return out;
 }
 
@@ -222,9 +235,10 @@ std::vector<TokenStream> State::enabled_fields_idents() const {
 }
 
 std::vector<std::size_t> State::enabled_fields_indexes() const {
-  std::vector<std::size_t> out;
+  std::vector<std::size_t> out(enabled_count(full_meta_infos, fields.size()));
+  std::size_t k = 0;
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (full_meta_infos[i].enabled) out.push_back(i);
+    if (full_meta_infos[i].enabled) out[k++] = i;
   return out;
 }
 
@@ -280,10 +294,9 @@ TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, con
   std::vector<TokenStream> entries;
   entries.reserve(state->fields.size());
   for (std::size_t i = 0; i < state->fields.size(); ++i) {
-    auto k = std::find(indexes.begin(), indexes.end(), i);
-    entries.push_back(k == indexes.end()
-                          ? lang::quote("_")
-                          : lang::to_token_stream(bindings[static_cast<std::size_t>(k - indexes.begin())]));
+    std::size_t k = 0;
+    while (k < indexes.size() && indexes[k] != i) ++k;
+    entries.push_back(k == indexes.size() ? lang::quote("_") : lang::to_token_stream(bindings[k]));
   }
   if (state->derive_type == DeriveType::Unnamed)
     return lang::quote("#vt(#(#e),*)", {{"vt", variant_type}, {"e", entries}});

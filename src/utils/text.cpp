@@ -11,6 +11,37 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+lang::SyntaxError error_over_tokens(const lang::TokenStream& tokens, std::string message) {
+  return lang::SyntaxError::over(tokens, std::move(message));
+}
+
+std::string numbered(std::string_view prefix, std::size_t n) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  std::string out;
+  out.reserve(prefix.size() + count);
+  out += prefix;
+  while (count != 0) out += digits[--count];
+  return out;
+}
+
+void Joined::add(std::string_view text) {
+  if (any_) text_ += ", ";
+  text_ += text;
+  any_ = true;
+}
+
+std::string per_field(std::string_view text, std::size_t fields) {
+  if (fields <= 1) return std::string(text);
+  Joined each;
+  for (std::size_t i = 0; i < fields; ++i) each.add(text);
+  return concat({"(", each.text(), ")"});
+}
+
 namespace {
 
 template <class Text>

@@ -9,8 +9,19 @@ Conversion& Conversion::operator=(const Conversion&) = default;
 Conversion& Conversion::operator=(Conversion&&) noexcept = default;
 Conversion::~Conversion() = default;
 
+using Read = SyntaxResult<std::optional<Spanning<Conversion>>>;
+
+Read Conversion::parse_attrs(const std::vector<SyntaxAttribute>& attrs, const Ident& name) {
+  return parse_attrs_with(attrs, name, types::TypesHook::plain());
+}
+
+Read Conversion::parse_attrs_with(const std::vector<SyntaxAttribute>& attrs, const Ident& name,
+                                 types::TypesHook types) {
+  return ParseMultiple::parse_attrs_with(attrs, name, types::ViaTypesHook{types});
+}
+
 SyntaxResult<Spanning<Conversion>> Conversion::merge_attrs(Spanning<Conversion> prev, Spanning<Conversion> next,
-                                                          const Ident& name) {
+    const Ident& name) {
   return Alternatives::merge_attrs(std::move(prev), std::move(next), name);
 }
 

@@ -9,9 +9,20 @@ FieldConversion& FieldConversion::operator=(const FieldConversion&) = default;
 FieldConversion& FieldConversion::operator=(FieldConversion&&) noexcept = default;
 FieldConversion::~FieldConversion() = default;
 
+using Read = SyntaxResult<std::optional<Spanning<FieldConversion>>>;
+
+Read FieldConversion::parse_attrs(const std::vector<SyntaxAttribute>& attrs, const Ident& name) {
+  return parse_attrs_with(attrs, name, types::TypesHook::plain());
+}
+
+Read FieldConversion::parse_attrs_with(const std::vector<SyntaxAttribute>& attrs, const Ident& name,
+                                      types::TypesHook types) {
+  return ParseMultiple::parse_attrs_with(attrs, name, types::ViaTypesHook{types});
+}
+
 SyntaxResult<Spanning<FieldConversion>> FieldConversion::merge_attrs(Spanning<FieldConversion> prev,
                                                                      Spanning<FieldConversion> next,
-                                                                     const Ident& name) {
+    const Ident& name) {
   return Alternatives::merge_attrs(std::move(prev), std::move(next), name);
 }
 

@@ -31,6 +31,14 @@ class FieldConversion
   FieldConversion& operator=(const FieldConversion&);
   FieldConversion& operator=(FieldConversion&&) noexcept;
   ~FieldConversion();
+  // Read and merged out of line, once for every derive: with the plain
+  // grammar, or with `types` for the type list. Other hooks take the
+  // framework's template.
+  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs(const std::vector<SyntaxAttribute>& attrs,
+                                                                            const Ident& name);
+  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs_with(const std::vector<SyntaxAttribute>& attrs,
+                                                                                 const Ident& name, types::TypesHook types);
+  using Alternatives::parse_attrs_with;
   static SyntaxResult<Spanning<FieldConversion>> merge_attrs(Spanning<FieldConversion> prev,
                                                              Spanning<FieldConversion> next, const Ident& name);
   // Forward gives Forward, Types gives Types.

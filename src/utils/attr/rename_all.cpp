@@ -1,12 +1,12 @@
 #include "src/utils/attr/rename_all.hpp"
 
-#include <algorithm>
 #include <iterator>
 
 #include "lang/case.hpp"
 #include "lang/syntax/lit.hpp"
 #include "lang/syntax/tree.hpp"
 #include "lang/unicode.hpp"
+#include "src/utils/text.hpp"
 
 namespace quenzel::utils::attr::rename_all {
 namespace {
@@ -40,13 +40,14 @@ constexpr std::string_view kUnexpectedCasing =
 lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse(input));
   if (!path.is_ident("rename_all")) {
-    return lang::SyntaxError::over(path, std::string(kUnknownArgument));
+    return utils::error_over(path, std::string(kUnknownArgument));
   }
   QZ_CHECK(lang::Eq::parse(input));
   QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
 
-  std::string stripped = literal.value();
-  std::erase_if(stripped, [](char c) { return c == '-' || c == '_'; });
+  std::string stripped;
+  for (char c : literal.value())
+    if (c != '-' && c != '_') stripped += c;
   std::string normalized;
   lang::unicode::append_lower(normalized, stripped);
   for (std::size_t i = 0; i < std::size(kCases); ++i) {

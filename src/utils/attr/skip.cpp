@@ -8,7 +8,7 @@ SyntaxResult<Skip> Skip::parse(ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse_without_fn_args(input));
   if (path.is_ident("skip")) return Skip("skip");
   if (path.is_ident("ignore")) return Skip("ignore");
-  return SyntaxError::over(path, "only `skip`/`ignore` allowed here");
+  return utils::error_over(path, "only `skip`/`ignore` allowed here");
 }
 
 SyntaxResult<Spanning<Skip>> Skip::merge_attrs(Spanning<Skip>, Spanning<Skip> next, const Ident& name) {

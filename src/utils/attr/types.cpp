@@ -19,4 +19,8 @@ SyntaxResult<Spanning<Types>> Types::merge_attrs(Spanning<Types> prev, Spanning<
   return Spanning<Types>(std::move(merged), span);
 }
 
+TypesHook TypesHook::plain() {
+  return {[](ParseInput& input, const void*) { return Types::parse(input); }, nullptr};
+}
+
 }  // namespace quenzel::utils::attr::types
