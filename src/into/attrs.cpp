@@ -85,19 +85,22 @@ void ConversionsAttribute::merge(ConversionsAttribute&& later) {
   }
 }
 
+SyntaxResult<ConversionsAttribute> ConsiderLegacySyntax::parse(ParseInput& input) const {
+  QZ_CHECK(check_legacy_syntax(input, fields));
+  return ConversionsAttribute::parse(input);
+}
+
 namespace {
 
 using lang::SyntaxAttribute;
 using utils::attr::empty::Empty;
 using utils::spanning::Spanning;
 
-// One attribute's argument list as conversions, the retired form refused first.
+// One attribute's argument list as conversions, through the hook.
 SyntaxResult<ConversionsAttribute> parse_conversions(const SyntaxAttribute& attr,
                                                      std::span<const lang::FieldDefinition> fields) {
-  return attr.parse_args_with([&](ParseInput& input) -> SyntaxResult<ConversionsAttribute> {
-    QZ_CHECK(check_legacy_syntax(input, fields));
-    return ConversionsAttribute::parse(input);
-  });
+  const ConsiderLegacySyntax hook{fields};
+  return attr.parse_args_with([&](ParseInput& input) { return hook.parse(input); });
 }
 
 bool is_bare(const SyntaxAttribute& attr) { return attr.form() == SyntaxAttribute::Form::Path; }

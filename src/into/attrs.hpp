@@ -55,6 +55,15 @@ struct FieldAttribute {
   QZ_VALUE_MEMBERS(FieldAttribute);
 };
 
+// The parser hook of every `#[into(...)]` argument list: refuses the
+// retired `types(...)` form, spelled out over `fields` (the struct's, or
+// the one field's), before the list is read as conversions.
+struct ConsiderLegacySyntax {
+  std::span<const lang::FieldDefinition> fields;
+
+  lang::SyntaxResult<ConversionsAttribute> parse(lang::ParseInput& input) const;
+};
+
 // The `#[name...]` attributes of the struct, read in source order and
 // merged: none leaves `out` empty; a bare `#[name]` asks for the default
 // conversions, and a bare one beside one with arguments is refused at the
