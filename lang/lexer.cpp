@@ -128,7 +128,7 @@ class Lexer {
   std::size_t suffix_end(std::size_t i) const;
   void check_body(std::size_t lo, std::size_t hi, Quoted kind) const;
   std::size_t check_escape(std::size_t i, std::size_t hi, Quoted kind, std::uint32_t& value) const;
-  void literal(std::size_t lo, std::size_t hi) { push(Literal(std::string(src_.substr(lo, hi - lo)), span(lo, hi))); }
+  void literal(std::size_t lo, std::size_t hi) { push(Literal(src_.substr(lo, hi - lo), span(lo, hi))); }
 
   std::string storage_;  // the text with CRLF normalized, when it had any
   std::string_view src_;

@@ -8,14 +8,13 @@
 
 namespace quenzel::lang {
 
-void Ident::assign(std::string_view text, Span span) {
-  span_ = span;
+void detail::SmallText::assign(std::string_view text) {
   size_ = static_cast<std::uint32_t>(text.size());
   if (!is_long()) {
     if (!text.empty()) __builtin_memcpy(buf_, text.data(), text.size());
     return;
   }
-  auto* p = static_cast<detail::LongText*>(::operator new(offsetof(detail::LongText, text) + text.size()));
+  auto* p = static_cast<LongText*>(::operator new(offsetof(LongText, text) + text.size()));
   p->refs = 1;
   __builtin_memcpy(p->text, text.data(), text.size());
   __builtin_memcpy(buf_, &p, sizeof p);
@@ -24,10 +23,6 @@ void Ident::assign(std::string_view text, Span span) {
 void detail::release_long_text(LongText* text) noexcept {
   if (--text->refs == 0) ::operator delete(text);
 }
-Literal::Literal(const Literal&) = default;
-Literal::Literal(Literal&&) noexcept = default;
-Literal& Literal::operator=(const Literal&) = default;
-Literal& Literal::operator=(Literal&&) noexcept = default;
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
@@ -302,7 +297,7 @@ void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
       bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
       atoms.push_back({Atom::Word, std::string(id->text()), Delimiter::None, false, lifetime});
     } else {
-      atoms.push_back({Atom::Word, t.literal()->text()});
+      atoms.push_back({Atom::Word, std::string(t.literal()->text())});
     }
   }
 }

@@ -73,53 +73,75 @@ struct SharedTokens;  // a group's contents with a reference count
 }
 
 namespace detail {
-// The text of an identifier too long to be kept inline, shared by its
-// copies. The count is a plain one, as a group's is.
+// A text too long to be kept inline, shared by its copies. The count is a
+// plain one, as a group's is.
 struct LongText {
   unsigned refs;
-  char text[1];  // the identifier's bytes, allocated past the end
+  char text[1];  // the bytes, allocated past the end
 };
 void release_long_text(LongText* text) noexcept;
-}  // namespace detail
 
-// An identifier or keyword; a raw identifier keeps its `r#` prefix.
-//
-// Names of up to 28 bytes (nearly all) are kept inline, so copying or
-// moving one is a few stores and making one allocates nothing; longer names
-// share one heap copy.
-class Ident {
+// The text of an identifier or literal. Texts of up to 28 bytes (nearly
+// all) are kept inline, so copying or moving one is a few stores and making
+// one allocates nothing; longer ones share one heap copy. A moved-from text
+// is empty, so a token may also be moved by its bytes (see OneOf).
+class SmallText {
  public:
-  Ident() = default;
-  Ident(std::string_view text, Span span = Span::call_site()) { assign(text, span); }
-  Ident(const Ident& other) noexcept : size_(other.size_), span_(other.span_) {
+  SmallText() = default;
+  explicit SmallText(std::string_view text) { assign(text); }
+  SmallText(const SmallText& other) noexcept : size_(other.size_) {
     __builtin_memcpy(buf_, other.buf_, sizeof buf_);
     if (is_long()) ++long_text()->refs;
   }
-  Ident(Ident&& other) noexcept : size_(other.size_), span_(other.span_) {
+  SmallText(SmallText&& other) noexcept : size_(other.size_) {
     __builtin_memcpy(buf_, other.buf_, sizeof buf_);
     other.size_ = 0;
   }
-  Ident& operator=(const Ident& other) noexcept {
+  SmallText& operator=(const SmallText& other) noexcept {
     if (other.is_long()) ++other.long_text()->refs;
     drop();
     size_ = other.size_;
-    span_ = other.span_;
     __builtin_memcpy(buf_, other.buf_, sizeof buf_);
     return *this;
   }
-  Ident& operator=(Ident&& other) noexcept {
+  SmallText& operator=(SmallText&& other) noexcept {
     if (this != &other) {
       drop();
       size_ = other.size_;
-      span_ = other.span_;
       __builtin_memcpy(buf_, other.buf_, sizeof buf_);
       other.size_ = 0;
     }
     return *this;
   }
-  ~Ident() { drop(); }
+  ~SmallText() { drop(); }
 
-  std::string_view text() const { return {is_long() ? long_text()->text : buf_, size_}; }
+  std::string_view view() const { return {is_long() ? long_text()->text : buf_, size_}; }
+
+ private:
+  static constexpr std::uint32_t kInline = 28;
+  bool is_long() const { return size_ > kInline; }
+  LongText* long_text() const {
+    LongText* p;
+    __builtin_memcpy(&p, buf_, sizeof p);
+    return p;
+  }
+  void drop() noexcept {
+    if (is_long()) release_long_text(long_text());
+  }
+  void assign(std::string_view text);
+
+  char buf_[kInline] = {};  // the text, or a LongText pointer when longer
+  std::uint32_t size_ = 0;
+};
+}  // namespace detail
+
+// An identifier or keyword; a raw identifier keeps its `r#` prefix.
+class Ident {
+ public:
+  Ident() = default;
+  Ident(std::string_view text, Span span = Span::call_site()) : text_(text), span_(span) {}
+
+  std::string_view text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
   bool is_raw() const { return text().starts_with("r#"); }
@@ -132,20 +154,7 @@ class Ident {
   void to_tokens(TokenStream& out) const;
 
  private:
-  static constexpr std::uint32_t kInline = 28;
-  bool is_long() const { return size_ > kInline; }
-  detail::LongText* long_text() const {
-    detail::LongText* p;
-    __builtin_memcpy(&p, buf_, sizeof p);
-    return p;
-  }
-  void drop() noexcept {
-    if (is_long()) detail::release_long_text(long_text());
-  }
-  void assign(std::string_view text, Span span);
-
-  char buf_[kInline] = {};  // the text, or a LongText pointer when longer
-  std::uint32_t size_ = 0;
+  detail::SmallText text_;
   Span span_;
 };
 
@@ -174,11 +183,7 @@ class Punct {
 class Literal {
  public:
   Literal() = default;
-  Literal(std::string text, Span span = Span::call_site()) : text_(std::move(text)), span_(span) {}
-  Literal(const Literal&);
-  Literal(Literal&&) noexcept;
-  Literal& operator=(const Literal&);
-  Literal& operator=(Literal&&) noexcept;
+  Literal(std::string_view text, Span span = Span::call_site()) : text_(text), span_(span) {}
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
   static Literal string(std::string_view value, Span span = Span::call_site());
@@ -188,14 +193,14 @@ class Literal {
   // An unsuffixed integer literal (`0`, `1`, ...), as used for tuple indexes.
   static Literal unsuffixed(std::uint64_t value, Span span = Span::call_site());
 
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
 
   void to_tokens(TokenStream& out) const;
 
  private:
-  std::string text_;
+  detail::SmallText text_;
   Span span_;
 };
 
@@ -226,9 +231,11 @@ class Group {
   Span span_, open_, close_;
 };
 
-// Both own by pointer or hold their bytes inline (see OneOf).
+// All own by pointer or hold their bytes inline (see OneOf).
 template <>
 inline constexpr bool detail::one_of_relocatable<Ident> = true;
+template <>
+inline constexpr bool detail::one_of_relocatable<Literal> = true;
 template <>
 inline constexpr bool detail::one_of_relocatable<Group> = true;
 

@@ -164,10 +164,10 @@ bool punct_char(char c) {
 // Two characters that, touching, start a comment or a front matter fence.
 bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
 
-bool single_literal(const std::string& text) {
+bool single_literal(std::string_view text) {
   if (text.empty() || text[0] == '-') return false;
   // The common case, a tuple index or count, needs no lexer.
-  if (text.find_first_not_of("0123456789") == std::string::npos) return true;
+  if (text.find_first_not_of("0123456789") == std::string_view::npos) return true;
   try {
     lang::TokenStream lexed = lang::lex_call_site(text);
     return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
@@ -450,7 +450,7 @@ lang::TokenStream decode_input(std::string_view wire) {
     switch (word & 0xff) {
       case kIdent: {
         const lang::Span span = lang::Span::of_id(next_id++);
-        current().push(lang::Ident(std::string(in.text()), span));
+        current().push(lang::Ident(in.text(), span));
         break;
       }
       case kPunct: {
@@ -463,7 +463,7 @@ lang::TokenStream decode_input(std::string_view wire) {
       }
       case kLiteral: {
         const lang::Span span = lang::Span::of_id(next_id++);
-        current().push(lang::Literal(std::string(in.text()), span));
+        current().push(lang::Literal(in.text(), span));
         break;
       }
       case kOpen: {

@@ -44,7 +44,7 @@ TokenStream SyntaxError::to_compile_error() const {
 
 std::string SyntaxError::debug() const {
   // A string literal's escaping is the Debug form of a string.
-  return "Error(" + Literal::string(message()).text() + ")";
+  return "Error(" + std::string(Literal::string(message()).text()) + ")";
 }
 
 }  // namespace quenzel::lang
