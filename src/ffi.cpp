@@ -164,10 +164,27 @@ bool punct_char(char c) {
 // Two characters that, touching, start a comment or a front matter fence.
 bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
 
+// A string literal of printable ASCII and simple escapes, as generated
+// messages and docs are: it lexes as itself, so it needs no lexer.
+bool plain_string_literal(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c < ' ' || c > '~') return false;
+    if (c == '\\') {
+      if (i + 2 >= text.size()) return false;
+      const char e = text[++i];
+      if (std::string_view("nrt0\\\"'").find(e) == std::string_view::npos) return false;
+    }
+  }
+  return true;
+}
+
 bool single_literal(std::string_view text) {
   if (text.empty() || text[0] == '-') return false;
-  // The common case, a tuple index or count, needs no lexer.
+  // The common cases, a tuple index or count and a plain string, need no lexer.
   if (text.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  if (plain_string_literal(text)) return true;
   try {
     lang::TokenStream lexed = lang::lex_call_site(text);
     return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
