@@ -149,16 +149,37 @@ bool same_leaf(const lang::TokenTree& a, const lang::TokenTree& b) {
 // non-punctuation token, raw or non-ASCII identifiers, `$crate`, negative or
 // unusual literals, invisible groups) stays out of the text.
 
+// Character classes for text: 1 starts an identifier, 2 continues one, 4
+// is punctuation that text gives back.
+constexpr auto kCharClass = [] {
+  struct Table {
+    unsigned char c[256] = {};
+  } t;
+  for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = 3;
+  t.c['_'] = 3;
+  for (int c = '0'; c <= '9'; ++c) t.c[c] = 2;
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
+  return t;
+}();
+
+unsigned char char_class(char c) { return kCharClass.c[static_cast<unsigned char>(c)]; }
+
 bool plain_ident(std::string_view text) {
-  auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (text.empty() || !start(text[0])) return false;
+  if (text.empty() || !(char_class(text[0]) & 1)) return false;
   for (char c : text)
-    if (!start(c) && !(c >= '0' && c <= '9')) return false;
+    if (!(char_class(c) & 2)) return false;
   return true;
 }
 
-bool punct_char(char c) {
-  return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos;
+bool punct_char(char c) { return char_class(c) & 4; }
+
+// Appends a token's text and the space after it.
+void append_word(std::string& text, std::string_view word) {
+  const std::size_t at = text.size();
+  text.resize(at + word.size() + 1);
+  char* p = text.data() + at;
+  __builtin_memcpy(p, word.data(), word.size());
+  p[word.size()] = ' ';
 }
 
 // Two characters that, touching, start a comment or a front matter fence.
@@ -198,32 +219,31 @@ bool single_literal(std::string_view text) {
 // `s[i]` stays out of the text.
 std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string& text) {
   const lang::TokenTree& t = s[i];
-  if (t.is_group() || !t.span().is_call_site()) return 0;
   if (const lang::Ident* id = t.ident()) {
-    if (!plain_ident(id->text())) return 0;
-    text.append(id->text()).push_back(' ');
+    if (!id->span().is_call_site() || !plain_ident(id->text())) return 0;
+    append_word(text, id->text());
     return 1;
   }
   if (const lang::Literal* lit = t.literal()) {
-    if (!single_literal(lit->text())) return 0;
-    text.append(lit->text()).push_back(' ');
+    if (!lit->span().is_call_site() || !single_literal(lit->text())) return 0;
+    append_word(text, lit->text());
     return 1;
   }
-  const lang::Punct& p = *t.punct();
-  if (p.ch() == '\'') {
+  const lang::Punct* p = t.punct();
+  if (!p || !p->span().is_call_site()) return 0;
+  if (p->ch() == '\'') {
     // `'a` lexes as the joint `'` and the identifier.
-    if (!p.is_joint() || i + 1 == s.size()) return 0;
-    const lang::TokenTree& next = s[i + 1];
-    if (!next.ident() || !next.span().is_call_site() || !plain_ident(next.ident()->text())) return 0;
+    if (!p->is_joint() || i + 1 == s.size()) return 0;
+    const lang::Ident* next = s[i + 1].ident();
+    if (!next || !next->span().is_call_site() || !plain_ident(next->text())) return 0;
     text += '\'';
-    text += next.ident()->text();
-    text += ' ';
+    append_word(text, next->text());
     return 2;
   }
   std::size_t end = i;
   for (;; ++end) {
     const lang::Punct* q = end < s.size() ? s[end].punct() : nullptr;
-    if (!q || !s[end].span().is_call_site() || !punct_char(q->ch())) return 0;
+    if (!q || !q->span().is_call_site() || !punct_char(q->ch())) return 0;
     if (!q->is_joint()) break;
     const lang::Punct* next = end + 1 < s.size() ? s[end + 1].punct() : nullptr;
     if (next && must_not_touch(q->ch(), next->ch())) return 0;
@@ -251,10 +271,12 @@ struct GroupFrame {
 
 // Writes a whole group as text, or returns false when anything in it must
 // stay out (the caller then drops what was written). `stack` is the
-// caller's, so that its memory serves every group of an answer.
+// caller's, so that its memory serves every group of an answer; on failure
+// it holds the groups that were open, outermost first.
 bool write_group(const lang::Group& group, std::string& text, std::vector<GroupFrame>& stack) {
+  stack.clear();
   if (!call_site_group(group)) return false;
-  stack.assign(1, {&group, 0});
+  stack.push_back({&group, 0});
   write_delimiter(text, group.delimiter(), true);
   while (!stack.empty()) {
     GroupFrame& top = stack.back();
@@ -371,6 +393,11 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   std::string text;
   text.reserve(512);
   std::vector<GroupFrame> group_stack;
+  // The groups that were open where writing a group as text last failed,
+  // outermost first. The walk goes into each of them in this order next,
+  // and writing one of them again would fail again at the same place.
+  std::vector<const lang::Group*> failed;
+  std::size_t failed_next = 0;
   const lang::TokenStream* run_stream = nullptr;
   std::size_t run_begin = 0, run_end = 0;
   auto add_to_run = [&](const lang::TokenStream& s, std::size_t begin, std::size_t end) {
@@ -423,12 +450,19 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
     const lang::TokenTree& tree = s[top.next];
     if (const lang::Group* g = tree.group()) {
       ++top.next;
-      const std::size_t mark = text.size();
-      if (write_group(*g, text, group_stack)) {
-        add_to_run(s, top.next - 1, top.next);
-        continue;
+      if (failed_next < failed.size() && failed[failed_next] == g) {
+        ++failed_next;
+      } else {
+        const std::size_t mark = text.size();
+        if (write_group(*g, text, group_stack)) {
+          add_to_run(s, top.next - 1, top.next);
+          continue;
+        }
+        text.resize(mark);
+        failed.clear();
+        for (const GroupFrame& f : group_stack) failed.push_back(f.group);
+        failed_next = 1;
       }
-      text.resize(mark);
       flush();
       put_open(out, *g);
       stack.push_back({&g->stream(), 0});  // invalidates `top`
