@@ -1,5 +1,6 @@
 #include "lang/quote.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -63,6 +64,10 @@ struct TemplateProgram {
   std::vector<std::string> vars;  // the names interpolated, once each
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   std::vector<std::vector<std::uint32_t>> names;
+  // Per step, and the top level past the last: the most trees a group
+  // expanded to so far, so that its next expansion reserves them at once
+  // instead of regrowing. A hint only, so relaxed loads and stores do.
+  std::unique_ptr<std::atomic<std::uint32_t>[]> seen;
 };
 
 }  // namespace detail
@@ -162,6 +167,7 @@ const TemplateProgram* compiled_template(std::string_view text) {
   const TokenStream tokens = lex_call_site(program->source);
   program->size = tokens.size();
   compile_steps(tokens, *program);
+  program->seen.reset(new std::atomic<std::uint32_t>[program->steps.size() + 1]());
   const std::lock_guard<std::mutex> lock(mutex);
   auto [it, inserted] = table.emplace(program->source, program.get());
   if (inserted) program.release();
@@ -179,6 +185,20 @@ const TemplateValue& slot_value(const TemplateProgram& p, Slots slots, std::uint
 }
 
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out);
+
+// Hints past this many trees are not kept: one huge item must not make
+// every later expansion reserve as much.
+constexpr std::size_t kLargestHint = 1024;
+
+std::size_t reserve_hint(const TemplateProgram& p, std::size_t at, std::size_t size) {
+  const std::size_t seen = p.seen[at].load(std::memory_order_relaxed);
+  return seen > size ? seen : size;
+}
+
+void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
+  if (size <= kLargestHint && size > p.seen[at].load(std::memory_order_relaxed))
+    p.seen[at].store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
+}
 
 void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
@@ -232,8 +252,9 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         break;
       case TemplateStep::Group: {
         TokenStream inner;
-        inner.reserve(step.size);
+        inner.reserve(reserve_hint(p, i, step.size));
         expand_steps(p, i + 1, step.end, slots, inner);
+        note_size(p, i, inner.size());
         out.push(Group(step.delimiter, std::move(inner)));
         i = step.end;
         break;
@@ -272,8 +293,11 @@ TokenTemplate::TokenTemplate(std::string_view text) : program_(compiled_template
 
 TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const {
   TokenStream out;
-  out.reserve(program_->size);  // a fresh stream: reserved once, not per repetition
+  // A fresh stream: reserved once, not per repetition.
+  const std::size_t top = program_->steps.size();
+  out.reserve(reserve_hint(*program_, top, program_->size));
   expand_into(out, args);
+  note_size(*program_, top, out.size());
   return out;
 }
 
