@@ -1,6 +1,7 @@
 #include "src/into/expand.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -99,7 +100,11 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 }
 
 SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::string_view) {
-  const lang::ItemDefinition input = utils::replace_self::DeriveInputExt::replace_self_type(original);
+  using utils::replace_self::DeriveInputExt;
+  std::unique_ptr<const lang::ItemDefinition> replaced;
+  if (DeriveInputExt::names_self(original))
+    replaced = std::make_unique<const lang::ItemDefinition>(DeriveInputExt::replace_self_type(original));
+  const lang::ItemDefinition& input = replaced ? *replaced : original;
   const Ident into = lang::format_identifier("into");
 
   if (const auto* data = input.data.as_enum())

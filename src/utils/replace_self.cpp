@@ -17,6 +17,40 @@ void Visitor::visit_path_segment(lang::PathSegment& node) {
   visit_path_arguments(node.arguments);
 }
 
+namespace {
+
+// Finds a path segment `Self` where Visitor would replace one.
+class SelfFinder : public lang::SyntaxVisitor {
+ public:
+  void visit_path_segment(const lang::PathSegment& node) override {
+    if (node.ident == "Self") {
+      found = true;
+      return;
+    }
+    visit_path_arguments(node.arguments);
+  }
+
+  bool found = false;
+};
+
+}  // namespace
+
+bool DeriveInputExt::names_self(const lang::ItemDefinition& input) {
+  SelfFinder finder;
+  finder.visit_generics(input.generics);
+  auto visit_fields = [&finder](const lang::FieldList& fields) {
+    for (const lang::FieldDefinition& field : fields) finder.visit_type(field.ty);
+  };
+  if (const auto* s = input.data.as_struct()) {
+    visit_fields(s->fields);
+  } else if (const auto* e = input.data.as_enum()) {
+    for (const lang::VariantDefinition& variant : e->variants) visit_fields(variant.fields);
+  } else if (const auto* u = input.data.as_union()) {
+    visit_fields(u->fields);
+  }
+  return finder.found;
+}
+
 lang::ItemDefinition DeriveInputExt::replace_self_type(const lang::ItemDefinition& input) {
   lang::ItemDefinition copy = input;
   Visitor visitor(copy);

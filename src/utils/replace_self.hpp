@@ -21,6 +21,9 @@ struct DeriveInputExt {
   // attributes, identifiers and discriminants stay as written. `input` is
   // not changed.
   static lang::ItemDefinition replace_self_type(const lang::ItemDefinition& input);
+  // Whether replace_self_type would change anything: most items never name
+  // `Self`, and then need no copy.
+  static bool names_self(const lang::ItemDefinition& input);
 };
 
 }  // namespace quenzel::utils::replace_self

@@ -39,6 +39,7 @@ std::string replaced(const char* source) {
   std::string before = text(*item);
   std::string after = text(DeriveInputExt::replace_self_type(*item));
   EXPECT_EQ(text(*item), before) << "the input must stay unchanged";
+  EXPECT_EQ(DeriveInputExt::names_self(*item), after != before) << source;
   return after;
 }
 
@@ -67,6 +68,10 @@ TEST(ReplaceSelf, RewritesSelfInGenericsAndFieldTypes) {
       {"#[a(Self)] enum E { #[b(Self)] V(#[c(Self)] Box<Self>) = Self::X, U { s: Vec<Self> } }",
        "#[a(Self)] enum E { #[b(Self)] V(#[c(Self)] Box<E>) = Self::X, U { s: Vec<E> } }"},
       {"union U { a: *const Self }", "union U { a: *const U }"},
+      // Nothing to replace.
+      {"#[a(Self)] enum F<T: Tr<U>> where T: Copy { V = Self::X, W(T) }",
+       "#[a(Self)] enum F<T: Tr<U>> where T: Copy { V = Self::X, W(T) }"},
+      {"struct S<T> { a: T, b: <T as Tr>::Selfish }", "struct S<T> { a: T, b: <T as Tr>::Selfish }"},
   };
   for (const Case& c : cases) EXPECT_EQ(replaced(c.input), expected(c.output)) << c.input;
 }
