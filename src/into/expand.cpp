@@ -1,7 +1,6 @@
 #include "src/into/expand.hpp"
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -101,9 +100,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 
 SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::string_view) {
   using utils::replace_self::DeriveInputExt;
-  std::unique_ptr<const lang::ItemDefinition> replaced;
-  if (DeriveInputExt::names_self(original))
-    replaced = std::make_unique<const lang::ItemDefinition>(DeriveInputExt::replace_self_type(original));
+  std::optional<lang::ItemDefinition> replaced;
+  if (DeriveInputExt::names_self(original)) replaced.emplace(DeriveInputExt::replace_self_type(original));
   const lang::ItemDefinition& input = replaced ? *replaced : original;
   const Ident into = lang::format_identifier("into");
 
