@@ -23,6 +23,10 @@ void detail::SmallText::assign(std::string_view text) {
 void detail::release_long_text(LongText* text) noexcept {
   if (--text->refs == 0) ::operator delete(text);
 }
+Literal::Literal(const Literal&) = default;
+Literal::Literal(Literal&&) noexcept = default;
+Literal& Literal::operator=(const Literal&) = default;
+Literal& Literal::operator=(Literal&&) noexcept = default;
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
 void Literal::to_tokens(TokenStream& out) const { out.push(*this); }

@@ -184,6 +184,10 @@ class Literal {
  public:
   Literal() = default;
   Literal(std::string_view text, Span span = Span::call_site()) : text_(text), span_(span) {}
+  Literal(const Literal&);
+  Literal(Literal&&) noexcept;
+  Literal& operator=(const Literal&);
+  Literal& operator=(Literal&&) noexcept;
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
   static Literal string(std::string_view value, Span span = Span::call_site());
