@@ -403,7 +403,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
             truncated();
         }
         match kind {
-            IDENT => {
+            IDENT | LITERAL => {
                 if end - at < 3 {
                     truncated();
                 }
@@ -411,8 +411,13 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let len = words[at + 2] as usize;
                 let text = text_at(words, at + 3, len);
                 at += 3 + (len + 3) / 4;
-                let ident = if word >> 8 == 1 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
-                level.trees.push(TokenTree::Ident(ident));
+                if kind == LITERAL {
+                    push_literal(&mut level.trees, text, span);
+                } else if word >> 8 == 1 {
+                    level.trees.push(TokenTree::Ident(Ident::new_raw(text, span)));
+                } else {
+                    level.trees.push(TokenTree::Ident(Ident::new(text, span)));
+                }
             }
             PUNCT => {
                 let span = span_of(spans, words[at + 1]);
@@ -421,16 +426,6 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let mut punct = Punct::new((word >> 8 & 0xff) as u8 as char, spacing);
                 punct.set_span(span);
                 level.trees.push(TokenTree::Punct(punct));
-            }
-            LITERAL => {
-                if end - at < 3 {
-                    truncated();
-                }
-                let span = span_of(spans, words[at + 1]);
-                let len = words[at + 2] as usize;
-                let text = text_at(words, at + 3, len);
-                at += 3 + (len + 3) / 4;
-                push_literal(&mut level.trees, text, span);
             }
             OPEN => {
                 let delimiter = match word >> 8 {
