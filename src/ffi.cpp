@@ -156,7 +156,7 @@ constexpr auto kCharClass = [] {
     unsigned char c[256] = {};
   } t;
   for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = 3;
-  t.c['_'] = 3;
+  t.c[static_cast<unsigned char>('_')] = 3;
   for (int c = '0'; c <= '9'; ++c) t.c[c] = 2;
   for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
   return t;
@@ -175,11 +175,7 @@ bool punct_char(char c) { return char_class(c) & 4; }
 
 // Appends a token's text and the space after it.
 void append_word(std::string& text, std::string_view word) {
-  const std::size_t at = text.size();
-  text.resize(at + word.size() + 1);
-  char* p = text.data() + at;
-  __builtin_memcpy(p, word.data(), word.size());
-  p[word.size()] = ' ';
+  text.append(word).push_back(' ');
 }
 
 // Two characters that, touching, start a comment or a front matter fence.
