@@ -62,6 +62,20 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
 
   TokenStream methods;
   const utils::EnabledVariantData enabled = state.enabled_variant_data();
+  // A variant with named fields ends the call in a panic: found first, it
+  // spares building the methods of the variants before it. Their names are
+  // made all the same, as one that is no identifier panics before it.
+  std::size_t first_named = 0;
+  while (first_named < enabled.variant_states.size() &&
+         !enabled.variant_states[first_named]->variant->fields.is_named())
+    ++first_named;
+  if (first_named < enabled.variant_states.size()) {
+    for (std::size_t i = 0; i < first_named; ++i)
+      for (const auto& kind : kinds)
+        if (enabled.infos[i].*kind.flag && state.default_info.*kind.flag)
+          utils::variant_method_name(family.method_prefix, enabled.variant_states[i]->variant->ident, kind.suffix);
+    get_field_info(enabled.variant_states[first_named]->variant->fields);
+  }
   for (std::size_t i = 0; i < enabled.variant_states.size(); ++i) {
     const lang::VariantDefinition& v = *enabled.variant_states[i]->variant;
     const FieldInfo info = get_field_info(v.fields);
