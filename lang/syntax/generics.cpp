@@ -58,9 +58,14 @@ QZ_VALUE_DEFAULTS(ConstParam);
 QZ_VALUE_DEFAULTS(PredicateType);
 QZ_VALUE_DEFAULTS(WhereClause);
 
+GenericParam::GenericParam(LifetimeParam p) : v(std::move(p)) {}
+GenericParam::GenericParam(TypeParam p) : v(std::move(p)) {}
+GenericParam::GenericParam(ConstParam p) : v(std::move(p)) {}
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
 QZ_VALUE_DEFAULTS(GenericParam);
 
+WherePredicate::WherePredicate(PredicateType p) : v(std::move(p)) {}
+WherePredicate::WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
 QZ_VALUE_DEFAULTS(WherePredicate);
 bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
 
@@ -244,24 +249,35 @@ SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
 
 // ---------------------------------------------------------------- ItemGenerics
 
+// Each view is sized first: one allocation, and no regrowth code per
+// pointer type.
+static std::size_t count_params(const SeparatedList<GenericParam>& params, std::size_t kind) {
+  std::size_t n = 0;
+  for (const auto& p : params) n += p.v.index() == kind;
+  return n;
+}
+
 std::vector<const LifetimeParam*> ItemGenerics::lifetimes() const {
-  std::vector<const LifetimeParam*> out;
+  std::vector<const LifetimeParam*> out(count_params(params, 0));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* l = p.lifetime()) out.push_back(l);
+    if (auto* l = p.lifetime()) out[i++] = l;
   return out;
 }
 
 std::vector<const TypeParam*> ItemGenerics::type_params() const {
-  std::vector<const TypeParam*> out;
+  std::vector<const TypeParam*> out(count_params(params, 1));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* t = p.type()) out.push_back(t);
+    if (auto* t = p.type()) out[i++] = t;
   return out;
 }
 
 std::vector<const ConstParam*> ItemGenerics::const_params() const {
-  std::vector<const ConstParam*> out;
+  std::vector<const ConstParam*> out(count_params(params, 2));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* c = p.const_param()) out.push_back(c);
+    if (auto* c = p.const_param()) out[i++] = c;
   return out;
 }
 
