@@ -38,10 +38,10 @@ bool operator==(const SyntaxExpr& a, const SyntaxExpr& b) {
 
 namespace {
 
-using Stop = bool (*)(const ParseInput&);
+using Stop = bool (*)(const ParseInput&) noexcept;
 
-bool stop_at_end(const ParseInput& input) { return input.is_empty(); }
-bool stop_at_comma(const ParseInput& input) { return input.is_empty() || input.peek_punct(","); }
+bool stop_at_end(const ParseInput& input) noexcept { return input.is_empty(); }
+bool stop_at_comma(const ParseInput& input) noexcept { return input.is_empty() || input.peek_punct(","); }
 
 SyntaxResult<SyntaxExpr> parse_expr(ParseInput& input, Stop stop);
 

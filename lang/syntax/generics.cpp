@@ -122,7 +122,7 @@ void GenericParam::to_tokens(TokenStream& out) const {
   v.visit([&](const auto& p) { p.to_tokens(out); });
 }
 
-static bool stop_param_bounds(const ParseInput& in) {
+static bool stop_param_bounds(const ParseInput& in) noexcept {
   return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
 }
 
@@ -195,7 +195,7 @@ void WherePredicate::to_tokens(TokenStream& out) const {
   }
 }
 
-static bool stop_predicate(const ParseInput& in) {
+static bool stop_predicate(const ParseInput& in) noexcept {
   return in.peek(Peek::group(Delimiter::Brace)) || in.peek_punct(",") || in.peek_punct(";") ||
          detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
 }

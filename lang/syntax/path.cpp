@@ -112,7 +112,7 @@ const Ident* SyntaxPath::get_ident() const {
 
 namespace detail {
 
-bool peek_path_keyword(const ParseInput& input, std::size_t n) {
+bool peek_path_keyword(const ParseInput& input, std::size_t n) noexcept {
   // One look at the token, not one peek per word: paths are everywhere.
   TokenCursor c = input.cursor();
   for (std::size_t i = 0; i < n; ++i) {
@@ -127,7 +127,7 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n) {
   return t == "self"sv || t == "super"sv || t == "crate"sv || t == "Self"sv;
 }
 
-bool peek_path_start(const ParseInput& input) {
+bool peek_path_start(const ParseInput& input) noexcept {
   return input.peek(Peek::ident()) || input.peek_punct("::") || peek_path_keyword(input);
 }
 
@@ -347,7 +347,7 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
     }
     if (detail::peek_lone_colon(input)) {
       QZ_TRY(colon, Colon::parse(input));
-      QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) {
+      QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) noexcept {
                return in.peek_punct(",") || in.peek_punct(">");
              }));
       arg.v = Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)};
