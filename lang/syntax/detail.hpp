@@ -2,10 +2,31 @@
 // library's interface.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "lang/syntax/tree.hpp"
+
+// QZ_VALUE_DEFAULTS for the syntax nodes, with a move assignment that drops
+// the node and moves the other in: the same work at run time, and the code
+// of the move constructor and destructor serves, rather than one more
+// member-by-member assignment per node.
+#define QZ_NODE_DEFAULTS(T)                                   \
+  T::T(const T&) = default;                                   \
+  T::T(T&&) noexcept = default;                               \
+  T& T::operator=(T&& other) noexcept {                       \
+    if (this != &other) {                                     \
+      this->~T();                                             \
+      ::new (static_cast<void*>(this)) T(std::move(other));   \
+    }                                                         \
+    return *this;                                             \
+  }                                                           \
+  T& T::operator=(const T& other) {                           \
+    if (this != &other) *this = T(other);                     \
+    return *this;                                             \
+  }                                                           \
+  T::~T() = default
 
 namespace quenzel::lang::detail {
 

@@ -11,7 +11,7 @@ SyntaxExpr::SyntaxExpr(SyntaxLiteral node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(ExprBlock node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(TokenStream node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(ExprGroup node) : v_(std::move(node)) {}
-QZ_VALUE_DEFAULTS(SyntaxExpr);
+QZ_NODE_DEFAULTS(SyntaxExpr);
 
 void SyntaxExpr::to_tokens(TokenStream& out) const {
   if (auto* p = path()) {

@@ -52,24 +52,24 @@ SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<Generi
 
 LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
 TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
-QZ_VALUE_DEFAULTS(LifetimeParam);
-QZ_VALUE_DEFAULTS(TypeParam);
-QZ_VALUE_DEFAULTS(ConstParam);
-QZ_VALUE_DEFAULTS(PredicateType);
-QZ_VALUE_DEFAULTS(WhereClause);
+QZ_NODE_DEFAULTS(LifetimeParam);
+QZ_NODE_DEFAULTS(TypeParam);
+QZ_NODE_DEFAULTS(ConstParam);
+QZ_NODE_DEFAULTS(PredicateType);
+QZ_NODE_DEFAULTS(WhereClause);
 
 GenericParam::GenericParam(LifetimeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(TypeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(ConstParam p) : v(std::move(p)) {}
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
-QZ_VALUE_DEFAULTS(GenericParam);
+QZ_NODE_DEFAULTS(GenericParam);
 
 WherePredicate::WherePredicate(PredicateType p) : v(std::move(p)) {}
 WherePredicate::WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
-QZ_VALUE_DEFAULTS(WherePredicate);
+QZ_NODE_DEFAULTS(WherePredicate);
 bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
 
-QZ_VALUE_DEFAULTS(ItemGenerics);
+QZ_NODE_DEFAULTS(ItemGenerics);
 bool operator==(const ItemGenerics& a, const ItemGenerics& b) {
   return a.lt == b.lt && a.params == b.params && a.gt == b.gt && a.where_clause == b.where_clause;
 }

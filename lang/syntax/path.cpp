@@ -8,11 +8,11 @@ PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
 PathArguments::PathArguments(AngleBracketedArgs args) : v(std::move(args)) {}
 PathArguments::PathArguments(ParenthesizedArgs args) : v(std::move(args)) {}
-QZ_VALUE_DEFAULTS(PathArguments);
+QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
-QZ_VALUE_DEFAULTS(SyntaxPath);
-QZ_VALUE_DEFAULTS(AngleBracketedArgs);
+QZ_NODE_DEFAULTS(SyntaxPath);
+QZ_NODE_DEFAULTS(AngleBracketedArgs);
 bool operator==(const SyntaxPath& a, const SyntaxPath& b) {
   return a.leading_colon == b.leading_colon && a.segments == b.segments;
 }
@@ -23,7 +23,7 @@ GenericArgument::GenericArgument(SyntaxExpr arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(AssocType arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(AssocConst arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(Constraint arg) : v(std::move(arg)) {}
-QZ_VALUE_DEFAULTS(GenericArgument);
+QZ_NODE_DEFAULTS(GenericArgument);
 bool operator==(const GenericArgument& a, const GenericArgument& b) { return a.v == b.v; }
 
 // ---------------------------------------------------------------- printing
