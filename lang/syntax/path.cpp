@@ -185,10 +185,10 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
                (input.peek_punct("::") && input.peek_punct("<", 2));
   if (angle) {
     QZ_TRY(args, parse_angle_bracketed(input));
-    segment.arguments.v = std::move(args);
+    segment.arguments = PathArguments(std::move(args));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
-    segment.arguments.v = std::move(args);
+    segment.arguments = PathArguments(std::move(args));
   }
   return segment;
 }
@@ -313,16 +313,13 @@ SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
 }
 
 SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
-  GenericArgument arg;
   if (Lifetime::peek(input) && !input.peek_punct("+", 1)) {
     QZ_TRY(lt, Lifetime::parse(input));
-    arg.v = std::move(lt);
-    return arg;
+    return GenericArgument(std::move(lt));
   }
   if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
     QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
-    arg.v = std::move(value);
-    return arg;
+    return GenericArgument(std::move(value));
   }
   QZ_TRY(ty, SyntaxType::parse(input));
   // `Item = T`, `N = 3` and `Item: Bound` start like a one-segment type.
@@ -338,25 +335,21 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
       QZ_TRY(eq, Eq::parse(input));
       if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
         QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
-        arg.v = AssocConst{std::move(seg.ident), std::move(generics), eq, std::move(value)};
-      } else {
-        QZ_TRY(value, SyntaxType::parse(input));
-        arg.v = AssocType{std::move(seg.ident), std::move(generics), eq, std::move(value)};
+        return GenericArgument(AssocConst{std::move(seg.ident), std::move(generics), eq, std::move(value)});
       }
-      return arg;
+      QZ_TRY(value, SyntaxType::parse(input));
+      return GenericArgument(AssocType{std::move(seg.ident), std::move(generics), eq, std::move(value)});
     }
     if (detail::peek_lone_colon(input)) {
       QZ_TRY(colon, Colon::parse(input));
       QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) noexcept {
                return in.peek_punct(",") || in.peek_punct(">");
              }));
-      arg.v = Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)};
-      return arg;
+      return GenericArgument(Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)});
     }
-    if (generics) seg.arguments.v = std::move(*generics);
+    if (generics) seg.arguments = PathArguments(std::move(*generics));
   }
-  arg.v = std::move(ty);
-  return arg;
+  return GenericArgument(std::move(ty));
 }
 
 }  // namespace quenzel::lang
