@@ -233,6 +233,14 @@ impl Writer {
     }
 
     // A text's length and bytes, padded with zeros to whole words.
+    // A leaf record of `kind` and its text.
+    fn leaf(&mut self, kind: u32, text: &str) {
+        self.room(1);
+        self.buf[self.len] = kind;
+        self.len += 1;
+        self.text(text);
+    }
+
     fn text(&mut self, text: &str) {
         let len = text.len();
         if len > u32::MAX as usize {
@@ -293,28 +301,20 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
             TokenTree::Ident(ref ident) => {
                 text.clear();
                 let _ = write!(text, "{ident}");
-                out.room(1);
-                out.buf[out.len] = IDENT;
-                out.len += 1;
-                out.text(&text);
-                ids.spans.push(ident.span());
+                out.leaf(IDENT, &text);
             }
             TokenTree::Punct(ref punct) => {
                 out.room(1);
                 out.buf[out.len] = PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16;
                 out.len += 1;
-                ids.spans.push(punct.span());
             }
             TokenTree::Literal(ref literal) => {
                 text.clear();
                 let _ = write!(text, "{literal}");
-                out.room(1);
-                out.buf[out.len] = LITERAL;
-                out.len += 1;
-                out.text(&text);
-                ids.spans.push(literal.span());
+                out.leaf(LITERAL, &text);
             }
         }
+        ids.spans.push(tree.span());
         ids.leaves.push(tree);
     }
     if ids.spans.len() > 0xffff_fff0 {
@@ -403,7 +403,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
             truncated();
         }
         match kind {
-            IDENT => {
+            IDENT | LITERAL => {
                 if end - at < 3 {
                     truncated();
                 }
@@ -411,8 +411,13 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let len = words[at + 2] as usize;
                 let text = text_at(words, at + 3, len);
                 at += 3 + (len + 3) / 4;
-                let ident = if word >> 8 == 1 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
-                level.trees.push(TokenTree::Ident(ident));
+                if kind == LITERAL {
+                    push_literal(&mut level.trees, text, span);
+                } else if word >> 8 == 1 {
+                    level.trees.push(TokenTree::Ident(Ident::new_raw(text, span)));
+                } else {
+                    level.trees.push(TokenTree::Ident(Ident::new(text, span)));
+                }
             }
             PUNCT => {
                 let span = span_of(spans, words[at + 1]);
@@ -421,16 +426,6 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let mut punct = Punct::new((word >> 8 & 0xff) as u8 as char, spacing);
                 punct.set_span(span);
                 level.trees.push(TokenTree::Punct(punct));
-            }
-            LITERAL => {
-                if end - at < 3 {
-                    truncated();
-                }
-                let span = span_of(spans, words[at + 1]);
-                let len = words[at + 2] as usize;
-                let text = text_at(words, at + 3, len);
-                at += 3 + (len + 3) / 4;
-                push_literal(&mut level.trees, text, span);
             }
             OPEN => {
                 let delimiter = match word >> 8 {

@@ -263,12 +263,18 @@ bool write_group(const lang::Group& group, std::string& text, std::vector<GroupF
 
 }  // namespace
 
-// Walks with an explicit stack, so deeply nested input cannot overflow the
-// call stack.
 namespace {
 
-// Appends the plain records of `stream`.
-void put_stream(Words& out, const lang::TokenStream& stream) {
+// Visits every tree of `stream` in order, a group before its contents
+// and `close` after them; with an explicit stack, so deeply nested input
+// cannot overflow the call stack.
+struct TreeVisitor {
+  virtual void open(const lang::Group& group) = 0;
+  virtual void leaf(const lang::TokenTree& tree) = 0;
+  virtual void close() = 0;
+};
+
+void walk(const lang::TokenStream& stream, TreeVisitor& visitor) {
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
@@ -278,17 +284,29 @@ void put_stream(Words& out, const lang::TokenStream& stream) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
       stack.pop_back();
-      if (!stack.empty()) out.push_back(kClose);
+      if (!stack.empty()) visitor.close();
       continue;
     }
     const lang::TokenTree& tree = (*top.stream)[top.next++];
     if (const lang::Group* g = tree.group()) {
-      put_open(out, *g);
+      visitor.open(*g);
       stack.push_back({&g->stream(), 0});  // invalidates `top`
     } else {
-      put_leaf(out, tree);
+      visitor.leaf(tree);
     }
   }
+}
+
+// Appends the plain records of `stream`.
+void put_stream(Words& out, const lang::TokenStream& stream) {
+  struct Plain final : TreeVisitor {
+    Words& out;
+    explicit Plain(Words& o) : out(o) {}
+    void open(const lang::Group& g) override { put_open(out, g); }
+    void leaf(const lang::TokenTree& tree) override { put_leaf(out, tree); }
+    void close() override { out.push_back(kClose); }
+  } plain(out);
+  walk(stream, plain);
 }
 
 void put_bytes(std::string& out, std::uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
@@ -309,34 +327,26 @@ struct OpenGroup {
 }  // namespace
 
 std::string encode_input(const lang::TokenStream& stream) {
-  std::string out;
-  struct Frame {
-    const lang::TokenStream* stream;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{&stream, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) put_bytes(out, kClose);
-      continue;
+  struct Input final : TreeVisitor {
+    std::string out;
+    void open(const lang::Group& g) override {
+      put_bytes(out, kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
     }
-    const lang::TokenTree& tree = (*top.stream)[top.next++];
-    if (const lang::Group* g = tree.group()) {
-      put_bytes(out, kOpen | std::uint32_t{static_cast<std::uint8_t>(g->delimiter())} << 8);
-      stack.push_back({&g->stream(), 0});  // invalidates `top`
-    } else if (const lang::Ident* id = tree.ident()) {
-      put_bytes(out, kIdent);
-      put_input_text(out, id->text());
-    } else if (const lang::Punct* p = tree.punct()) {
-      put_bytes(out, punct_word(*p));
-    } else {
-      put_bytes(out, kLiteral);
-      put_input_text(out, tree.literal()->text());
+    void leaf(const lang::TokenTree& tree) override {
+      if (const lang::Ident* id = tree.ident()) {
+        put_bytes(out, kIdent);
+        put_input_text(out, id->text());
+      } else if (const lang::Punct* p = tree.punct()) {
+        put_bytes(out, punct_word(*p));
+      } else {
+        put_bytes(out, kLiteral);
+        put_input_text(out, tree.literal()->text());
+      }
     }
-  }
-  return out;
+    void close() override { put_bytes(out, kClose); }
+  } input;
+  walk(stream, input);
+  return std::move(input.out);
 }
 
 Words encode_plain(const lang::TokenStream& output) {
