@@ -2,7 +2,7 @@
 
 namespace quenzel::lang {
 
-QZ_VALUE_DEFAULTS(SyntaxAttribute);
+QZ_NODE_DEFAULTS(SyntaxAttribute);
 
 void detail::print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
   for (const auto& a : attrs) a.to_tokens(out);

@@ -2,10 +2,31 @@
 // library's interface.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "lang/syntax/tree.hpp"
+
+// QZ_VALUE_DEFAULTS for the syntax nodes, with a move assignment that drops
+// the node and moves the other in: the same work at run time, and the code
+// of the move constructor and destructor serves, rather than one more
+// member-by-member assignment per node.
+#define QZ_NODE_DEFAULTS(T)                                   \
+  T::T(const T&) = default;                                   \
+  T::T(T&&) noexcept = default;                               \
+  T& T::operator=(T&& other) noexcept {                       \
+    if (this != &other) {                                     \
+      this->~T();                                             \
+      ::new (static_cast<void*>(this)) T(std::move(other));   \
+    }                                                         \
+    return *this;                                             \
+  }                                                           \
+  T& T::operator=(const T& other) {                           \
+    if (this != &other) *this = T(other);                     \
+    return *this;                                             \
+  }                                                           \
+  T::~T() = default
 
 namespace quenzel::lang::detail {
 
@@ -24,8 +45,8 @@ SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyl
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style);
 void print_qpath(TokenStream& out, const Optional<QSelf>& qself, const SyntaxPath& path);
 // An identifier, `::` or a path keyword starts here.
-bool peek_path_start(const ParseInput& input);
-bool peek_path_keyword(const ParseInput& input, std::size_t n = 0);
+bool peek_path_start(const ParseInput& input) noexcept;
+bool peek_path_keyword(const ParseInput& input, std::size_t n = 0) noexcept;
 
 void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs);
 
@@ -36,7 +57,7 @@ SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 // append a separator. Written once over these rather than once per item type.
 using ReadItem = SyntaxResult<void> (*)(ParseInput& input, void* list);
 using PushSeparator = void (*)(void* list, const void* separator);
-using StopAt = bool (*)(const ParseInput& input);
+using StopAt = bool (*)(const ParseInput& input) noexcept;
 
 // `+`-separated items (bounds, or lifetimes) until `stop(input)` holds
 // before an item (empty lists allowed), as the parameter and predicate
@@ -65,20 +86,20 @@ void push_separator_into(void* list, const void* separator) {
 
 // The next token through invisible groups, or null at the end: one look
 // that lets the common case skip a run of peeks.
-inline const TokenTree* next_token(const ParseInput& input) { return input.cursor().ignore_none().current(); }
+inline const TokenTree* next_token(const ParseInput& input) noexcept { return input.cursor().ignore_none().current(); }
 // The character of the next token if it is punctuation, else 0.
-inline char next_punct(const ParseInput& input) {
+inline char next_punct(const ParseInput& input) noexcept {
   const TokenTree* t = next_token(input);
   const Punct* p = t ? t->punct() : nullptr;
   return p ? p->ch() : 0;
 }
 
 // `=` that is not the start of `==` or `=>`.
-inline bool peek_lone_eq(const ParseInput& input) {
+inline bool peek_lone_eq(const ParseInput& input) noexcept {
   return input.peek_punct("=") && !input.peek_punct("==") && !input.peek_punct("=>");
 }
 // `:` that is not the start of `::`.
-inline bool peek_lone_colon(const ParseInput& input) {
+inline bool peek_lone_colon(const ParseInput& input) noexcept {
   return input.peek_punct(":") && !input.peek_punct("::");
 }
 

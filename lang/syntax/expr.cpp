@@ -11,7 +11,7 @@ SyntaxExpr::SyntaxExpr(SyntaxLiteral node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(ExprBlock node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(TokenStream node) : v_(std::move(node)) {}
 SyntaxExpr::SyntaxExpr(ExprGroup node) : v_(std::move(node)) {}
-QZ_VALUE_DEFAULTS(SyntaxExpr);
+QZ_NODE_DEFAULTS(SyntaxExpr);
 
 void SyntaxExpr::to_tokens(TokenStream& out) const {
   if (auto* p = path()) {
@@ -38,10 +38,10 @@ bool operator==(const SyntaxExpr& a, const SyntaxExpr& b) {
 
 namespace {
 
-using Stop = bool (*)(const ParseInput&);
+using Stop = bool (*)(const ParseInput&) noexcept;
 
-bool stop_at_end(const ParseInput& input) { return input.is_empty(); }
-bool stop_at_comma(const ParseInput& input) { return input.is_empty() || input.peek_punct(","); }
+bool stop_at_end(const ParseInput& input) noexcept { return input.is_empty(); }
+bool stop_at_comma(const ParseInput& input) noexcept { return input.is_empty() || input.peek_punct(","); }
 
 SyntaxResult<SyntaxExpr> parse_expr(ParseInput& input, Stop stop);
 

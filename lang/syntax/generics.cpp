@@ -52,19 +52,24 @@ SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<Generi
 
 LifetimeParam::LifetimeParam(Lifetime lt) : lifetime(std::move(lt)) {}
 TypeParam::TypeParam(Ident id) : ident(std::move(id)) {}
-QZ_VALUE_DEFAULTS(LifetimeParam);
-QZ_VALUE_DEFAULTS(TypeParam);
-QZ_VALUE_DEFAULTS(ConstParam);
-QZ_VALUE_DEFAULTS(PredicateType);
-QZ_VALUE_DEFAULTS(WhereClause);
+QZ_NODE_DEFAULTS(LifetimeParam);
+QZ_NODE_DEFAULTS(TypeParam);
+QZ_NODE_DEFAULTS(ConstParam);
+QZ_NODE_DEFAULTS(PredicateType);
+QZ_NODE_DEFAULTS(WhereClause);
 
+GenericParam::GenericParam(LifetimeParam p) : v(std::move(p)) {}
+GenericParam::GenericParam(TypeParam p) : v(std::move(p)) {}
+GenericParam::GenericParam(ConstParam p) : v(std::move(p)) {}
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
-QZ_VALUE_DEFAULTS(GenericParam);
+QZ_NODE_DEFAULTS(GenericParam);
 
-QZ_VALUE_DEFAULTS(WherePredicate);
+WherePredicate::WherePredicate(PredicateType p) : v(std::move(p)) {}
+WherePredicate::WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
+QZ_NODE_DEFAULTS(WherePredicate);
 bool operator==(const WherePredicate& a, const WherePredicate& b) { return a.v == b.v; }
 
-QZ_VALUE_DEFAULTS(ItemGenerics);
+QZ_NODE_DEFAULTS(ItemGenerics);
 bool operator==(const ItemGenerics& a, const ItemGenerics& b) {
   return a.lt == b.lt && a.params == b.params && a.gt == b.gt && a.where_clause == b.where_clause;
 }
@@ -117,7 +122,7 @@ void GenericParam::to_tokens(TokenStream& out) const {
   v.visit([&](const auto& p) { p.to_tokens(out); });
 }
 
-static bool stop_param_bounds(const ParseInput& in) {
+static bool stop_param_bounds(const ParseInput& in) noexcept {
   return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
 }
 
@@ -190,7 +195,7 @@ void WherePredicate::to_tokens(TokenStream& out) const {
   }
 }
 
-static bool stop_predicate(const ParseInput& in) {
+static bool stop_predicate(const ParseInput& in) noexcept {
   return in.peek(Peek::group(Delimiter::Brace)) || in.peek_punct(",") || in.peek_punct(";") ||
          detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
 }
@@ -244,24 +249,35 @@ SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
 
 // ---------------------------------------------------------------- ItemGenerics
 
+// Each view is sized first: one allocation, and no regrowth code per
+// pointer type.
+static std::size_t count_params(const SeparatedList<GenericParam>& params, std::size_t kind) {
+  std::size_t n = 0;
+  for (const auto& p : params) n += p.v.index() == kind;
+  return n;
+}
+
 std::vector<const LifetimeParam*> ItemGenerics::lifetimes() const {
-  std::vector<const LifetimeParam*> out;
+  std::vector<const LifetimeParam*> out(count_params(params, 0));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* l = p.lifetime()) out.push_back(l);
+    if (auto* l = p.lifetime()) out[i++] = l;
   return out;
 }
 
 std::vector<const TypeParam*> ItemGenerics::type_params() const {
-  std::vector<const TypeParam*> out;
+  std::vector<const TypeParam*> out(count_params(params, 1));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* t = p.type()) out.push_back(t);
+    if (auto* t = p.type()) out[i++] = t;
   return out;
 }
 
 std::vector<const ConstParam*> ItemGenerics::const_params() const {
-  std::vector<const ConstParam*> out;
+  std::vector<const ConstParam*> out(count_params(params, 2));
+  std::size_t i = 0;
   for (const auto& p : params)
-    if (auto* c = p.const_param()) out.push_back(c);
+    if (auto* c = p.const_param()) out[i++] = c;
   return out;
 }
 

@@ -4,15 +4,15 @@
 
 namespace quenzel::lang {
 
-QZ_VALUE_DEFAULTS(Visibility);
-QZ_VALUE_DEFAULTS(FieldDefinition);
-QZ_VALUE_DEFAULTS(FieldList);
-QZ_VALUE_DEFAULTS(VariantDefinition);
+QZ_NODE_DEFAULTS(Visibility);
+QZ_NODE_DEFAULTS(FieldDefinition);
+QZ_NODE_DEFAULTS(FieldList);
+QZ_NODE_DEFAULTS(VariantDefinition);
 ItemData::ItemData(DataStruct data) : v(std::move(data)) {}
 ItemData::ItemData(DataEnum data) : v(std::move(data)) {}
 ItemData::ItemData(DataUnion data) : v(std::move(data)) {}
-QZ_VALUE_DEFAULTS(ItemData);
-QZ_VALUE_DEFAULTS(ItemDefinition);
+QZ_NODE_DEFAULTS(ItemData);
+QZ_NODE_DEFAULTS(ItemDefinition);
 
 
 // ---------------------------------------------------------------- Visibility

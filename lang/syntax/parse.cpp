@@ -56,17 +56,17 @@ ParseInput TokenBuffer::input() const {
 
 // ---------------------------------------------------------------- TokenCursor
 
-TokenCursor::TokenCursor(const Entry* ptr, const Entry* scope) : ptr_(ptr), scope_(scope) {
+TokenCursor::TokenCursor(const Entry* ptr, const Entry* scope) noexcept : ptr_(ptr), scope_(scope) {
   // The end of an invisible group that was entered is stepped over.
   while (ptr_ != scope_ && ptr_->skip == 0) ++ptr_;
 }
 
-Span TokenCursor::span() const {
+Span TokenCursor::span() const noexcept {
   if (eof()) return scope_->end_span;
   return ptr_->tree->span();
 }
 
-TokenCursor TokenCursor::ignore_none() const {
+TokenCursor TokenCursor::ignore_none() const noexcept {
   TokenCursor c = *this;
   while (!c.eof()) {
     const Group* g = c.ptr_->tree->group();
@@ -76,7 +76,7 @@ TokenCursor TokenCursor::ignore_none() const {
   return c;
 }
 
-CursorStep<Ident> TokenCursor::ident() const {
+CursorStep<Ident> TokenCursor::ident() const noexcept {
   TokenCursor c = ignore_none();
   if (c.eof()) return {};
   const Ident* id = c.ptr_->tree->ident();
@@ -84,7 +84,7 @@ CursorStep<Ident> TokenCursor::ident() const {
   return {id, c.at(c.ptr_ + 1)};
 }
 
-CursorStep<Punct> TokenCursor::punct() const {
+CursorStep<Punct> TokenCursor::punct() const noexcept {
   TokenCursor c = ignore_none();
   if (c.eof()) return {};
   const Punct* p = c.ptr_->tree->punct();
@@ -92,7 +92,7 @@ CursorStep<Punct> TokenCursor::punct() const {
   return {p, c.at(c.ptr_ + 1)};
 }
 
-CursorStep<Literal> TokenCursor::literal() const {
+CursorStep<Literal> TokenCursor::literal() const noexcept {
   TokenCursor c = ignore_none();
   if (c.eof()) return {};
   const Literal* l = c.ptr_->tree->literal();
@@ -100,12 +100,12 @@ CursorStep<Literal> TokenCursor::literal() const {
   return {l, c.at(c.ptr_ + 1)};
 }
 
-CursorStep<TokenTree> TokenCursor::token_tree() const {
+CursorStep<TokenTree> TokenCursor::token_tree() const noexcept {
   if (eof()) return {};
   return {ptr_->tree, at(ptr_ + ptr_->skip)};
 }
 
-CursorStep<Group> TokenCursor::group(Delimiter delimiter) const {
+CursorStep<Group> TokenCursor::group(Delimiter delimiter) const noexcept {
   TokenCursor c = delimiter == Delimiter::None ? *this : ignore_none();
   if (c.eof()) return {};
   const Group* g = c.ptr_->tree->group();
@@ -113,7 +113,7 @@ CursorStep<Group> TokenCursor::group(Delimiter delimiter) const {
   return {g, c.at(c.ptr_ + c.ptr_->skip)};
 }
 
-CursorStep<Group> TokenCursor::any_group() const {
+CursorStep<Group> TokenCursor::any_group() const noexcept {
   TokenCursor c = ignore_none();
   if (c.eof()) return {};
   const Group* g = c.ptr_->tree->group();
@@ -121,7 +121,7 @@ CursorStep<Group> TokenCursor::any_group() const {
   return {g, c.at(c.ptr_ + c.ptr_->skip)};
 }
 
-TokenCursor::LifetimeStep TokenCursor::lifetime() const {
+TokenCursor::LifetimeStep TokenCursor::lifetime() const noexcept {
   auto apostrophe = punct();
   if (!apostrophe || apostrophe.token->ch() != '\'' || !apostrophe.token->is_joint()) return {};
   auto name = apostrophe.rest.ident();
@@ -147,7 +147,7 @@ TokenStream TokenCursor::tokens_until(const TokenCursor& end) const {
   return out;
 }
 
-TokenCursor TokenCursor::skip() const {
+TokenCursor TokenCursor::skip() const noexcept {
   if (eof()) return *this;
   if (auto lt = lifetime()) return lt.rest;
   return at(ptr_ + ptr_->skip);
@@ -155,7 +155,7 @@ TokenCursor TokenCursor::skip() const {
 
 // ---------------------------------------------------------------- Peek
 
-bool is_keyword(std::string_view t) {
+bool is_keyword(std::string_view t) noexcept {
   // By length, then fixed-size comparisons: this runs for nearly every
   // identifier read. No `async`, `await`, `dyn` or `try`: a crate on
   // edition 2015 may name items and fields so and the compiler hands them
@@ -189,13 +189,13 @@ bool is_keyword(std::string_view t) {
   }
 }
 
-static bool is_string_literal_text(std::string_view t) {
+static bool is_string_literal_text(std::string_view t) noexcept {
   if (t.empty()) return false;
   if (t[0] == '"') return true;
   return t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#');
 }
 
-bool Peek::matches(TokenCursor at) const {
+bool Peek::matches(TokenCursor at) const noexcept {
   // The token itself (through invisible groups) answers every kind but
   // an operator of several characters, a lifetime and a group.
   const TokenTree* t = at.ignore_none().current();
@@ -258,7 +258,7 @@ std::string Peek::describe() const {
 
 // ---------------------------------------------------------------- ParseInput
 
-bool ParseInput::peek(const Peek& p, std::size_t n) const {
+bool ParseInput::peek(const Peek& p, std::size_t n) const noexcept {
   if (n == 0) return p.matches(cursor_);
   TokenCursor c = cursor_;
   for (std::size_t i = 0; i < n; ++i) {
@@ -307,7 +307,7 @@ SyntaxResult<Ident> ParseInput::parse_keyword(std::string_view word) {
   return *step.token;
 }
 
-Optional<Ident> ParseInput::parse_optional_keyword(std::string_view word) {
+Optional<Ident> ParseInput::parse_optional_keyword(std::string_view word) noexcept {
   auto step = cursor_.ident();
   if (!step || step.token->text() != word) return std::nullopt;
   cursor_ = step.rest;
@@ -342,7 +342,7 @@ SyntaxResult<Delimited> ParseInput::parse_any_group() {
   return delimited_at(c.ptr_);
 }
 
-Delimited ParseInput::delimited_at(const Entry* group_entry) {
+Delimited ParseInput::delimited_at(const Entry* group_entry) noexcept {
   const Entry* end = group_entry + group_entry->skip - 1;
   Delimited d{group_entry->tree->group(), ParseInput(TokenCursor(group_entry + 1, end), depth_ + 1)};
   cursor_ = TokenCursor(group_entry + group_entry->skip, cursor_.scope_);
@@ -355,7 +355,7 @@ SyntaxResult<Delimited> ParseInput::braced() { return parse_group(Delimiter::Bra
 
 // ---------------------------------------------------------------- Lookahead1
 
-bool Lookahead1::peek(const Peek& p) {
+bool Lookahead1::peek(const Peek& p) noexcept {
   if (p.matches(input_.cursor())) return true;
   if (count_ < kMax) tried_[count_++] = p;
   return false;
@@ -394,7 +394,7 @@ void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spa
     out.push(Punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : spacing, spans[i]));
 }
 
-bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) {
+bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) noexcept {
   TokenCursor at = input.cursor();
   for (std::size_t i = 0; i < chars.size(); ++i) {
     auto step = at.punct();
@@ -407,7 +407,7 @@ bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing&
   return true;
 }
 
-std::size_t count_punct(const ParseInput& input, char ch) {
+std::size_t count_punct(const ParseInput& input, char ch) noexcept {
   std::size_t n = 0;
   for (TokenCursor c = input.cursor(); !c.eof(); c = c.skip())
     if (c.current()->is_punct(ch)) ++n;

@@ -49,24 +49,24 @@ class TokenCursor {
   bool eof() const { return ptr_ == scope_; }
   // The current token's span; at the end, the span of the closing delimiter
   // of the group being read (the call site for a whole stream).
-  Span span() const;
+  Span span() const noexcept;
   // The tree at the position (an invisible group as a whole), or null at the end.
   const TokenTree* current() const { return eof() ? nullptr : ptr_->tree; }
 
-  CursorStep<Ident> ident() const;           // any identifier, keywords included
-  CursorStep<Punct> punct() const;           // one punctuation character
-  CursorStep<Literal> literal() const;       // one literal token
-  CursorStep<TokenTree> token_tree() const;  // one whole tree, a group with its contents
-  CursorStep<Group> group(Delimiter delimiter) const;
-  CursorStep<Group> any_group() const;  // a visible group of any delimiter
+  CursorStep<Ident> ident() const noexcept;           // any identifier, keywords included
+  CursorStep<Punct> punct() const noexcept;           // one punctuation character
+  CursorStep<Literal> literal() const noexcept;       // one literal token
+  CursorStep<TokenTree> token_tree() const noexcept;  // one whole tree, a group with its contents
+  CursorStep<Group> group(Delimiter delimiter) const noexcept;
+  CursorStep<Group> any_group() const noexcept;  // a visible group of any delimiter
   // `'` joined to an identifier.
   struct LifetimeStep;
-  LifetimeStep lifetime() const;
+  LifetimeStep lifetime() const noexcept;
 
   // Past one token tree; a lifetime counts as one. At the end: unchanged.
-  TokenCursor skip() const;
+  TokenCursor skip() const noexcept;
   // Past any invisible groups at the position, into their contents.
-  TokenCursor ignore_none() const;
+  TokenCursor ignore_none() const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
   // same input (invisible groups that `end` lies inside are opened).
   TokenStream tokens_until(const TokenCursor& end) const;
@@ -76,7 +76,7 @@ class TokenCursor {
  private:
   friend class ParseInput;
   friend class TokenBuffer;
-  TokenCursor(const detail::Entry* ptr, const detail::Entry* scope);
+  TokenCursor(const detail::Entry* ptr, const detail::Entry* scope) noexcept;
   TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
 
   const detail::Entry* ptr_ = nullptr;
@@ -124,7 +124,7 @@ class Peek {
   static constexpr Peek string_literal() { return Peek(Kind::StrLit, {}); }
   static constexpr Peek group(Delimiter d) { return Peek(Kind::Group, {}, d); }
 
-  bool matches(TokenCursor at) const;
+  bool matches(TokenCursor at) const noexcept;
   // "`,`", "`where`", "identifier", "lifetime", "string literal", "parentheses", ...
   std::string describe() const;
 
@@ -138,7 +138,7 @@ class Peek {
 
 // Whether `text` is a keyword of the language (strict or reserved), which a
 // plain identifier read refuses. `_` counts as one.
-bool is_keyword(std::string_view text);
+bool is_keyword(std::string_view text) noexcept;
 
 struct Delimited;
 class Lookahead1;
@@ -155,9 +155,9 @@ class ParseInput {
  public:
   bool is_empty() const { return cursor_.eof(); }
   // The n-th token from here (0 = next) is what `peek` looks for.
-  bool peek(const Peek& peek, std::size_t n = 0) const;
-  bool peek_punct(std::string_view op, std::size_t n = 0) const { return peek(Peek::punct(op), n); }
-  bool peek_keyword(std::string_view word, std::size_t n = 0) const {
+  bool peek(const Peek& peek, std::size_t n = 0) const noexcept;
+  bool peek_punct(std::string_view op, std::size_t n = 0) const noexcept { return peek(Peek::punct(op), n); }
+  bool peek_keyword(std::string_view word, std::size_t n = 0) const noexcept {
     return peek(Peek::keyword(word), n);
   }
   Lookahead1 lookahead1() const;
@@ -192,7 +192,7 @@ class ParseInput {
   SyntaxResult<Ident> parse_ident();
   SyntaxResult<Ident> parse_any_ident();
   SyntaxResult<Ident> parse_keyword(std::string_view word);  // "expected `word`"
-  Optional<Ident> parse_optional_keyword(std::string_view word);
+  Optional<Ident> parse_optional_keyword(std::string_view word) noexcept;
   SyntaxResult<Literal> parse_literal();          // "expected literal"
   SyntaxResult<TokenTree> parse_token_tree();     // one whole tree
   // A group and a nested input over its contents, whose end span is the
@@ -208,7 +208,7 @@ class ParseInput {
   friend class TokenBuffer;
   friend class detail::DepthGuard;
   explicit ParseInput(TokenCursor cursor, unsigned depth = 0) : cursor_(cursor), depth_(depth) {}
-  Delimited delimited_at(const detail::Entry* group_entry);
+  Delimited delimited_at(const detail::Entry* group_entry) noexcept;
   TokenCursor cursor_;
   unsigned depth_ = 0;  // nesting of the parse so far, bounded against hostile input
 };
@@ -247,9 +247,9 @@ struct Delimited {
 class Lookahead1 {
  public:
   explicit Lookahead1(const ParseInput& input) : input_(input) {}
-  bool peek(const Peek& peek);
-  bool peek_punct(std::string_view op) { return peek(Peek::punct(op)); }
-  bool peek_keyword(std::string_view word) { return peek(Peek::keyword(word)); }
+  bool peek(const Peek& peek) noexcept;
+  bool peek_punct(std::string_view op) noexcept { return peek(Peek::punct(op)); }
+  bool peek_keyword(std::string_view word) noexcept { return peek(Peek::keyword(word)); }
   SyntaxError error() const;
 
  private:
@@ -316,10 +316,10 @@ namespace detail {
 void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spacing spacing);
 // Reads `chars` as one run of joint punctuation; false, the input untouched,
 // when it is not next.
-bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing);
+bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) noexcept;
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars);
 // The `ch` tokens among the trees left in `input`, outside groups.
-std::size_t count_punct(const ParseInput& input, char ch);
+std::size_t count_punct(const ParseInput& input, char ch) noexcept;
 }  // namespace detail
 
 template <char... Cs>
@@ -337,7 +337,7 @@ struct Tok {
   Span span() const { return spans[0].join(spans[size - 1]); }
 
   void to_tokens(TokenStream& out) const { detail::push_punct(out, text(), spans.data(), spacing); }
-  static bool peek(const ParseInput& input, std::size_t n = 0) {
+  static bool peek(const ParseInput& input, std::size_t n = 0) noexcept {
     return input.peek_punct(text(), n);
   }
   // "expected `,`"
@@ -347,7 +347,7 @@ struct Tok {
       return detail::expected_punct(input, text());
     return tok;
   }
-  static Optional<Tok> parse_optional(ParseInput& input) {
+  static Optional<Tok> parse_optional(ParseInput& input) noexcept {
     Tok tok;
     if (!detail::read_punct(input, text(), tok.spans.data(), tok.spacing)) return std::nullopt;
     return tok;

@@ -8,11 +8,11 @@ PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
 PathArguments::PathArguments(AngleBracketedArgs args) : v(std::move(args)) {}
 PathArguments::PathArguments(ParenthesizedArgs args) : v(std::move(args)) {}
-QZ_VALUE_DEFAULTS(PathArguments);
+QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
-QZ_VALUE_DEFAULTS(SyntaxPath);
-QZ_VALUE_DEFAULTS(AngleBracketedArgs);
+QZ_NODE_DEFAULTS(SyntaxPath);
+QZ_NODE_DEFAULTS(AngleBracketedArgs);
 bool operator==(const SyntaxPath& a, const SyntaxPath& b) {
   return a.leading_colon == b.leading_colon && a.segments == b.segments;
 }
@@ -23,7 +23,7 @@ GenericArgument::GenericArgument(SyntaxExpr arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(AssocType arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(AssocConst arg) : v(std::move(arg)) {}
 GenericArgument::GenericArgument(Constraint arg) : v(std::move(arg)) {}
-QZ_VALUE_DEFAULTS(GenericArgument);
+QZ_NODE_DEFAULTS(GenericArgument);
 bool operator==(const GenericArgument& a, const GenericArgument& b) { return a.v == b.v; }
 
 // ---------------------------------------------------------------- printing
@@ -112,7 +112,7 @@ const Ident* SyntaxPath::get_ident() const {
 
 namespace detail {
 
-bool peek_path_keyword(const ParseInput& input, std::size_t n) {
+bool peek_path_keyword(const ParseInput& input, std::size_t n) noexcept {
   // One look at the token, not one peek per word: paths are everywhere.
   TokenCursor c = input.cursor();
   for (std::size_t i = 0; i < n; ++i) {
@@ -127,7 +127,7 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n) {
   return t == "self"sv || t == "super"sv || t == "crate"sv || t == "Self"sv;
 }
 
-bool peek_path_start(const ParseInput& input) {
+bool peek_path_start(const ParseInput& input) noexcept {
   return input.peek(Peek::ident()) || input.peek_punct("::") || peek_path_keyword(input);
 }
 
@@ -185,10 +185,10 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
                (input.peek_punct("::") && input.peek_punct("<", 2));
   if (angle) {
     QZ_TRY(args, parse_angle_bracketed(input));
-    segment.arguments.v = std::move(args);
+    segment.arguments = PathArguments(std::move(args));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
-    segment.arguments.v = std::move(args);
+    segment.arguments = PathArguments(std::move(args));
   }
   return segment;
 }
@@ -313,16 +313,13 @@ SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
 }
 
 SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
-  GenericArgument arg;
   if (Lifetime::peek(input) && !input.peek_punct("+", 1)) {
     QZ_TRY(lt, Lifetime::parse(input));
-    arg.v = std::move(lt);
-    return arg;
+    return GenericArgument(std::move(lt));
   }
   if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
     QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
-    arg.v = std::move(value);
-    return arg;
+    return GenericArgument(std::move(value));
   }
   QZ_TRY(ty, SyntaxType::parse(input));
   // `Item = T`, `N = 3` and `Item: Bound` start like a one-segment type.
@@ -338,25 +335,21 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
       QZ_TRY(eq, Eq::parse(input));
       if (SyntaxLiteral::peek(input) || input.peek(Peek::group(Delimiter::Brace))) {
         QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
-        arg.v = AssocConst{std::move(seg.ident), std::move(generics), eq, std::move(value)};
-      } else {
-        QZ_TRY(value, SyntaxType::parse(input));
-        arg.v = AssocType{std::move(seg.ident), std::move(generics), eq, std::move(value)};
+        return GenericArgument(AssocConst{std::move(seg.ident), std::move(generics), eq, std::move(value)});
       }
-      return arg;
+      QZ_TRY(value, SyntaxType::parse(input));
+      return GenericArgument(AssocType{std::move(seg.ident), std::move(generics), eq, std::move(value)});
     }
     if (detail::peek_lone_colon(input)) {
       QZ_TRY(colon, Colon::parse(input));
-      QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) {
+      QZ_TRY(bounds, detail::parse_bounds_until(input, [](const ParseInput& in) noexcept {
                return in.peek_punct(",") || in.peek_punct(">");
              }));
-      arg.v = Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)};
-      return arg;
+      return GenericArgument(Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)});
     }
-    if (generics) seg.arguments.v = std::move(*generics);
+    if (generics) seg.arguments = PathArguments(std::move(*generics));
   }
-  arg.v = std::move(ty);
-  return arg;
+  return GenericArgument(std::move(ty));
 }
 
 }  // namespace quenzel::lang

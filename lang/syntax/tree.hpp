@@ -667,9 +667,9 @@ class GenericParam {
  public:
   OneOf<LifetimeParam, TypeParam, ConstParam> v;
 
-  GenericParam(LifetimeParam p) : v(std::move(p)) {}
-  GenericParam(TypeParam p) : v(std::move(p)) {}
-  GenericParam(ConstParam p) : v(std::move(p)) {}
+  GenericParam(LifetimeParam p);
+  GenericParam(TypeParam p);
+  GenericParam(ConstParam p);
   QZ_VALUE_MEMBERS(GenericParam);
 
   const LifetimeParam* lifetime() const { return v.get_if<LifetimeParam>(); }
@@ -705,8 +705,8 @@ class WherePredicate {
  public:
   OneOf<PredicateType, PredicateLifetime> v;
 
-  WherePredicate(PredicateType p) : v(std::move(p)) {}
-  WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
+  WherePredicate(PredicateType p);
+  WherePredicate(PredicateLifetime p);
   QZ_VALUE_MEMBERS(WherePredicate);
 
   const PredicateType* type() const { return v.get_if<PredicateType>(); }

@@ -197,7 +197,7 @@ void SyntaxType::to_tokens(TokenStream& out) const { v_.visit(TypePrinter{out});
 
 namespace {
 
-bool can_start_bound(const ParseInput& input) {
+bool can_start_bound(const ParseInput& input) noexcept {
   return Lifetime::peek(input) || input.peek(Peek::ident()) || detail::peek_path_keyword(input) ||
          input.peek_punct("::") || input.peek_punct("?") || input.peek_punct("~") ||
          input.peek(Peek::group(Delimiter::Parenthesis)) || input.peek_keyword("for") ||
@@ -206,10 +206,10 @@ bool can_start_bound(const ParseInput& input) {
 
 // At `dyn`: a trait object when a bound follows, else (edition 2015) a
 // path that starts with the identifier `dyn`, as in `dyn::Trait` or `Vec<dyn>`.
-bool is_dyn_type(const ParseInput& input) {
+bool is_dyn_type(const ParseInput& input) noexcept {
   if (input.peek_punct("::", 1)) return false;
   ParseInput after = input.fork();
-  (void)after.parse_any_ident();
+  if (auto step = after.cursor().ident()) after.advance_to(step.rest);
   return can_start_bound(after);
 }
 

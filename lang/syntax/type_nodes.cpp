@@ -1,6 +1,6 @@
 // Construction, copying and comparison of the type nodes, apart from their
 // grammar: the fifteen-way variant's code is a large unit of its own.
-#include "lang/syntax/tree.hpp"
+#include "lang/syntax/detail.hpp"
 
 namespace quenzel::lang {
 
@@ -33,18 +33,18 @@ SyntaxType::SyntaxType(TypeNever node) : v_(std::move(node)) {}
 SyntaxType::SyntaxType(TypeInfer node) : v_(std::move(node)) {}
 SyntaxType::SyntaxType(TypeMacro node) : v_(std::move(node)) {}
 SyntaxType::SyntaxType(TypeVerbatim node) : v_(std::move(node)) {}
-QZ_VALUE_DEFAULTS(SyntaxType);
+QZ_NODE_DEFAULTS(SyntaxType);
 
 TypeParamBound::TypeParamBound(TraitBound bound) : v(std::move(bound)) {}
 TypeParamBound::TypeParamBound(Lifetime lifetime) : v(std::move(lifetime)) {}
 TypeParamBound::TypeParamBound(TokenStream tokens) : v(std::move(tokens)) {}
-QZ_VALUE_DEFAULTS(TypeParamBound);
-QZ_VALUE_DEFAULTS(TraitBound);
-QZ_VALUE_DEFAULTS(BoundLifetimes);
+QZ_NODE_DEFAULTS(TypeParamBound);
+QZ_NODE_DEFAULTS(TraitBound);
+QZ_NODE_DEFAULTS(BoundLifetimes);
 BareFnArg::BareFnArg(Box<SyntaxType> type) : ty(std::move(type)) {}
-QZ_VALUE_DEFAULTS(BareFnArg);
-QZ_VALUE_DEFAULTS(BareVariadic);
-QZ_VALUE_DEFAULTS(TypeBareFn);
+QZ_NODE_DEFAULTS(BareFnArg);
+QZ_NODE_DEFAULTS(BareVariadic);
+QZ_NODE_DEFAULTS(TypeBareFn);
 
 bool operator==(const SyntaxType& a, const SyntaxType& b) { return a.v_ == b.v_; }
 
