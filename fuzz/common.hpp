@@ -91,7 +91,7 @@ inline std::string malformed_token(const lang::TokenStream& ts) {
       const std::size_t n = r.tokens.size();
       const bool one = !r.error && n >= 1 && n <= 2 && r.tokens[n - 1].literal() &&
                        (n == 1 || r.tokens[0].is_punct('-'));
-      if (!one) return "literal `" + lit->text() + "`";
+      if (!one) return "literal `" + std::string(lit->text()) + "`";
     } else if (std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(t.punct()->ch()) == std::string_view::npos) {
       return std::string("punctuation `") + t.punct()->ch() + "`";
     }
