@@ -232,15 +232,22 @@ impl Writer {
         }
     }
 
-    // A text's length and bytes, padded with zeros to whole words.
-    // A leaf record of `kind` and its text.
-    fn leaf(&mut self, kind: u32, text: &str) {
+    // Inlined even at opt-level 0, where a call per record would show.
+    #[inline(always)]
+    fn word(&mut self, word: u32) {
         self.room(1);
-        self.buf[self.len] = kind;
+        self.buf[self.len] = word;
         self.len += 1;
+    }
+
+    // A leaf record of `kind` and its text.
+    #[inline(always)]
+    fn leaf(&mut self, kind: u32, text: &str) {
+        self.word(kind);
         self.text(text);
     }
 
+    // A text's length and bytes, padded with zeros to whole words.
     fn text(&mut self, text: &str) {
         let len = text.len();
         if len > u32::MAX as usize {
@@ -274,9 +281,7 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
             None => {
                 stack.pop();
                 if !stack.is_empty() {
-                    out.room(1);
-                    out.buf[out.len] = CLOSE;
-                    out.len += 1;
+                    out.word(CLOSE);
                 }
                 continue;
             }
@@ -289,9 +294,7 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
                     Delimiter::Bracket => 2,
                     Delimiter::None => 3,
                 };
-                out.room(1);
-                out.buf[out.len] = OPEN | delimiter << 8;
-                out.len += 1;
+                out.word(OPEN | delimiter << 8);
                 ids.spans.push(group.span());
                 ids.spans.push(group.span_open());
                 ids.spans.push(group.span_close());
@@ -304,9 +307,7 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
                 out.leaf(IDENT, &text);
             }
             TokenTree::Punct(ref punct) => {
-                out.room(1);
-                out.buf[out.len] = PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16;
-                out.len += 1;
+                out.word(PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16);
             }
             TokenTree::Literal(ref literal) => {
                 text.clear();

@@ -344,14 +344,6 @@ void put_stream(Words& out, const lang::TokenStream& stream) {
   walk(stream, plain);
 }
 
-void put_bytes(std::string& out, std::uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
-
-void put_input_text(std::string& out, std::string_view text) {
-  put_bytes(out, static_cast<std::uint32_t>(text.size()));
-  out += text;
-  out.append((4 - text.size() % 4) % 4, '\0');
-}
-
 // A group being read: its delimiter and spans, and the tokens so far.
 struct OpenGroup {
   lang::Delimiter delimiter;
@@ -363,25 +355,25 @@ struct OpenGroup {
 
 std::string encode_input(const lang::TokenStream& stream) {
   struct Input final : TreeVisitor {
-    std::string out;
+    Words out;
     void open(const lang::Group& g) override {
-      put_bytes(out, kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
+      out.push_back(kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
     }
     void leaf(const lang::TokenTree& tree) override {
       if (const lang::Ident* id = tree.ident()) {
-        put_bytes(out, kIdent);
-        put_input_text(out, id->text());
+        out.push_back(kIdent);
+        put_text(out, id->text());
       } else if (const lang::Punct* p = tree.punct()) {
-        put_bytes(out, punct_word(*p));
+        out.push_back(punct_word(*p));
       } else {
-        put_bytes(out, kLiteral);
-        put_input_text(out, tree.literal()->text());
+        out.push_back(kLiteral);
+        put_text(out, tree.literal()->text());
       }
     }
-    void close() override { put_bytes(out, kClose); }
+    void close() override { out.push_back(kClose); }
   } input;
   walk(stream, input);
-  return std::move(input.out);
+  return std::string(reinterpret_cast<const char*>(input.out.data()), input.out.size() * 4);
 }
 
 Words encode_plain(const lang::TokenStream& output) {

@@ -46,12 +46,9 @@ namespace {
 
 template <class Text>
 std::string join_texts(std::span<const Text> parts) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += ", ";
-    out += parts[i];
-  }
-  return out;
+  Joined out;
+  for (const Text& part : parts) out.add(part);
+  return out.text();
 }
 
 }  // namespace
