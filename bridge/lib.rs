@@ -230,8 +230,8 @@ struct Writer {
 }
 
 extern "C" {
-    // The C library's, also at opt-level 0 one call without the checks of
-    // `ptr::copy_nonoverlapping`.
+    // The C library's: one call even at opt-level 0, without the debug
+    // checks that `ptr::copy_nonoverlapping` makes there.
     fn memcpy(dst: *mut std::os::raw::c_void, src: *const std::os::raw::c_void, n: usize) -> *mut std::os::raw::c_void;
 }
 
