@@ -32,7 +32,7 @@ const NEEDS: &str = "quenzel-derive needs a C++20 compiler: GCC 11 or newer, or 
 const FLAGS: [&str; 4] = ["-std=c++20", OPTIMIZE, "-fPIC", "-DNDEBUG"];
 const OPTIMIZE: &str = "-O2";
 
-// GCC's -O2 costs the core's build a third more CPU than -O1, for passes
+// GCC's -O2 costs the core's build a quarter more CPU than -O1, for passes
 // most of which do nothing for this code; these few -O2 passes carry its
 // speed. With calls to the core's own functions bound locally (nothing
 // interposes them: the core is linked into the macro's library) and a
