@@ -28,8 +28,27 @@ use std::time::{Duration, SystemTime};
 const NEEDS: &str = "quenzel-derive needs a C++20 compiler: GCC 11 or newer, or Clang 14 or newer";
 
 // NDEBUG as in the CMake release builds: a failed assert must not abort the
-// compiler that loaded us.
-const FLAGS: [&str; 4] = ["-std=c++20", "-O2", "-fPIC", "-DNDEBUG"];
+// compiler that loaded us. OPTIMIZE stands where GCC takes GCC_OPTIMIZE.
+const FLAGS: [&str; 4] = ["-std=c++20", OPTIMIZE, "-fPIC", "-DNDEBUG"];
+const OPTIMIZE: &str = "-O2";
+
+// GCC's -O2 costs the core's build a quarter more CPU than -O1, for passes
+// most of which do nothing for this code; these few -O2 passes carry its
+// speed. With calls to the core's own functions bound locally (nothing
+// interposes them: the core is linked into the macro's library) and a
+// lower limit on inlining functions declared inline, a derive call runs
+// as fast as at -O2.
+const GCC_OPTIMIZE: [&str; 9] = [
+    "-O1",
+    "-finline-small-functions",
+    "-fstrict-aliasing",
+    "-foptimize-sibling-calls",
+    "-foptimize-strlen",
+    "-fipa-sra",
+    "-fipa-cp",
+    "-fno-semantic-interposition",
+    "--param=max-inline-insns-single=40",
+];
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -60,7 +79,7 @@ fn main() {
 
     // Objects of another compiler or other flags are not reused.
     let obj_dir = out.join("obj");
-    let stamp = format!("{} {}\n{}\n{}\n", compiler.program, compiler.args.join(" "), compiler.flags.join(" "), check.version);
+    let stamp = format!("{} {}\n{}\n{}\n", compiler.program, compiler.args.join(" "), compiler.flags.join(" "), compiler.version);
     let stamp_path = out.join("compiler-stamp");
     if fs::read_to_string(&stamp_path).ok().as_deref() != Some(stamp.as_str()) {
         let _ = fs::remove_dir_all(&obj_dir);
@@ -132,11 +151,11 @@ struct Compiler {
     program: String,
     args: Vec<String>,  // from CXX, e.g. `ccache g++`
     flags: Vec<String>, // FLAGS, then CXXFLAGS
+    version: String,    // the first line of its --version
 }
 
 // The compiler's check, running.
 struct Check {
-    version: String,
     syntax: Child,
     defines: Option<Child>,
     defines_path: PathBuf,
@@ -146,7 +165,8 @@ impl Check {
     // Ends the build with one clear error if the compiler cannot build the
     // core; else tells whether its standard library is libc++.
     fn finish(self, compiler: &Compiler) -> bool {
-        let Check { version, syntax, defines, defines_path } = self;
+        let Check { syntax, defines, defines_path } = self;
+        let version = &compiler.version;
         match syntax.wait_with_output() {
             Ok(o) if o.status.success() => {}
             Ok(o) => {
@@ -203,11 +223,26 @@ impl Compiler {
                  Use a GNU target (e.g. x86_64-pc-windows-gnu) and set CXX to g++ or clang++."
             ));
         }
+        let mut version_cmd = Command::new(&program);
+        let about = match version_cmd.args(&args).arg("--version").output() {
+            Ok(o) => String::from_utf8_lossy(&o.stdout).into_owned(),
+            Err(e) => cannot_run(&program, &e),
+        };
+        let version = about.lines().next().unwrap_or("").trim().to_string();
+        // GCC names its copyright holder; Clang, and compilers built on it,
+        // do not.
+        let gcc = about.contains("Free Software Foundation");
         // The first of these that is set, as the cc crate reads them.
         let target = env::var("TARGET").unwrap_or_default();
         let mut flags = Vec::new();
         for flag in FLAGS {
-            flags.push(flag.to_string());
+            if flag == OPTIMIZE && gcc {
+                for opt in GCC_OPTIMIZE {
+                    flags.push(opt.to_string());
+                }
+            } else {
+                flags.push(flag.to_string());
+            }
         }
         let mut found = false;
         for var in [format!("CXXFLAGS_{target}"), format!("CXXFLAGS_{}", target.replace('-', "_")), "CXXFLAGS".into()] {
@@ -219,7 +254,7 @@ impl Compiler {
                 }
             }
         }
-        Compiler { program, args, flags }
+        Compiler { program, args, flags, version }
     }
 
     fn command(&self) -> Command {
@@ -229,17 +264,12 @@ impl Compiler {
     }
 
     fn cannot_run(&self, e: &std::io::Error) -> ! {
-        fail(&format!("{NEEDS}; `{}` cannot be run ({e}). Install one or set CXX.", self.program))
+        cannot_run(&self.program, e)
     }
 
     // One tiny probe compile; anything short of C++20 support is one clear
-    // error. Records the compiler's version line.
+    // error.
     fn start_check(&self, out: &Path) -> Check {
-        let mut version_cmd = Command::new(&self.program);
-        let version = match version_cmd.args(&self.args).arg("--version").output() {
-            Ok(o) => String::from_utf8_lossy(&o.stdout).lines().next().unwrap_or("").trim().to_string(),
-            Err(e) => self.cannot_run(&e),
-        };
         let probe = out.join("cxx20-probe.cpp");
         write_file(
             &probe,
@@ -259,8 +289,12 @@ impl Compiler {
         let mut defines = self.command();
         defines.args(["-x", "c++", "-E", "-dM", "-o"]).arg(&defines_path).arg(&probe);
         let defines = defines.stdout(Stdio::null()).stderr(Stdio::null()).spawn().ok();
-        Check { version, syntax, defines, defines_path }
+        Check { syntax, defines, defines_path }
     }
+}
+
+fn cannot_run(program: &str, e: &std::io::Error) -> ! {
+    fail(&format!("{NEEDS}; `{program}` cannot be run ({e}). Install one or set CXX."))
 }
 
 fn collect_sources(root: &Path, dir: &str, out: &mut Vec<String>) {

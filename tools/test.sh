@@ -124,10 +124,10 @@ expect_build_error() {  # text, then environment assignments
   if out="$(env "$@" "$cargo" build --offline -p quenzel-derive 2>&1)"; then
     echo "the build succeeded with $*" >&2; exit 1
   fi
-  grep -qF "$want" <<<"$out" || { echo "$out" >&2; echo "no \"$want\" with $*" >&2; exit 1; }
+  grep -qF -e "$want" <<<"$out" || { echo "$out" >&2; echo "no \"$want\" with $*" >&2; exit 1; }
 }
 expect_build_error "one that takes GCC-style flags; \`clang-cl\` takes MSVC-style ones" CXX=clang-cl
-expect_build_error "with flags \`-std=c++20 -O2 -fPIC -DNDEBUG -std=c++17\` is not one" CXXFLAGS=-std=c++17
+expect_build_error "-fPIC -DNDEBUG -std=c++17\` is not one" CXXFLAGS=-std=c++17
 
 # What a user gets with CXX and CXXFLAGS: clang++ on libstdc++ and on libc++,
 # every warning an error; own target dirs, as the flags change the core's objects.
