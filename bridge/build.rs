@@ -481,10 +481,11 @@ fn up_to_date(obj: &Path) -> bool {
     true
 }
 
-// A compiler at work: its child, the jobserver token it holds (none for
-// the one that runs on this script's own token) and which unit it builds.
+// A compiler at work: its child, whether it runs on this script's own
+// token, the jobserver token it holds if not, and which unit it builds.
 struct Job {
     child: Child,
+    own: bool,
     token: Option<u8>,
     unit: usize,
 }
@@ -492,7 +493,9 @@ struct Job {
 // Runs the compilers as children, as many at once as cargo has job slots
 // (with cargo's jobserver, every compiler beyond the first needs a token),
 // and polls them; a compiler's errors go to a log file beside its object,
-// which no pipe can fill up.
+// which no pipe can fill up. A token is only ever taken when one is free
+// now: waiting for one while finished compilers still hold theirs could
+// wait forever.
 fn compile_all(compiler: &Compiler, root: &Path, units: &[PathBuf], objects: &[PathBuf]) -> Result<(), String> {
     let mut todo = Vec::new();
     for i in 0..units.len() {
@@ -507,14 +510,23 @@ fn compile_all(compiler: &Compiler, root: &Path, units: &[PathBuf], objects: &[P
     let mut next = 0;
     while next < todo.len() || !running.is_empty() {
         while next < todo.len() && running.len() < slots {
-            let token = match (&jobserver, running.is_empty()) {
-                (Some(js), false) => js.acquire(),
+            // One compiler runs on this script's own token; each other on
+            // one of cargo's, when one is free.
+            let mut own = true;
+            for job in &running {
+                own &= !job.own;
+            }
+            let token = match (&jobserver, own) {
+                (Some(js), false) => match js.try_acquire() {
+                    Some(byte) => Some(byte),
+                    None => break,
+                },
                 _ => None,
             };
             let unit = todo[next];
             next += 1;
             match start(compiler, root, &units[unit], &objects[unit]) {
-                Ok(child) => running.push(Job { child, token, unit }),
+                Ok(child) => running.push(Job { child, own, token, unit }),
                 Err(e) => {
                     release(&jobserver, token);
                     failures.push_str(&format!("cannot run `{}` on {}: {e}\n", compiler.program, units[unit].display()));
@@ -571,9 +583,13 @@ fn release(jobserver: &Option<Jobserver>, token: Option<u8>) {
 }
 
 // The client side of cargo's jobserver (the make protocol): a token is one
-// byte read from its pipe and written back when the job is done.
+// byte read from its pipe and written back when the job is done. The pipe
+// is read through a description of our own that does not block, so a
+// token is taken only when one is free; cargo's own stays as it is. Where
+// that cannot be had (not Linux), there is no jobserver: the compilers run
+// on cargo's job count alone, as on a platform without one.
 struct Jobserver {
-    read: ManuallyDrop<fs::File>,
+    read: fs::File,
     write: ManuallyDrop<fs::File>,
 }
 
@@ -586,17 +602,40 @@ impl Jobserver {
                 auth = Some(a); // the last one counts
             }
         }
-        let auth = auth?;
-        if let Some(path) = auth.strip_prefix("fifo:") {
-            let fifo = fs::OpenOptions::new().read(true).write(true).open(path).ok()?;
-            return Some(Jobserver { read: ManuallyDrop::new(fifo.try_clone().ok()?), write: ManuallyDrop::new(fifo) });
-        }
-        Self::from_fds(auth)
+        Self::open(auth?)
     }
 
     #[cfg(unix)]
-    fn from_fds(auth: &str) -> Option<Self> {
+    fn open(auth: &str) -> Option<Self> {
+        use std::os::unix::fs::OpenOptionsExt;
         use std::os::unix::io::FromRawFd;
+        // O_NONBLOCK's value on these; elsewhere the compilers go without.
+        let linux = cfg!(all(
+            target_os = "linux",
+            any(
+                target_arch = "x86",
+                target_arch = "x86_64",
+                target_arch = "arm",
+                target_arch = "aarch64",
+                target_arch = "riscv64",
+                target_arch = "powerpc",
+                target_arch = "powerpc64",
+                target_arch = "s390x",
+                target_arch = "loongarch64"
+            )
+        ));
+        if !linux {
+            return None;
+        }
+        const O_NONBLOCK: i32 = 0o4000;
+        fn nonblocking(path: &str) -> Option<fs::File> {
+            fs::OpenOptions::new().read(true).custom_flags(O_NONBLOCK).open(path).ok()
+        }
+        if let Some(path) = auth.strip_prefix("fifo:") {
+            // Read and write: an open for writing alone would wait for a reader.
+            let write = fs::OpenOptions::new().read(true).write(true).open(path).ok()?;
+            return Some(Jobserver { read: nonblocking(path)?, write: ManuallyDrop::new(write) });
+        }
         let (r, w) = auth.split_once(',')?;
         let (r, w): (i32, i32) = (r.parse().ok()?, w.parse().ok()?);
         // Only descriptors that are pipes are taken, never some other file
@@ -607,27 +646,24 @@ impl Jobserver {
                 return None;
             }
         }
-        // SAFETY: both are open pipe descriptors inherited from cargo; they
-        // are borrowed, never closed (ManuallyDrop).
-        unsafe {
-            Some(Jobserver {
-                read: ManuallyDrop::new(fs::File::from_raw_fd(r)),
-                write: ManuallyDrop::new(fs::File::from_raw_fd(w)),
-            })
-        }
+        // Opening the read end anew gives a description of our own.
+        let read = nonblocking(&format!("/proc/self/fd/{r}"))?;
+        // SAFETY: `w` is an open pipe descriptor inherited from cargo; it is
+        // borrowed, never closed (ManuallyDrop).
+        let write = unsafe { fs::File::from_raw_fd(w) };
+        Some(Jobserver { read, write: ManuallyDrop::new(write) })
     }
 
     #[cfg(not(unix))]
-    fn from_fds(_: &str) -> Option<Self> {
+    fn open(_: &str) -> Option<Self> {
         None
     }
 
-    // Blocks until a token is free; None when the jobserver fails, and the
-    // job then runs without one.
-    fn acquire(&self) -> Option<u8> {
+    // A token if one is free now, else None.
+    fn try_acquire(&self) -> Option<u8> {
         let mut byte = [0u8];
         loop {
-            match (&*self.read).read(&mut byte) {
+            match (&self.read).read(&mut byte) {
                 Ok(1) => return Some(byte[0]),
                 Err(e) if e.kind() == ErrorKind::Interrupted => continue,
                 _ => return None,
