@@ -3,15 +3,31 @@
 namespace quenzel::lang {
 
 using detail::Entry;
+using detail::EntryKind;
 
 // ---------------------------------------------------------------- TokenBuffer
 
-TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span) {
+TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span)
+    : data_(reinterpret_cast<Entry*>(inline_)) {
   add(tokens);
-  entries_.push_back(Entry{nullptr, 0, end_span});
+  next_entry() = Entry{nullptr, 0, EntryKind::End, 0, false, end_span};
 }
 
-// Iterative, so that a deeply nested stream cannot exhaust the stack here.
+void TokenBuffer::grow() {
+  std::vector<Entry> bigger(capacity_ * 2);
+  __builtin_memcpy(static_cast<void*>(bigger.data()), data_, size_ * sizeof(Entry));
+  heap_.swap(bigger);
+  data_ = heap_.data();
+  capacity_ = heap_.size();
+}
+
+inline Entry& TokenBuffer::next_entry() {
+  if (size_ == capacity_) grow();
+  return data_[size_++];
+}
+
+// One pass, iterative, so that a deeply nested stream cannot exhaust the
+// stack here.
 void TokenBuffer::add(const TokenStream& tokens) {
   struct Frame {
     const TokenTree* it;
@@ -19,39 +35,59 @@ void TokenBuffer::add(const TokenStream& tokens) {
     const TokenTree* group;  // the group whose contents these are; null at the top
     std::size_t start;       // its entry
   };
-  // One entry per tree and one more per group end; nested trees usually
-  // outnumber the top level.
-  entries_.reserve(tokens.size() * 4 + 8);
+  Frame local[32];  // deeper nesting is rare
+  std::vector<Frame> heap;
+  Frame* stack = local;
+  std::size_t depth = 0, room = 32;
 
-  std::vector<Frame> stack;
-  stack.reserve(16);  // deeper nesting is rare
   const TokenTree* base = tokens.trees().data();
-  stack.push_back({base, base + tokens.size(), nullptr, 0});
-  while (!stack.empty()) {
-    Frame& f = stack.back();
+  stack[depth++] = Frame{base, base + tokens.size(), nullptr, 0};
+  while (depth > 0) {
+    Frame& f = stack[depth - 1];
     if (f.it == f.end) {
       if (f.group) {
-        entries_.push_back(Entry{f.group, 0, f.group->group()->span_close()});
-        entries_[f.start].skip = static_cast<std::uint32_t>(entries_.size() - f.start);
+        next_entry() = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
+        data_[f.start].skip = static_cast<std::uint32_t>(size_ - f.start);
       }
-      stack.pop_back();
+      --depth;
       continue;
     }
     const TokenTree* tree = f.it++;
-    if (const Group* g = tree->group()) {
-      std::size_t start = entries_.size();
-      entries_.push_back(Entry{tree, 0, {}});
-      const TokenTree* inner = g->stream().trees().data();
-      stack.push_back({inner, inner + g->stream().size(), tree, start});
-    } else {
-      entries_.push_back(Entry{tree, 1, {}});
+    const TokenTree::Variant& v = tree->variant();
+    switch (v.index()) {
+      case 0: {
+        const Group& g = *v.at<0>();
+        const std::size_t start = size_;
+        next_entry() = Entry{tree, 0, g.delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
+                             0, false, {}};
+        if (depth == room) {
+          std::vector<Frame> bigger(room * 2);
+          for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
+          heap.swap(bigger);
+          stack = heap.data();
+          room = heap.size();
+        }
+        const TokenTree* inner = g.stream().trees().data();
+        stack[depth++] = Frame{inner, inner + g.stream().size(), tree, start};
+        break;
+      }
+      case 1:
+        next_entry() = Entry{tree, 1, EntryKind::Ident, 0, false, {}};
+        break;
+      case 2: {
+        const Punct& p = *v.at<2>();
+        next_entry() = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
+        break;
+      }
+      default:
+        next_entry() = Entry{tree, 1, EntryKind::Literal, 0, false, {}};
+        break;
     }
   }
 }
 
 ParseInput TokenBuffer::input() const {
-  const Entry* begin = entries_.data();
-  return ParseInput(TokenCursor(begin, begin + entries_.size() - 1));
+  return ParseInput(TokenCursor(data_, data_ + size_ - 1));
 }
 
 // ---------------------------------------------------------------- TokenCursor
@@ -66,38 +102,36 @@ Span TokenCursor::span() const noexcept {
   return ptr_->tree->span();
 }
 
+namespace {
+// Past invisible group openings and the ends of entered ones.
+inline const Entry* see_through(const Entry* p, const Entry* scope) noexcept {
+  while (p != scope && (p->kind == EntryKind::NoneGroup || p->kind == EntryKind::End)) ++p;
+  return p;
+}
+}  // namespace
+
 TokenCursor TokenCursor::ignore_none() const noexcept {
   TokenCursor c = *this;
-  while (!c.eof()) {
-    const Group* g = c.ptr_->tree->group();
-    if (!g || g->delimiter() != Delimiter::None) break;
-    c = c.at(c.ptr_ + 1);
-  }
+  c.ptr_ = see_through(ptr_, scope_);
   return c;
 }
 
 CursorStep<Ident> TokenCursor::ident() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Ident* id = c.ptr_->tree->ident();
-  if (!id) return {};
-  return {id, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Ident) return {};
+  return {p->tree->variant().at<1>(), at(p + 1)};
 }
 
 CursorStep<Punct> TokenCursor::punct() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Punct* p = c.ptr_->tree->punct();
-  if (!p) return {};
-  return {p, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Punct) return {};
+  return {p->tree->variant().at<2>(), at(p + 1)};
 }
 
 CursorStep<Literal> TokenCursor::literal() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Literal* l = c.ptr_->tree->literal();
-  if (!l) return {};
-  return {l, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Literal) return {};
+  return {p->tree->variant().at<3>(), at(p + 1)};
 }
 
 CursorStep<TokenTree> TokenCursor::token_tree() const noexcept {
@@ -106,27 +140,25 @@ CursorStep<TokenTree> TokenCursor::token_tree() const noexcept {
 }
 
 CursorStep<Group> TokenCursor::group(Delimiter delimiter) const noexcept {
-  TokenCursor c = delimiter == Delimiter::None ? *this : ignore_none();
-  if (c.eof()) return {};
-  const Group* g = c.ptr_->tree->group();
-  if (!g || g->delimiter() != delimiter) return {};
-  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+  const Entry* p = delimiter == Delimiter::None ? ptr_ : see_through(ptr_, scope_);
+  if (p == scope_ || (p->kind != EntryKind::Group && p->kind != EntryKind::NoneGroup)) return {};
+  const Group* g = p->tree->variant().at<0>();
+  if (g->delimiter() != delimiter) return {};
+  return {g, at(p + p->skip)};
 }
 
 CursorStep<Group> TokenCursor::any_group() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Group* g = c.ptr_->tree->group();
-  if (!g) return {};
-  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Group) return {};
+  return {p->tree->variant().at<0>(), at(p + p->skip)};
 }
 
 TokenCursor::LifetimeStep TokenCursor::lifetime() const noexcept {
-  auto apostrophe = punct();
-  if (!apostrophe || apostrophe.token->ch() != '\'' || !apostrophe.token->is_joint()) return {};
-  auto name = apostrophe.rest.ident();
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Punct || p->ch != '\'' || !p->joint) return {};
+  auto name = at(p + 1).ident();
   if (!name) return {};
-  return {apostrophe.token, name.token, name.rest};
+  return {p->tree->variant().at<2>(), name.token, name.rest};
 }
 
 TokenStream TokenCursor::tokens_until(const TokenCursor& end) const {
@@ -196,35 +228,31 @@ static bool is_string_literal_text(std::string_view t) noexcept {
 }
 
 bool Peek::matches(TokenCursor at) const noexcept {
-  // The token itself (through invisible groups) answers every kind but
-  // an operator of several characters, a lifetime and a group.
-  const TokenTree* t = at.ignore_none().current();
+  // The entry itself (through invisible groups) answers every kind but a
+  // lifetime and a group.
+  const Entry* e = see_through(at.ptr_, at.scope_);
+  const EntryKind kind = e == at.scope_ ? EntryKind::End : e->kind;
   switch (kind_) {
     case Kind::Punct:
-      if (text_.size() == 1) return t && t->is_punct(text_[0]);
-      for (std::size_t i = 0; i < text_.size(); ++i) {
-        auto step = at.punct();
-        if (!step || step.token->ch() != text_[i]) return false;
-        if (i + 1 < text_.size() && !step.token->is_joint()) return false;
-        at = step.rest;
+      if (kind != EntryKind::Punct || e->ch != text_[0]) return false;
+      for (std::size_t i = 1; i < text_.size(); ++i) {
+        if (!e->joint) return false;
+        e = see_through(e + 1, at.scope_);
+        if (e == at.scope_ || e->kind != EntryKind::Punct || e->ch != text_[i]) return false;
       }
       return true;
     case Kind::Keyword:
-      return t && t->is_ident(text_);
-    case Kind::Ident: {
-      const Ident* id = t ? t->ident() : nullptr;
-      return id && !is_keyword(id->text());
-    }
+      return kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
+    case Kind::Ident:
+      return kind == EntryKind::Ident && !is_keyword(e->tree->variant().at<1>()->text());
     case Kind::AnyIdent:
-      return t && t->is_ident();
+      return kind == EntryKind::Ident;
     case Kind::Lifetime:
       return static_cast<bool>(at.lifetime());
     case Kind::Literal:
-      return t && t->is_literal();
-    case Kind::StrLit: {
-      const Literal* lit = t ? t->literal() : nullptr;
-      return lit && is_string_literal_text(lit->text());
-    }
+      return kind == EntryKind::Literal;
+    case Kind::StrLit:
+      return kind == EntryKind::Literal && is_string_literal_text(e->tree->variant().at<3>()->text());
     case Kind::Group:
       return static_cast<bool>(at.group(delimiter_));
   }

@@ -30,10 +30,16 @@ class TokenCursor;
 
 namespace detail {
 class DepthGuard;
+// What an entry is, kept beside the tree so that the common checks of a
+// parse read the entry alone.
+enum class EntryKind : std::uint8_t { End, Ident, Punct, Literal, Group, NoneGroup };
 struct Entry {
-  const TokenTree* tree = nullptr;  // null only for the end of the whole buffer
-  std::uint32_t skip = 0;           // 1 for a leaf; a group with its end entry; 0 for an end
-  Span end_span;                    // for an end entry: where "end of input" errors point
+  const TokenTree* tree;  // null only for the end of the whole buffer
+  std::uint32_t skip;     // 1 for a leaf; a group with its end entry; 0 for an end
+  EntryKind kind;
+  char ch;                // punctuation: the character
+  bool joint;             // punctuation: joint to the next
+  Span end_span;          // for an end entry: where "end of input" errors point
 };
 }  // namespace detail
 
@@ -76,6 +82,7 @@ class TokenCursor {
  private:
   friend class ParseInput;
   friend class TokenBuffer;
+  friend class Peek;
   TokenCursor(const detail::Entry* ptr, const detail::Entry* scope) noexcept;
   TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
 
@@ -272,8 +279,16 @@ class TokenBuffer {
   ParseInput input() const;
 
  private:
+  // Room for the entries of most derive inputs without a heap block.
+  static constexpr std::size_t kInline = 128;
   void add(const TokenStream& tokens);
-  std::vector<detail::Entry> entries_;
+  detail::Entry& next_entry();
+  void grow();
+  detail::Entry* data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = kInline;
+  std::vector<detail::Entry> heap_;  // once the inline room is used up
+  alignas(detail::Entry) unsigned char inline_[kInline * sizeof(detail::Entry)];
 };
 
 // Runs `parser` over the whole of `tokens`; tokens it leaves are refused with
