@@ -6,10 +6,70 @@ using detail::PathStyle;
 
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
-PathArguments::PathArguments(AngleBracketedArgs args) : v(std::move(args)) {}
-PathArguments::PathArguments(ParenthesizedArgs args) : v(std::move(args)) {}
+PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs>(std::move(args))) {}
+PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
+
+PathSegments::PathSegments(const PathSegments& other) : many_(other.many_), seps_(other.seps_), size_(other.size_) {
+  if (size_ == 1) ::new (static_cast<void*>(&one_)) PathSegment(other.one_);
+}
+PathSegments::PathSegments(PathSegments&& other) noexcept
+    : many_(std::move(other.many_)), seps_(std::move(other.seps_)), size_(other.size_) {
+  // A segment owns by pointer or holds its bytes inline (its identifier,
+  // its boxed arguments), so it moves by its bytes and the source forgets
+  // it: paths are moved often as results are passed up.
+  if (size_ == 1) __builtin_memcpy(static_cast<void*>(&one_), static_cast<const void*>(&other.one_), sizeof one_);
+  other.size_ = 0;
+}
+PathSegments& PathSegments::operator=(PathSegments&& other) noexcept {
+  if (this != &other) {
+    this->~PathSegments();
+    ::new (static_cast<void*>(this)) PathSegments(std::move(other));
+  }
+  return *this;
+}
+PathSegments& PathSegments::operator=(const PathSegments& other) {
+  if (this != &other) *this = PathSegments(other);
+  return *this;
+}
+PathSegments::~PathSegments() {
+  if (size_ == 1) one_.~PathSegment();
+}
+
+void PathSegments::push_value(PathSegment&& value) {
+  if (size_ == 0) {
+    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
+  } else {
+    if (size_ == 1) {
+      many_.reserve(4);
+      many_.push_back(std::move(one_));
+      one_.~PathSegment();
+    }
+    many_.push_back(std::move(value));
+  }
+  ++size_;
+}
+
+void PathSegments::push(PathSegment value) {
+  if (size_ > 0 && !has_trailing()) seps_.push_back(PathSep{});
+  push_value(std::move(value));
+}
+
+void PathSegments::to_tokens(TokenStream& out) const {
+  const PathSegment* items = begin();
+  for (std::size_t i = 0; i < size_; ++i) {
+    items[i].to_tokens(out);
+    if (i < seps_.size()) seps_[i].to_tokens(out);
+  }
+}
+
+bool operator==(const PathSegments& a, const PathSegments& b) {
+  if (a.size_ != b.size_ || a.seps_.size() != b.seps_.size()) return false;
+  for (std::size_t i = 0; i < a.size_; ++i)
+    if (!(a[i] == b[i])) return false;
+  return true;
+}
 
 QZ_NODE_DEFAULTS(SyntaxPath);
 QZ_NODE_DEFAULTS(AngleBracketedArgs);
