@@ -11,15 +11,15 @@ PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
-PathSegments::PathSegments(const PathSegments& other) : many_(other.many_), seps_(other.seps_), size_(other.size_) {
+PathSegments::PathSegments(const PathSegments& other)
+    : rest_(other.rest_ ? new PathSegmentsRest(*other.rest_) : nullptr), size_(other.size_) {
   if (size_ == 1) ::new (static_cast<void*>(&one_)) PathSegment(other.one_);
 }
-PathSegments::PathSegments(PathSegments&& other) noexcept
-    : many_(std::move(other.many_)), seps_(std::move(other.seps_)), size_(other.size_) {
+PathSegments::PathSegments(PathSegments&& other) noexcept : rest_(other.rest_), size_(other.size_) {
   // A segment owns by pointer or holds its bytes inline (its identifier,
-  // its boxed arguments), so it moves by its bytes and the source forgets
-  // it: paths are moved often as results are passed up.
+  // its boxed arguments), so it moves by its bytes and the source forgets it.
   if (size_ == 1) __builtin_memcpy(static_cast<void*>(&one_), static_cast<const void*>(&other.one_), sizeof one_);
+  other.rest_ = nullptr;
   other.size_ = 0;
 }
 PathSegments& PathSegments::operator=(PathSegments&& other) noexcept {
@@ -35,37 +35,45 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
 }
 PathSegments::~PathSegments() {
   if (size_ == 1) one_.~PathSegment();
+  delete rest_;
 }
 
 void PathSegments::push_value(PathSegment&& value) {
   if (size_ == 0) {
     ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
   } else {
+    if (!rest_) rest_ = new PathSegmentsRest();
     if (size_ == 1) {
-      many_.reserve(4);
-      many_.push_back(std::move(one_));
+      rest_->items.reserve(4);
+      rest_->items.push_back(std::move(one_));
       one_.~PathSegment();
     }
-    many_.push_back(std::move(value));
+    rest_->items.push_back(std::move(value));
   }
   ++size_;
 }
 
+void PathSegments::push_separator(PathSep sep) {
+  if (!rest_) rest_ = new PathSegmentsRest();
+  rest_->seps.push_back(sep);
+}
+
 void PathSegments::push(PathSegment value) {
-  if (size_ > 0 && !has_trailing()) seps_.push_back(PathSep{});
+  if (size_ > 0 && !has_trailing()) push_separator(PathSep{});
   push_value(std::move(value));
 }
 
 void PathSegments::to_tokens(TokenStream& out) const {
   const PathSegment* items = begin();
+  const std::size_t seps = separator_count();
   for (std::size_t i = 0; i < size_; ++i) {
     items[i].to_tokens(out);
-    if (i < seps_.size()) seps_[i].to_tokens(out);
+    if (i < seps) rest_->seps[i].to_tokens(out);
   }
 }
 
 bool operator==(const PathSegments& a, const PathSegments& b) {
-  if (a.size_ != b.size_ || a.seps_.size() != b.seps_.size()) return false;
+  if (a.size_ != b.size_ || a.separator_count() != b.separator_count()) return false;
   for (std::size_t i = 0; i < a.size_; ++i)
     if (!(a[i] == b[i])) return false;
   return true;

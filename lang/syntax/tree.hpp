@@ -159,9 +159,17 @@ struct PathSegment {
   bool operator==(const PathSegment&) const = default;
 };
 
+// What a path of several segments keeps on the heap: every segment, and
+// the `::` between them.
+struct PathSegmentsRest {
+  std::vector<PathSegment> items;
+  std::vector<PathSep> seps;
+};
+
 // The segments of a path and the `::` between them, read as a separated
-// list is. A path of one segment, nearly every path, keeps it inline
-// rather than in a heap block of its own.
+// list is. A path of one segment, nearly every path, keeps it inline and
+// allocates nothing; a path is moved often as results are passed up, so
+// it stays a few words and a segment to move.
 class PathSegments {
  public:
   PathSegments() {}
@@ -169,24 +177,26 @@ class PathSegments {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const PathSegment* begin() const { return size_ > 1 ? many_.data() : &one_; }
+  const PathSegment* begin() const { return size_ > 1 ? rest_->items.data() : &one_; }
   const PathSegment* end() const { return begin() + size_; }
-  PathSegment* begin() { return size_ > 1 ? many_.data() : &one_; }
+  PathSegment* begin() { return size_ > 1 ? rest_->items.data() : &one_; }
   PathSegment* end() { return begin() + size_; }
   const PathSegment& operator[](std::size_t i) const { return begin()[i]; }
   PathSegment& operator[](std::size_t i) { return begin()[i]; }
   const PathSegment& front() const { return begin()[0]; }
   const PathSegment& back() const { return begin()[size_ - 1]; }
   PathSegment& back() { return begin()[size_ - 1]; }
-  const std::vector<PathSep>& separators() const { return seps_; }
-  bool has_trailing() const { return size_ > 0 && seps_.size() == size_; }
-  const PathSep* separator_after(std::size_t i) const { return i < seps_.size() ? &seps_[i] : nullptr; }
+  std::size_t separator_count() const { return rest_ ? rest_->seps.size() : 0; }
+  bool has_trailing() const { return size_ > 0 && separator_count() == size_; }
+  const PathSep* separator_after(std::size_t i) const {
+    return i < separator_count() ? &rest_->seps[i] : nullptr;
+  }
 
   // Appends a segment, first adding a call-site `::` when the last one has none.
   void push(PathSegment value);
   // As a parse reads: segment, separator, segment, ...
   void push_value(PathSegment&& value);
-  void push_separator(PathSep sep) { seps_.push_back(sep); }
+  void push_separator(PathSep sep);
 
   void to_tokens(TokenStream& out) const;
   friend bool operator==(const PathSegments& a, const PathSegments& b);
@@ -195,8 +205,7 @@ class PathSegments {
   union {
     PathSegment one_;  // alive while size_ is 1
   };
-  std::vector<PathSegment> many_;  // every segment, once there are two
-  std::vector<PathSep> seps_;
+  PathSegmentsRest* rest_ = nullptr;  // once there is a separator
   std::size_t size_ = 0;
 };
 
