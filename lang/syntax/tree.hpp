@@ -276,6 +276,12 @@ struct ExprPath {
   bool operator==(const ExprPath&) const = default;
 };
 
+// Each owns by pointer or holds its bytes inline (identifiers, boxes, a
+// path's inline segment), so a type that holds one moves it by its bytes:
+// types are moved at every step a parse result is passed up.
+template <>
+inline constexpr bool detail::one_of_relocatable<TypePath> = true;
+
 // ---------------------------------------------------------------- bounds
 
 // `for<'a, 'b>`
