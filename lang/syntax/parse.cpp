@@ -187,37 +187,41 @@ TokenCursor TokenCursor::skip() const noexcept {
 
 // ---------------------------------------------------------------- Peek
 
+namespace {
+// One of `words` (all of the text's length), compared at a fixed size so
+// no library call is made: this runs for nearly every identifier read.
+template <std::size_t N, std::size_t M>
+bool is_one_of_words(const char* text, const char (&words)[M][N]) noexcept {
+  for (std::size_t i = 0; i < M; ++i)
+    if (__builtin_memcmp(text, words[i], N - 1) == 0) return true;
+  return false;
+}
+}  // namespace
+
 bool is_keyword(std::string_view t) noexcept {
-  // By length, then fixed-size comparisons: this runs for nearly every
-  // identifier read. No `async`, `await`, `dyn` or `try`: a crate on
-  // edition 2015 may name items and fields so and the compiler hands them
-  // over as identifiers, while on later editions it refuses them before a
-  // derive runs. `dyn` as a type is told apart by what follows it.
-  using std::string_view_literals::operator""sv;
+  // No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
+  // items and fields so and the compiler hands them over as identifiers,
+  // while on later editions it refuses them before a derive runs. `dyn` as
+  // a type is told apart by what follows it.
+  static constexpr char k2[][3] = {"as", "do", "fn", "if", "in"};
+  static constexpr char k3[][4] = {"box", "for", "let", "mod", "mut", "pub", "ref", "use"};
+  static constexpr char k4[][5] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true", "type"};
+  static constexpr char k5[][6] = {"break", "const", "crate", "false", "final", "macro",
+                                   "match", "super", "trait", "where", "while", "yield"};
+  static constexpr char k6[][7] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
+  static constexpr char k7[][8] = {"unsized", "virtual"};
+  static constexpr char k8[][9] = {"abstract", "continue", "override"};
+  const char* p = t.data();
   switch (t.size()) {
-    case 1:
-      return t[0] == '_';
-    case 2:
-      return t == "as"sv || t == "do"sv || t == "fn"sv || t == "if"sv || t == "in"sv;
-    case 3:
-      return t == "box"sv || t == "for"sv || t == "let"sv || t == "mod"sv || t == "mut"sv || t == "pub"sv ||
-             t == "ref"sv || t == "use"sv;
-    case 4:
-      return t == "else"sv || t == "enum"sv || t == "impl"sv || t == "loop"sv || t == "move"sv ||
-             t == "priv"sv || t == "Self"sv || t == "self"sv || t == "true"sv || t == "type"sv;
-    case 5:
-      return t == "break"sv || t == "const"sv || t == "crate"sv || t == "false"sv || t == "final"sv ||
-             t == "macro"sv || t == "match"sv || t == "super"sv || t == "trait"sv || t == "where"sv ||
-             t == "while"sv || t == "yield"sv;
-    case 6:
-      return t == "become"sv || t == "extern"sv || t == "return"sv || t == "static"sv || t == "struct"sv ||
-             t == "typeof"sv || t == "unsafe"sv;
-    case 7:
-      return t == "unsized"sv || t == "virtual"sv;
-    case 8:
-      return t == "abstract"sv || t == "continue"sv || t == "override"sv;
-    default:
-      return false;
+    case 1: return p[0] == '_';
+    case 2: return is_one_of_words(p, k2);
+    case 3: return is_one_of_words(p, k3);
+    case 4: return is_one_of_words(p, k4);
+    case 5: return is_one_of_words(p, k5);
+    case 6: return is_one_of_words(p, k6);
+    case 7: return is_one_of_words(p, k7);
+    case 8: return is_one_of_words(p, k8);
+    default: return false;
   }
 }
 
