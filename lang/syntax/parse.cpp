@@ -290,8 +290,7 @@ std::string Peek::describe() const {
 
 // ---------------------------------------------------------------- ParseInput
 
-bool ParseInput::peek(const Peek& p, std::size_t n) const noexcept {
-  if (n == 0) return p.matches(cursor_);
+bool ParseInput::peek_ahead(const Peek& p, std::size_t n) const noexcept {
   TokenCursor c = cursor_;
   for (std::size_t i = 0; i < n; ++i) {
     c = c.ignore_none();

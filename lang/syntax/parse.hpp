@@ -162,7 +162,9 @@ class ParseInput {
  public:
   bool is_empty() const { return cursor_.eof(); }
   // The n-th token from here (0 = next) is what `peek` looks for.
-  bool peek(const Peek& peek, std::size_t n = 0) const noexcept;
+  bool peek(const Peek& peek, std::size_t n = 0) const noexcept {
+    return n == 0 ? peek.matches(cursor_) : peek_ahead(peek, n);
+  }
   bool peek_punct(std::string_view op, std::size_t n = 0) const noexcept { return peek(Peek::punct(op), n); }
   bool peek_keyword(std::string_view word, std::size_t n = 0) const noexcept {
     return peek(Peek::keyword(word), n);
@@ -216,6 +218,7 @@ class ParseInput {
   friend class detail::DepthGuard;
   explicit ParseInput(TokenCursor cursor, unsigned depth = 0) : cursor_(cursor), depth_(depth) {}
   Delimited delimited_at(const detail::Entry* group_entry) noexcept;
+  bool peek_ahead(const Peek& peek, std::size_t n) const noexcept;
   TokenCursor cursor_;
   unsigned depth_ = 0;  // nesting of the parse so far, bounded against hostile input
 };

@@ -54,7 +54,10 @@ void PathSegments::push_value(PathSegment&& value) {
 }
 
 void PathSegments::push_separator(PathSep sep) {
-  if (!rest_) rest_ = new PathSegmentsRest();
+  if (!rest_) {
+    rest_ = new PathSegmentsRest();
+    rest_->seps.reserve(3);  // `::` is small, and paths are short
+  }
   rest_->seps.push_back(sep);
 }
 
