@@ -161,6 +161,35 @@ TokenCursor::LifetimeStep TokenCursor::lifetime() const noexcept {
   return {p->tree->variant().at<2>(), name.token, name.rest};
 }
 
+bool TokenCursor::punct_run(std::string_view chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept {
+  const Entry* e = ptr_;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    e = see_through(e, scope_);
+    if (e == scope_ || e->kind != EntryKind::Punct || e->ch != chars[i]) return false;
+    if (i + 1 < chars.size() && !e->joint) return false;
+    const Punct* p = e->tree->variant().at<2>();
+    spans[i] = p->span();
+    spacing = p->spacing();
+    ++e;
+  }
+  rest = at(e);
+  return true;
+}
+
+std::size_t TokenCursor::count_punct(char ch) const noexcept {
+  // A tree at a time, an invisible group as a whole.
+  std::size_t n = 0;
+  for (const Entry* e = ptr_; e != scope_;) {
+    if (e->skip == 0) {
+      ++e;
+      continue;
+    }
+    if (e->kind == EntryKind::Punct && e->ch == ch) ++n;
+    e += e->skip;
+  }
+  return n;
+}
+
 TokenStream TokenCursor::tokens_until(const TokenCursor& end) const {
   TokenStream out;
   const Entry* p = ptr_;
@@ -426,24 +455,13 @@ void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spa
 }
 
 bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) noexcept {
-  TokenCursor at = input.cursor();
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    auto step = at.punct();
-    if (!step || step.token->ch() != chars[i] || (i + 1 < chars.size() && !step.token->is_joint())) return false;
-    spans[i] = step.token->span();
-    spacing = step.token->spacing();
-    at = step.rest;
-  }
-  input.advance_to(at);
+  TokenCursor rest;
+  if (!input.cursor().punct_run(chars, spans, spacing, rest)) return false;
+  input.advance_to(rest);
   return true;
 }
 
-std::size_t count_punct(const ParseInput& input, char ch) noexcept {
-  std::size_t n = 0;
-  for (TokenCursor c = input.cursor(); !c.eof(); c = c.skip())
-    if (c.current()->is_punct(ch)) ++n;
-  return n;
-}
+std::size_t count_punct(const ParseInput& input, char ch) noexcept { return input.cursor().count_punct(ch); }
 
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars) {
   return input.error("expected `" + std::string(chars) + "`");

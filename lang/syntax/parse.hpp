@@ -73,6 +73,11 @@ class TokenCursor {
   TokenCursor skip() const noexcept;
   // Past any invisible groups at the position, into their contents.
   TokenCursor ignore_none() const noexcept;
+  // `chars` as one run of joint punctuation (the last of any spacing): the
+  // span of each and the last one's spacing, and the position past them.
+  bool punct_run(std::string_view chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept;
+  // The `ch` tokens among the trees from here to the end, outside groups.
+  std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
   // same input (invisible groups that `end` lies inside are opened).
   TokenStream tokens_until(const TokenCursor& end) const;
