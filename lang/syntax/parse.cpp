@@ -44,45 +44,47 @@ void TokenBuffer::add(const TokenStream& tokens) {
   stack[depth++] = Frame{base, base + tokens.size(), nullptr, 0};
   while (depth > 0) {
     Frame& f = stack[depth - 1];
-    if (f.it == f.end) {
-      if (f.group) {
-        next_entry() = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
-        data_[f.start].skip = static_cast<std::uint32_t>(size_ - f.start);
-      }
-      --depth;
-      continue;
-    }
-    const TokenTree* tree = f.it++;
-    const TokenTree::Variant& v = tree->variant();
-    switch (v.index()) {
-      case 0: {
-        const Group& g = *v.at<0>();
-        const std::size_t start = size_;
-        next_entry() = Entry{tree, 0, g.delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
-                             0, false, {}};
-        if (depth == room) {
-          std::vector<Frame> bigger(room * 2);
-          for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
-          heap.swap(bigger);
-          stack = heap.data();
-          room = heap.size();
-        }
-        const TokenTree* inner = g.stream().trees().data();
-        stack[depth++] = Frame{inner, inner + g.stream().size(), tree, start};
+    // The leaves of one stream in a tight loop; a group opens a frame.
+    const TokenTree* it = f.it;
+    const TokenTree* const end = f.end;
+    const Group* group = nullptr;
+    const TokenTree* group_tree = nullptr;
+    while (it != end) {
+      const TokenTree* tree = it++;
+      const TokenTree::Variant& v = tree->variant();
+      if (v.index() == 0) {
+        group = v.at<0>();
+        group_tree = tree;
         break;
       }
-      case 1:
-        next_entry() = Entry{tree, 1, EntryKind::Ident, 0, false, {}};
-        break;
-      case 2: {
+      if (v.index() == 2) {
         const Punct& p = *v.at<2>();
         next_entry() = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
-        break;
+      } else {
+        next_entry() = Entry{tree, 1, v.index() == 1 ? EntryKind::Ident : EntryKind::Literal, 0, false, {}};
       }
-      default:
-        next_entry() = Entry{tree, 1, EntryKind::Literal, 0, false, {}};
-        break;
     }
+    f.it = it;
+    if (group) {
+      const std::size_t start = size_;
+      next_entry() = Entry{group_tree, 0, group->delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
+                           0, false, {}};
+      if (depth == room) {
+        std::vector<Frame> bigger(room * 2);
+        for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
+        heap.swap(bigger);
+        stack = heap.data();
+        room = heap.size();
+      }
+      const TokenTree* inner = group->stream().trees().data();
+      stack[depth++] = Frame{inner, inner + group->stream().size(), group_tree, start};
+      continue;
+    }
+    if (f.group) {
+      next_entry() = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
+      data_[f.start].skip = static_cast<std::uint32_t>(size_ - f.start);
+    }
+    --depth;
   }
 }
 
