@@ -33,10 +33,7 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
   if (this != &other) *this = PathSegments(other);
   return *this;
 }
-PathSegments::~PathSegments() {
-  if (size_ == 1) one_.~PathSegment();
-  delete rest_;
-}
+void PathSegments::drop_rest() noexcept { delete rest_; }
 
 void PathSegments::push_value(PathSegment&& value) {
   if (size_ == 0) {

@@ -173,7 +173,15 @@ struct PathSegmentsRest {
 class PathSegments {
  public:
   PathSegments() {}
-  QZ_VALUE_MEMBERS(PathSegments);
+  PathSegments(const PathSegments&);
+  PathSegments(PathSegments&&) noexcept;
+  PathSegments& operator=(const PathSegments&);
+  PathSegments& operator=(PathSegments&&) noexcept;
+  // Inline: most paths dropped are moved-from ones, with nothing to free.
+  ~PathSegments() {
+    if (size_ == 1) one_.~PathSegment();
+    if (rest_) drop_rest();
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -202,6 +210,7 @@ class PathSegments {
   friend bool operator==(const PathSegments& a, const PathSegments& b);
 
  private:
+  void drop_rest() noexcept;
   union {
     PathSegment one_;  // alive while size_ is 1
   };
