@@ -231,36 +231,54 @@ void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
     p.seen[at].store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
 }
 
+// One list a repetition walks: its name, the whole list, and the element
+// its slot points at during one repeat.
+struct RepeatedList {
+  std::uint32_t var;
+  const TemplateValue* outer;
+  union Current {
+    Current() {}
+    TemplateValue value;
+  } current;
+};
+
 void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
-  std::vector<std::uint32_t> lists;
-  for (std::uint32_t v : p.names[step.text]) {
-    if (slot_value(p, slots, v).is_list()) lists.push_back(v);
+  const std::vector<std::uint32_t>& names = p.names[step.text];
+  // A repetition names a few lists at most: no heap block for them.
+  RepeatedList local[8];
+  std::vector<RepeatedList> heap;
+  RepeatedList* lists = local;
+  if (names.size() > std::size(local)) {
+    heap.resize(names.size());
+    lists = heap.data();
   }
-  if (lists.empty()) template_error("`#(...)` repeats no list argument");
-  std::vector<const TemplateValue*> outer;
-  outer.reserve(lists.size());
-  for (std::uint32_t v : lists) outer.push_back(slots[v]);
-  const std::size_t count = outer[0]->size();
-  for (std::size_t j = 0; j < lists.size(); ++j) {
-    const std::size_t n = outer[j]->size();
-    if (n != count) {
-      template_error("lists of different lengths in one repetition: `" + p.vars[lists[0]] + "` has " +
-                     std::to_string(count) + ", `" + p.vars[lists[j]] + "` has " + std::to_string(n));
+  std::size_t n_lists = 0;
+  for (std::uint32_t v : names) {
+    if (slot_value(p, slots, v).is_list()) {
+      lists[n_lists].var = v;
+      lists[n_lists].outer = slots[v];
+      ++n_lists;
     }
   }
-  std::vector<TemplateValue> current;
-  current.reserve(lists.size());  // never reallocated: the slots point into it
+  if (n_lists == 0) template_error("`#(...)` repeats no list argument");
+  const std::size_t count = lists[0].outer->size();
+  for (std::size_t j = 0; j < n_lists; ++j) {
+    const std::size_t n = lists[j].outer->size();
+    if (n != count) {
+      template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
+                     std::to_string(count) + ", `" + p.vars[lists[j].var] + "` has " + std::to_string(n));
+    }
+  }
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
-    current.clear();
-    for (std::size_t j = 0; j < lists.size(); ++j) {
-      current.push_back((*outer[j])[k]);
-      slots[lists[j]] = &current[j];
+    for (std::size_t j = 0; j < n_lists; ++j) {
+      ::new (static_cast<void*>(&lists[j].current.value)) TemplateValue((*lists[j].outer)[k]);
+      slots[lists[j].var] = &lists[j].current.value;
     }
     expand_steps(p, at + 1, step.end, slots, out);
   }
-  for (std::size_t j = 0; j < lists.size(); ++j) slots[lists[j]] = outer[j];
+  for (std::size_t j = 0; j < n_lists; ++j) slots[lists[j].var] = lists[j].outer;
 }
 
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
