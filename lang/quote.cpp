@@ -316,8 +316,7 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         i = step.end;
         break;
       case TemplateStep::Run: {
-        const TokenTree* run = p.leaves.data() + step.text;
-        out.trees().insert(out.trees().end(), run, run + step.size);
+        out.append(p.leaves.data() + step.text, step.size);
         ++i;
         break;
       }

@@ -302,6 +302,7 @@ class TokenStream {
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
   void push(const TokenTree& tree);
   void append(const TokenStream& other);
+  void append(const TokenTree* trees, std::size_t n);  // copies of n trees
   void append(TokenStream&& other);
   void reserve(std::size_t n) { trees_.reserve(n); }
 
