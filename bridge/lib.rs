@@ -218,60 +218,89 @@ fn internal_error(what: &str) -> ! {
 }
 
 // The words being written: `buf` is all zeros beyond `len`, and grows
-// before each record so that the record fits.
+// before each record so that the record fits. A token's text is written
+// straight into the words by the compiler's `Display`, through `fmt::Write`:
+// `text` is the word of the length of the text being written, `bytes` its
+// bytes so far.
 struct Writer {
     buf: Vec<u32>,
     len: usize,
+    text: usize,
+    bytes: usize,
+}
+
+extern "C" {
+    // The C library's: one call even at opt-level 0, without the debug
+    // checks that `ptr::copy_nonoverlapping` makes there.
+    fn memcpy(dst: *mut std::os::raw::c_void, src: *const std::os::raw::c_void, n: usize) -> *mut std::os::raw::c_void;
 }
 
 impl Writer {
+    #[inline(always)]
     fn room(&mut self, words: usize) {
         if self.buf.len() - self.len < words {
-            let size = (self.buf.len() + words) * 2;
-            self.buf.resize(size, 0);
+            self.grow(words);
         }
+    }
+
+    #[inline(never)]
+    fn grow(&mut self, words: usize) {
+        let size = (self.buf.len() + words) * 2;
+        self.buf.resize(size, 0);
     }
 
     // Inlined even at opt-level 0, where a call per record would show.
     #[inline(always)]
     fn word(&mut self, word: u32) {
         self.room(1);
-        self.buf[self.len] = word;
+        // SAFETY: `room` made the word at `len` writable.
+        unsafe { *self.buf.as_mut_ptr().add(self.len) = word };
         self.len += 1;
     }
 
-    // A leaf record of `kind` and its text.
+    // A leaf record of `kind` and the text of `token`.
     #[inline(always)]
-    fn leaf(&mut self, kind: u32, text: &str) {
-        self.word(kind);
-        self.text(text);
-    }
-
-    // A text's length and bytes, padded with zeros to whole words.
-    fn text(&mut self, text: &str) {
-        let len = text.len();
-        if len > u32::MAX as usize {
+    fn leaf(&mut self, kind: u32, token: &dyn std::fmt::Display) {
+        self.room(2);
+        let at = self.len;
+        // SAFETY: `room` made the two words at `at` writable.
+        unsafe { *self.buf.as_mut_ptr().add(at) = kind };
+        self.text = at + 1;
+        self.bytes = 0;
+        self.len = at + 2;
+        let _ = std::fmt::write(self, format_args!("{}", token));
+        if self.bytes > u32::MAX as usize {
             internal_error("token too long");
         }
-        let words = 1 + (len + 3) / 4;
-        self.room(words);
-        let at = self.len;
-        self.len = at + words;
-        let buf = self.buf.as_mut_ptr();
-        // SAFETY: `room` made `words` words writable from `at`, and the
-        // text's bytes fill at most the last `words - 1` of them.
-        unsafe {
-            *buf.wrapping_add(at) = len as u32;
-            std::ptr::copy_nonoverlapping(text.as_ptr(), buf.wrapping_add(at + 1).cast::<u8>(), len);
+        // SAFETY: `text` is a word below `len`.
+        unsafe { *self.buf.as_mut_ptr().add(at + 1) = self.bytes as u32 };
+        self.len = at + 2 + (self.bytes + 3) / 4;
+    }
+}
+
+impl std::fmt::Write for Writer {
+    // Appends to the text begun at word `text`, zero-padded to whole words.
+    fn write_str(&mut self, s: &str) -> std::fmt::Result {
+        let from = self.text + 1;
+        let bytes = self.bytes + s.len();
+        let words = from + (bytes + 3) / 4;
+        if words > self.buf.len() {
+            self.grow(words - self.len);
         }
+        // SAFETY: the words up to `words` are in `buf`, and the bytes
+        // written end within them.
+        unsafe {
+            let dst = self.buf.as_mut_ptr().add(from).cast::<u8>().add(self.bytes);
+            memcpy(dst.cast(), s.as_ptr().cast(), s.len());
+        }
+        self.bytes = bytes;
+        Ok(())
     }
 }
 
 // Walks with an explicit stack, so no input nests deeply enough to overflow.
 fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
-    use std::fmt::Write;
-    let mut out = Writer { buf: vec![0; 128], len: 0 };
-    let mut text = String::with_capacity(64);
+    let mut out = Writer { buf: vec![0; 256], len: 0, text: 0, bytes: 0 };
     ids.spans.push(Span::call_site());
     let mut stack = Vec::with_capacity(8);
     stack.push(input.into_iter());
@@ -302,20 +331,18 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
                 continue;
             }
             TokenTree::Ident(ref ident) => {
-                text.clear();
-                let _ = write!(text, "{ident}");
-                out.leaf(IDENT, &text);
+                out.leaf(IDENT, ident);
+                ids.spans.push(ident.span());
             }
             TokenTree::Punct(ref punct) => {
                 out.word(PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16);
+                ids.spans.push(punct.span());
             }
             TokenTree::Literal(ref literal) => {
-                text.clear();
-                let _ = write!(text, "{literal}");
-                out.leaf(LITERAL, &text);
+                out.leaf(LITERAL, literal);
+                ids.spans.push(literal.span());
             }
         }
-        ids.spans.push(tree.span());
         ids.leaves.push(tree);
     }
     if ids.spans.len() > 0xffff_fff0 {
@@ -325,45 +352,50 @@ fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
     out.buf
 }
 
-// The tokens of one stream being read: whole streams (texts lexed by the
-// compiler, runs of trees already joined) and the trees since.
-struct Level {
-    parts: Vec<TokenStream>,
+// The streams being read: the trees of each open group and of the answer
+// since its last part, and the parts (texts lexed by the compiler, runs of
+// trees already joined) of each. One vector of each serves every group, a
+// group's own beginning at the index where it opened.
+struct Levels {
     trees: Vec<TokenTree>,
+    parts: Vec<TokenStream>,
 }
 
-impl Level {
-    fn new() -> Level {
-        Level { parts: Vec::new(), trees: Vec::with_capacity(16) }
-    }
-
-    fn flush(&mut self) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::replace(&mut self.trees, Vec::with_capacity(16));
-            self.parts.push(TokenStream::from_iter(trees));
+impl Levels {
+    // The trees from `first` as one part, before a text part.
+    fn flush(&mut self, first: usize) {
+        if self.trees.len() > first {
+            let run = TokenStream::from_iter(self.trees.drain(first..));
+            self.parts.push(run);
         }
     }
 
-    fn finish(mut self) -> TokenStream {
-        if self.parts.is_empty() {
-            return TokenStream::from_iter(self.trees);
+    // The stream of the trees from `first` and the parts from `first_part`.
+    fn finish(&mut self, first: usize, first_part: usize) -> TokenStream {
+        let parts = self.parts.len() - first_part;
+        if parts == 0 {
+            return TokenStream::from_iter(self.trees.drain(first..));
         }
-        if self.parts.len() == 1 {
+        if parts == 1 {
             // One text and the trees after it: one call that appends them,
             // where joining the two as streams would take two.
             let mut stream = self.parts.pop().unwrap();
-            if !self.trees.is_empty() {
-                stream.extend(self.trees);
+            if self.trees.len() > first {
+                stream.extend(self.trees.drain(first..));
             }
             return stream;
         }
-        self.flush();
-        if self.parts.len() == 1 {
-            self.parts.pop().unwrap()
-        } else {
-            TokenStream::from_iter(self.parts)
-        }
+        self.flush(first);
+        TokenStream::from_iter(self.parts.drain(first_part..))
     }
+}
+
+// An open group: its delimiter and span, and where its trees and parts begin.
+struct Open {
+    delimiter: Delimiter,
+    span: Span,
+    first: usize,
+    first_part: usize,
 }
 
 fn truncated() -> ! {
@@ -391,9 +423,11 @@ fn span_of(spans: &[Span], id: u32) -> Span {
 fn decode(words: &[u32], ids: &Input) -> TokenStream {
     let spans: &[Span] = &ids.spans;
     let leaves: &[TokenTree] = &ids.leaves;
-    // Each open group: its delimiter, its span and the level around it.
-    let mut stack: Vec<(Delimiter, Span, Level)> = Vec::new();
-    let mut level = Level::new();
+    let mut stack: Vec<Open> = Vec::with_capacity(8);
+    let mut levels = Levels { trees: Vec::with_capacity(64), parts: Vec::new() };
+    // Where the current group's trees and parts begin.
+    let mut first = 0;
+    let mut first_part = 0;
     let end = words.len();
     let mut at = 0;
     while at < end {
@@ -413,11 +447,11 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let text = text_at(words, at + 3, len);
                 at += 3 + (len + 3) / 4;
                 if kind == LITERAL {
-                    push_literal(&mut level.trees, text, span);
+                    push_literal(&mut levels.trees, text, span);
                 } else if word >> 8 == 1 {
-                    level.trees.push(TokenTree::Ident(Ident::new_raw(text, span)));
+                    levels.trees.push(TokenTree::Ident(Ident::new_raw(text, span)));
                 } else {
-                    level.trees.push(TokenTree::Ident(Ident::new(text, span)));
+                    levels.trees.push(TokenTree::Ident(Ident::new(text, span)));
                 }
             }
             PUNCT => {
@@ -426,7 +460,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 let spacing = if (word >> 16) & 1 == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new((word >> 8 & 0xff) as u8 as char, spacing);
                 punct.set_span(span);
-                level.trees.push(TokenTree::Punct(punct));
+                levels.trees.push(TokenTree::Punct(punct));
             }
             OPEN => {
                 let delimiter = match word >> 8 {
@@ -439,18 +473,22 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 // The compiler sets a group's delimiters from one span.
                 let span = span_of(spans, words[at + 1]);
                 at += 2;
-                stack.push((delimiter, span, std::mem::replace(&mut level, Level::new())));
+                stack.push(Open { delimiter, span, first, first_part });
+                first = levels.trees.len();
+                first_part = levels.parts.len();
             }
             CLOSE => {
                 at += 1;
-                let (delimiter, span, outer) = match stack.pop() {
-                    Some(top) => top,
+                let open = match stack.pop() {
+                    Some(open) => open,
                     None => internal_error("unbalanced group in the core's answer"),
                 };
-                let inner = std::mem::replace(&mut level, outer).finish();
-                let mut group = Group::new(delimiter, inner);
-                group.set_span(span);
-                level.trees.push(TokenTree::Group(group));
+                let inner = levels.finish(first, first_part);
+                first = open.first;
+                first_part = open.first_part;
+                let mut group = Group::new(open.delimiter, inner);
+                group.set_span(open.span);
+                levels.trees.push(TokenTree::Group(group));
             }
             TEXT => {
                 let len = words[at + 1] as usize;
@@ -459,8 +497,8 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 // Call-site tokens the compiler lexes itself, kept as its stream.
                 let text = TokenStream::from_str(text)
                     .unwrap_or_else(|_| internal_error("a text from the core does not lex"));
-                level.flush();
-                level.parts.push(text);
+                levels.flush(first);
+                levels.parts.push(text);
             }
             REUSE => {
                 let leaf = words[at + 1] as usize;
@@ -468,7 +506,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
                 if leaf >= leaves.len() {
                     internal_error(&format!("unknown input token {leaf}"));
                 }
-                level.trees.push(leaves[leaf].clone());
+                levels.trees.push(leaves[leaf].clone());
             }
             kind => internal_error(&format!("unknown record kind {kind}")),
         }
@@ -476,7 +514,7 @@ fn decode(words: &[u32], ids: &Input) -> TokenStream {
     if !stack.is_empty() {
         internal_error("unclosed group in the core's answer");
     }
-    level.finish()
+    levels.finish(0, 0)
 }
 
 fn push_literal(trees: &mut Vec<TokenTree>, text: &str, span: Span) {

@@ -20,12 +20,16 @@ enum Tag : std::uint8_t {
   kText = 5, kReuse = 6,  // answers only
 };
 
-// Appends a text's length and its bytes, zero-padded to whole words.
-void put_text(Words& out, std::string_view text) {
-  out.push_back(static_cast<std::uint32_t>(text.size()));
+// Appends a text's length and its bytes (after a space with `space`),
+// zero-padded to whole words.
+void put_text(Words& out, std::string_view text, bool space = false) {
+  const std::size_t len = text.size() + space;
+  out.push_back(static_cast<std::uint32_t>(len));
   const std::size_t at = out.size();
-  out.resize(at + (text.size() + 3) / 4, 0);
-  if (!text.empty()) std::memcpy(out.data() + at, text.data(), text.size());
+  out.resize(at + (len + 3) / 4, 0);
+  char* bytes = reinterpret_cast<char*>(out.data() + at);
+  if (space) *bytes++ = ' ';
+  if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
 }
 
 std::uint32_t punct_word(const lang::Punct& p) {
@@ -173,10 +177,32 @@ bool plain_ident(std::string_view text) {
 
 bool punct_char(char c) { return char_class(c) & 4; }
 
-// Appends a token's text and the space after it.
-void append_word(std::string& text, std::string_view word) {
-  text.append(word).push_back(' ');
-}
+// The text of an answer being written. Its appends are most of the work
+// of writing an answer, so they are inline (std::string's are calls), and
+// only growing is not.
+struct Text {
+  std::vector<char> buf = std::vector<char>(1024);
+  std::size_t size = 0;
+
+  void room(std::size_t n) {
+    if (buf.size() - size < n) grow(n);
+  }
+  void grow(std::size_t n);
+  void push(char c) {
+    room(1);
+    buf[size++] = c;
+  }
+  // A token's text and the space after it.
+  void word(std::string_view w) {
+    room(w.size() + 1);
+    std::memcpy(buf.data() + size, w.data(), w.size());
+    size += w.size();
+    buf[size++] = ' ';
+  }
+  std::string_view view() const { return {buf.data(), size}; }
+};
+
+void Text::grow(std::size_t n) { buf.resize((buf.size() + n) * 2); }
 
 // Two characters that, touching, start a comment or a front matter fence.
 bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
@@ -213,16 +239,16 @@ bool single_literal(std::string_view text) {
 // Writes the leaf tokens from `s[i]` that go as one piece of text (a token,
 // a lifetime, a chain of joint characters) and returns how many; 0 when
 // `s[i]` stays out of the text.
-std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string& text) {
+std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, Text& text) {
   const lang::TokenTree& t = s[i];
   if (const lang::Ident* id = t.ident()) {
     if (!id->span().is_call_site() || !plain_ident(id->text())) return 0;
-    append_word(text, id->text());
+    text.word(id->text());
     return 1;
   }
   if (const lang::Literal* lit = t.literal()) {
     if (!lit->span().is_call_site() || !single_literal(lit->text())) return 0;
-    append_word(text, lit->text());
+    text.word(lit->text());
     return 1;
   }
   const lang::Punct* p = t.punct();
@@ -232,8 +258,8 @@ std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string&
     if (!p->is_joint() || i + 1 == s.size()) return 0;
     const lang::Ident* next = s[i + 1].ident();
     if (!next || !next->span().is_call_site() || !plain_ident(next->text())) return 0;
-    text += '\'';
-    append_word(text, next->text());
+    text.push('\'');
+    text.word(next->text());
     return 2;
   }
   std::size_t end = i;
@@ -244,8 +270,9 @@ std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, std::string&
     const lang::Punct* next = end + 1 < s.size() ? s[end + 1].punct() : nullptr;
     if (next && must_not_touch(q->ch(), next->ch())) return 0;
   }
-  for (std::size_t k = i; k <= end; ++k) text += s[k].punct()->ch();
-  text += ' ';
+  text.room(end - i + 2);
+  for (std::size_t k = i; k <= end; ++k) text.buf[text.size++] = s[k].punct()->ch();
+  text.buf[text.size++] = ' ';
   return end - i + 1;
 }
 
@@ -254,10 +281,11 @@ bool call_site_group(const lang::Group& g) {
          g.span_open().is_call_site() && g.span_close().is_call_site();
 }
 
-void write_delimiter(std::string& text, lang::Delimiter d, bool open) {
+void write_delimiter(Text& text, lang::Delimiter d, bool open) {
   static constexpr char kOpens[] = "({[", kCloses[] = ")}]";
-  const char piece[2] = {(open ? kOpens : kCloses)[static_cast<int>(d)], ' '};
-  text.append(piece, 2);
+  text.room(2);
+  text.buf[text.size++] = (open ? kOpens : kCloses)[static_cast<int>(d)];
+  text.buf[text.size++] = ' ';
 }
 
 struct GroupFrame {
@@ -269,7 +297,7 @@ struct GroupFrame {
 // stay out (the caller then drops what was written). `stack` is the
 // caller's, so that its memory serves every group of an answer; on failure
 // it holds the groups that were open, outermost first.
-bool write_group(const lang::Group& group, std::string& text, std::vector<GroupFrame>& stack) {
+bool write_group(const lang::Group& group, Text& text, std::vector<GroupFrame>& stack) {
   stack.clear();
   if (!call_site_group(group)) return false;
   stack.push_back({&group, 0});
@@ -388,8 +416,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   out.reserve(256);
   // The run of call-site trees since the last record, as text: trees
   // [run_begin, run_end) of one stream, as any other tree ends a run.
-  std::string text;
-  text.reserve(512);
+  Text text;
   std::vector<GroupFrame> group_stack;
   // The groups that were open where writing a group as text last failed,
   // outermost first. The walk goes into each of them in this order next,
@@ -423,10 +450,9 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
       out.push_back(kText);
       // A leading space keeps a text from starting with `#!`, which the
       // compiler would skip as a shebang line.
-      if (text[0] == '#') text.insert(text.begin(), ' ');
-      put_text(out, text);
+      put_text(out, text.view(), text.buf[0] == '#');
     }
-    text.clear();
+    text.size = 0;
     run_begin = run_end = 0;
   };
   struct Frame {
@@ -451,12 +477,12 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
       if (failed_next < failed.size() && failed[failed_next] == g) {
         ++failed_next;
       } else {
-        const std::size_t mark = text.size();
+        const std::size_t mark = text.size;
         if (write_group(*g, text, group_stack)) {
           add_to_run(s, top.next - 1, top.next);
           continue;
         }
-        text.resize(mark);
+        text.size = mark;
         failed.clear();
         for (const GroupFrame& f : group_stack) failed.push_back(f.group);
         failed_next = 1;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "lang/lexer.hpp"
@@ -266,6 +267,10 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   const TokenStream in = answer_input();
   auto cs = [](char c, Spacing s = Spacing::Alone) { return Punct(c, s); };
   const Spacing J = Spacing::Joint;
+  // Texts longer than the writer's first buffer, in one stream and nested.
+  TokenStream long_run, nested;
+  for (int i = 0; i < 400; ++i) long_run.push(Ident("word" + std::to_string(i)));
+  for (int i = 0; i < 300; ++i) nested = TokenStream{Ident("f"), Group(Delimiter::Parenthesis, std::move(nested))};
   struct Case {
     const char* what;
     TokenStream output;
@@ -278,6 +283,8 @@ TEST(Answer, RebuildsExactlyTheOutput) {
       {"lifetimes and chains that text gives back", {cs('&'), cs('\'', J), Ident("a"), cs(':', J), cs(':'),
         cs('.', J), cs('.', J), cs('='), cs('#', J), cs('!'), Ident("_")}, 0},
       {"a quote alone, and a lifetime of a raw name", {cs('\''), cs('\'', J), Ident("r#a")}, 3},
+      {"long texts", {Group(Delimiter::Brace, long_run), Ident("self", Span::of_id(4)), Group(Delimiter::Brace, nested)},
+       0},
       {"characters that would touch into comments or a fence",
        {cs('/', J), cs('/'), cs('/', J), cs('*'), cs('-', J), cs('-', J), cs('-'), cs('*', J), cs('/')}, 4},
       {"negative, suffixed and escaped literals", {Literal("-1"), Literal("1u8"), Literal("\"a//b\\n\""),
