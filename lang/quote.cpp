@@ -43,24 +43,27 @@ bool starts_interpolation(const std::vector<TokenTree>& trees, std::size_t i) {
 
 namespace detail {
 
-// A template compiled once per process. It holds plain text and indexes,
-// no tokens: groups share their contents through a count that is not
-// thread-safe, so every expansion builds its tokens afresh and the compiled
-// form can be read by several threads at once.
+// A template compiled once per process. It holds plain text, indexes and
+// only tokens whose copies share nothing: groups and long texts share
+// their contents through a count that is not thread-safe, so every
+// expansion builds those afresh and the compiled form can be read by
+// several threads at once.
 struct TemplateProgram {
   struct Step {
-    enum Kind : std::uint8_t { Ident, Punct, Literal, Group, Var, Repeat } kind;
-    char ch = 0;  // a punctuation character; a repetition's separator or 0
-    Spacing spacing = Spacing::Alone;
+    enum Kind : std::uint8_t { Ident, Literal, Group, Var, Repeat, Run } kind;
+    char ch = 0;  // a repetition's separator or 0
     Delimiter delimiter = Delimiter::None;
-    std::uint32_t text = 0;  // into `texts` (identifier, literal) or `vars`; a repetition's `names`
+    std::uint32_t text = 0;  // into `texts` (identifier, literal), `vars` or `leaves`; a repetition's `names`
     std::uint32_t end = 0;   // a group or repetition: the step past its body
-    std::uint32_t size = 0;  // a group: the trees its template holds, to reserve
+    std::uint32_t size = 0;  // a group: the trees its template holds, to reserve; a run: its trees
   };
   std::string source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
   std::vector<Step> steps;
   std::vector<std::string> texts;
+  // Runs of plain tokens, appended whole. Only tokens whose copies share
+  // nothing (punctuation, texts kept inline), so every thread may copy them.
+  std::vector<TokenTree> leaves;
   std::vector<std::string> vars;  // the names interpolated, once each
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   std::vector<std::vector<std::uint32_t>> names;
@@ -89,11 +92,46 @@ std::uint32_t add_template_var(TemplateProgram& p, std::string_view name) {
   return static_cast<std::uint32_t>(p.vars.size() - 1);
 }
 
+constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+
+// Appends a plain token to the run its previous sibling went to, or starts one.
+void add_template_leaf(TemplateProgram& p, std::size_t& run, TokenTree tree) {
+  if (run == kNoRun) {
+    TemplateStep step;
+    step.kind = TemplateStep::Run;
+    step.text = static_cast<std::uint32_t>(p.leaves.size());
+    p.steps.push_back(step);
+    run = p.steps.size() - 1;
+  }
+  p.leaves.push_back(std::move(tree));
+  ++p.steps[run].size;
+}
+
 void compile_steps(const TokenStream& stream, TemplateProgram& p) {
   const auto& trees = stream.trees();
+  // The run step of the previous sibling, when that was a plain token.
+  std::size_t run = kNoRun;
   for (std::size_t i = 0; i < trees.size(); ++i) {
     const TokenTree& t = trees[i];
     TemplateStep step;
+    if (const Punct* pu = t.punct(); pu && !starts_interpolation(trees, i)) {
+      // Joint only to the `#` of the template: it must not glue to what
+      // takes the `#`'s place.
+      const Spacing spacing = starts_interpolation(trees, i + 1) ? Spacing::Alone : pu->spacing();
+      add_template_leaf(p, run, Punct(pu->ch(), spacing));
+      continue;
+    }
+    // A longer text is shared by its copies through a count, so it is made
+    // afresh at each expansion.
+    if (const Ident* id = t.ident(); id && id->text().size() <= detail::SmallText::kInline) {
+      add_template_leaf(p, run, Ident(id->text()));
+      continue;
+    }
+    if (const Literal* lit = t.literal(); lit && lit->text().size() <= detail::SmallText::kInline) {
+      add_template_leaf(p, run, Literal(lit->text()));
+      continue;
+    }
+    run = kNoRun;
     if (starts_interpolation(trees, i)) {
       if (const Ident* name = trees[i + 1].ident()) {
         step.kind = TemplateStep::Var;
@@ -132,13 +170,6 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       p.steps.push_back(step);
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
-    } else if (const Punct* pu = t.punct()) {
-      step.kind = TemplateStep::Punct;
-      step.ch = pu->ch();
-      // Joint only to the `#` of the template: it must not glue to what
-      // takes the `#`'s place.
-      step.spacing = starts_interpolation(trees, i + 1) ? Spacing::Alone : pu->spacing();
-      p.steps.push_back(step);
     } else if (const Ident* id = t.ident()) {
       step.kind = TemplateStep::Ident;
       step.text = add_template_text(p, id->text());
@@ -200,36 +231,54 @@ void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
     p.seen[at].store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
 }
 
+// One list a repetition walks: its name, the whole list, and the element
+// its slot points at during one repeat.
+struct RepeatedList {
+  std::uint32_t var;
+  const TemplateValue* outer;
+  union Current {
+    Current() {}
+    TemplateValue value;
+  } current;
+};
+
 void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
-  std::vector<std::uint32_t> lists;
-  for (std::uint32_t v : p.names[step.text]) {
-    if (slot_value(p, slots, v).is_list()) lists.push_back(v);
+  const std::vector<std::uint32_t>& names = p.names[step.text];
+  // A repetition names a few lists at most: no heap block for them.
+  RepeatedList local[8];
+  std::vector<RepeatedList> heap;
+  RepeatedList* lists = local;
+  if (names.size() > std::size(local)) {
+    heap.resize(names.size());
+    lists = heap.data();
   }
-  if (lists.empty()) template_error("`#(...)` repeats no list argument");
-  std::vector<const TemplateValue*> outer;
-  outer.reserve(lists.size());
-  for (std::uint32_t v : lists) outer.push_back(slots[v]);
-  const std::size_t count = outer[0]->size();
-  for (std::size_t j = 0; j < lists.size(); ++j) {
-    const std::size_t n = outer[j]->size();
-    if (n != count) {
-      template_error("lists of different lengths in one repetition: `" + p.vars[lists[0]] + "` has " +
-                     std::to_string(count) + ", `" + p.vars[lists[j]] + "` has " + std::to_string(n));
+  std::size_t n_lists = 0;
+  for (std::uint32_t v : names) {
+    if (slot_value(p, slots, v).is_list()) {
+      lists[n_lists].var = v;
+      lists[n_lists].outer = slots[v];
+      ++n_lists;
     }
   }
-  std::vector<TemplateValue> current;
-  current.reserve(lists.size());  // never reallocated: the slots point into it
+  if (n_lists == 0) template_error("`#(...)` repeats no list argument");
+  const std::size_t count = lists[0].outer->size();
+  for (std::size_t j = 0; j < n_lists; ++j) {
+    const std::size_t n = lists[j].outer->size();
+    if (n != count) {
+      template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
+                     std::to_string(count) + ", `" + p.vars[lists[j].var] + "` has " + std::to_string(n));
+    }
+  }
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
-    current.clear();
-    for (std::size_t j = 0; j < lists.size(); ++j) {
-      current.push_back((*outer[j])[k]);
-      slots[lists[j]] = &current[j];
+    for (std::size_t j = 0; j < n_lists; ++j) {
+      ::new (static_cast<void*>(&lists[j].current.value)) TemplateValue((*lists[j].outer)[k]);
+      slots[lists[j].var] = &lists[j].current.value;
     }
     expand_steps(p, at + 1, step.end, slots, out);
   }
-  for (std::size_t j = 0; j < lists.size(); ++j) slots[lists[j]] = outer[j];
+  for (std::size_t j = 0; j < n_lists; ++j) slots[lists[j].var] = lists[j].outer;
 }
 
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
@@ -240,10 +289,6 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
     switch (step.kind) {
       case TemplateStep::Ident:
         out.push(Ident(p.texts[step.text]));
-        ++i;
-        break;
-      case TemplateStep::Punct:
-        out.push(Punct(step.ch, step.spacing));
         ++i;
         break;
       case TemplateStep::Literal:
@@ -270,6 +315,11 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         expand_repetition(p, i, slots, out);
         i = step.end;
         break;
+      case TemplateStep::Run: {
+        out.append(p.leaves.data() + step.text, step.size);
+        ++i;
+        break;
+      }
     }
   }
 }

@@ -93,6 +93,14 @@ TEST(Quote, TemplateMistakesPanic) {
   }
 }
 
+// Plain tokens are copied from the compiled template; texts too long to
+// keep inline are made afresh each time. Both, at every level, twice.
+TEST(Quote, PlainTokensAndLongTextsExpandTheSameEachTime) {
+  const char* text =
+      "a + an_identifier_longer_than_twenty_eight { \"a literal longer than twenty-eight\" :: b ( c ) ; } d";
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(same_tokens(quote(text), lex_call_site(text))) << i;
+}
+
 TEST(Quote, LiteralHashes) {
   EXPECT_TRUE(same_tokens(quote("#[inline] #![x] #"), lex_call_site("#[inline] #![x] #")));
 }

@@ -117,8 +117,10 @@ class SmallText {
 
   std::string_view view() const { return {is_long() ? long_text()->text : buf_, size_}; }
 
- private:
+  // Texts up to this long are kept inline: their copies share nothing.
   static constexpr std::uint32_t kInline = 28;
+
+ private:
   bool is_long() const { return size_ > kInline; }
   LongText* long_text() const {
     LongText* p;
@@ -300,6 +302,7 @@ class TokenStream {
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
   void push(const TokenTree& tree);
   void append(const TokenStream& other);
+  void append(const TokenTree* trees, std::size_t n);  // copies of n trees
   void append(TokenStream&& other);
   void reserve(std::size_t n) { trees_.reserve(n); }
 

@@ -3,15 +3,31 @@
 namespace quenzel::lang {
 
 using detail::Entry;
+using detail::EntryKind;
 
 // ---------------------------------------------------------------- TokenBuffer
 
-TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span) {
+TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span)
+    : data_(reinterpret_cast<Entry*>(inline_)) {
   add(tokens);
-  entries_.push_back(Entry{nullptr, 0, end_span});
+  next_entry() = Entry{nullptr, 0, EntryKind::End, 0, false, end_span};
 }
 
-// Iterative, so that a deeply nested stream cannot exhaust the stack here.
+void TokenBuffer::grow() {
+  std::vector<Entry> bigger(capacity_ * 2);
+  __builtin_memcpy(static_cast<void*>(bigger.data()), data_, size_ * sizeof(Entry));
+  heap_.swap(bigger);
+  data_ = heap_.data();
+  capacity_ = heap_.size();
+}
+
+inline Entry& TokenBuffer::next_entry() {
+  if (size_ == capacity_) grow();
+  return data_[size_++];
+}
+
+// One pass, iterative, so that a deeply nested stream cannot exhaust the
+// stack here.
 void TokenBuffer::add(const TokenStream& tokens) {
   struct Frame {
     const TokenTree* it;
@@ -19,39 +35,61 @@ void TokenBuffer::add(const TokenStream& tokens) {
     const TokenTree* group;  // the group whose contents these are; null at the top
     std::size_t start;       // its entry
   };
-  // One entry per tree and one more per group end; nested trees usually
-  // outnumber the top level.
-  entries_.reserve(tokens.size() * 4 + 8);
+  Frame local[32];  // deeper nesting is rare
+  std::vector<Frame> heap;
+  Frame* stack = local;
+  std::size_t depth = 0, room = 32;
 
-  std::vector<Frame> stack;
-  stack.reserve(16);  // deeper nesting is rare
   const TokenTree* base = tokens.trees().data();
-  stack.push_back({base, base + tokens.size(), nullptr, 0});
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.it == f.end) {
-      if (f.group) {
-        entries_.push_back(Entry{f.group, 0, f.group->group()->span_close()});
-        entries_[f.start].skip = static_cast<std::uint32_t>(entries_.size() - f.start);
+  stack[depth++] = Frame{base, base + tokens.size(), nullptr, 0};
+  while (depth > 0) {
+    Frame& f = stack[depth - 1];
+    // The leaves of one stream in a tight loop; a group opens a frame.
+    const TokenTree* it = f.it;
+    const TokenTree* const end = f.end;
+    const Group* group = nullptr;
+    const TokenTree* group_tree = nullptr;
+    while (it != end) {
+      const TokenTree* tree = it++;
+      const TokenTree::Variant& v = tree->variant();
+      if (v.index() == 0) {
+        group = v.at<0>();
+        group_tree = tree;
+        break;
       }
-      stack.pop_back();
+      if (v.index() == 2) {
+        const Punct& p = *v.at<2>();
+        next_entry() = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
+      } else {
+        next_entry() = Entry{tree, 1, v.index() == 1 ? EntryKind::Ident : EntryKind::Literal, 0, false, {}};
+      }
+    }
+    f.it = it;
+    if (group) {
+      const std::size_t start = size_;
+      next_entry() = Entry{group_tree, 0, group->delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
+                           0, false, {}};
+      if (depth == room) {
+        std::vector<Frame> bigger(room * 2);
+        for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
+        heap.swap(bigger);
+        stack = heap.data();
+        room = heap.size();
+      }
+      const TokenTree* inner = group->stream().trees().data();
+      stack[depth++] = Frame{inner, inner + group->stream().size(), group_tree, start};
       continue;
     }
-    const TokenTree* tree = f.it++;
-    if (const Group* g = tree->group()) {
-      std::size_t start = entries_.size();
-      entries_.push_back(Entry{tree, 0, {}});
-      const TokenTree* inner = g->stream().trees().data();
-      stack.push_back({inner, inner + g->stream().size(), tree, start});
-    } else {
-      entries_.push_back(Entry{tree, 1, {}});
+    if (f.group) {
+      next_entry() = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
+      data_[f.start].skip = static_cast<std::uint32_t>(size_ - f.start);
     }
+    --depth;
   }
 }
 
 ParseInput TokenBuffer::input() const {
-  const Entry* begin = entries_.data();
-  return ParseInput(TokenCursor(begin, begin + entries_.size() - 1));
+  return ParseInput(TokenCursor(data_, data_ + size_ - 1));
 }
 
 // ---------------------------------------------------------------- TokenCursor
@@ -66,38 +104,36 @@ Span TokenCursor::span() const noexcept {
   return ptr_->tree->span();
 }
 
+namespace {
+// Past invisible group openings and the ends of entered ones.
+inline const Entry* see_through(const Entry* p, const Entry* scope) noexcept {
+  while (p != scope && (p->kind == EntryKind::NoneGroup || p->kind == EntryKind::End)) ++p;
+  return p;
+}
+}  // namespace
+
 TokenCursor TokenCursor::ignore_none() const noexcept {
   TokenCursor c = *this;
-  while (!c.eof()) {
-    const Group* g = c.ptr_->tree->group();
-    if (!g || g->delimiter() != Delimiter::None) break;
-    c = c.at(c.ptr_ + 1);
-  }
+  c.ptr_ = see_through(ptr_, scope_);
   return c;
 }
 
 CursorStep<Ident> TokenCursor::ident() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Ident* id = c.ptr_->tree->ident();
-  if (!id) return {};
-  return {id, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Ident) return {};
+  return {p->tree->variant().at<1>(), at(p + 1)};
 }
 
 CursorStep<Punct> TokenCursor::punct() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Punct* p = c.ptr_->tree->punct();
-  if (!p) return {};
-  return {p, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Punct) return {};
+  return {p->tree->variant().at<2>(), at(p + 1)};
 }
 
 CursorStep<Literal> TokenCursor::literal() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Literal* l = c.ptr_->tree->literal();
-  if (!l) return {};
-  return {l, c.at(c.ptr_ + 1)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Literal) return {};
+  return {p->tree->variant().at<3>(), at(p + 1)};
 }
 
 CursorStep<TokenTree> TokenCursor::token_tree() const noexcept {
@@ -106,27 +142,54 @@ CursorStep<TokenTree> TokenCursor::token_tree() const noexcept {
 }
 
 CursorStep<Group> TokenCursor::group(Delimiter delimiter) const noexcept {
-  TokenCursor c = delimiter == Delimiter::None ? *this : ignore_none();
-  if (c.eof()) return {};
-  const Group* g = c.ptr_->tree->group();
-  if (!g || g->delimiter() != delimiter) return {};
-  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+  const Entry* p = delimiter == Delimiter::None ? ptr_ : see_through(ptr_, scope_);
+  if (p == scope_ || (p->kind != EntryKind::Group && p->kind != EntryKind::NoneGroup)) return {};
+  const Group* g = p->tree->variant().at<0>();
+  if (g->delimiter() != delimiter) return {};
+  return {g, at(p + p->skip)};
 }
 
 CursorStep<Group> TokenCursor::any_group() const noexcept {
-  TokenCursor c = ignore_none();
-  if (c.eof()) return {};
-  const Group* g = c.ptr_->tree->group();
-  if (!g) return {};
-  return {g, c.at(c.ptr_ + c.ptr_->skip)};
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Group) return {};
+  return {p->tree->variant().at<0>(), at(p + p->skip)};
 }
 
 TokenCursor::LifetimeStep TokenCursor::lifetime() const noexcept {
-  auto apostrophe = punct();
-  if (!apostrophe || apostrophe.token->ch() != '\'' || !apostrophe.token->is_joint()) return {};
-  auto name = apostrophe.rest.ident();
+  const Entry* p = see_through(ptr_, scope_);
+  if (p == scope_ || p->kind != EntryKind::Punct || p->ch != '\'' || !p->joint) return {};
+  auto name = at(p + 1).ident();
   if (!name) return {};
-  return {apostrophe.token, name.token, name.rest};
+  return {p->tree->variant().at<2>(), name.token, name.rest};
+}
+
+bool TokenCursor::punct_run(std::string_view chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept {
+  const Entry* e = ptr_;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    e = see_through(e, scope_);
+    if (e == scope_ || e->kind != EntryKind::Punct || e->ch != chars[i]) return false;
+    if (i + 1 < chars.size() && !e->joint) return false;
+    const Punct* p = e->tree->variant().at<2>();
+    spans[i] = p->span();
+    spacing = p->spacing();
+    ++e;
+  }
+  rest = at(e);
+  return true;
+}
+
+std::size_t TokenCursor::count_punct(char ch) const noexcept {
+  // A tree at a time, an invisible group as a whole.
+  std::size_t n = 0;
+  for (const Entry* e = ptr_; e != scope_;) {
+    if (e->skip == 0) {
+      ++e;
+      continue;
+    }
+    if (e->kind == EntryKind::Punct && e->ch == ch) ++n;
+    e += e->skip;
+  }
+  return n;
 }
 
 TokenStream TokenCursor::tokens_until(const TokenCursor& end) const {
@@ -155,37 +218,41 @@ TokenCursor TokenCursor::skip() const noexcept {
 
 // ---------------------------------------------------------------- Peek
 
+namespace {
+// One of `words` (all of the text's length), compared at a fixed size so
+// no library call is made: this runs for nearly every identifier read.
+template <std::size_t N, std::size_t M>
+bool is_one_of_words(const char* text, const char (&words)[M][N]) noexcept {
+  for (std::size_t i = 0; i < M; ++i)
+    if (__builtin_memcmp(text, words[i], N - 1) == 0) return true;
+  return false;
+}
+}  // namespace
+
 bool is_keyword(std::string_view t) noexcept {
-  // By length, then fixed-size comparisons: this runs for nearly every
-  // identifier read. No `async`, `await`, `dyn` or `try`: a crate on
-  // edition 2015 may name items and fields so and the compiler hands them
-  // over as identifiers, while on later editions it refuses them before a
-  // derive runs. `dyn` as a type is told apart by what follows it.
-  using std::string_view_literals::operator""sv;
+  // No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
+  // items and fields so and the compiler hands them over as identifiers,
+  // while on later editions it refuses them before a derive runs. `dyn` as
+  // a type is told apart by what follows it.
+  static constexpr char k2[][3] = {"as", "do", "fn", "if", "in"};
+  static constexpr char k3[][4] = {"box", "for", "let", "mod", "mut", "pub", "ref", "use"};
+  static constexpr char k4[][5] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true", "type"};
+  static constexpr char k5[][6] = {"break", "const", "crate", "false", "final", "macro",
+                                   "match", "super", "trait", "where", "while", "yield"};
+  static constexpr char k6[][7] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
+  static constexpr char k7[][8] = {"unsized", "virtual"};
+  static constexpr char k8[][9] = {"abstract", "continue", "override"};
+  const char* p = t.data();
   switch (t.size()) {
-    case 1:
-      return t[0] == '_';
-    case 2:
-      return t == "as"sv || t == "do"sv || t == "fn"sv || t == "if"sv || t == "in"sv;
-    case 3:
-      return t == "box"sv || t == "for"sv || t == "let"sv || t == "mod"sv || t == "mut"sv || t == "pub"sv ||
-             t == "ref"sv || t == "use"sv;
-    case 4:
-      return t == "else"sv || t == "enum"sv || t == "impl"sv || t == "loop"sv || t == "move"sv ||
-             t == "priv"sv || t == "Self"sv || t == "self"sv || t == "true"sv || t == "type"sv;
-    case 5:
-      return t == "break"sv || t == "const"sv || t == "crate"sv || t == "false"sv || t == "final"sv ||
-             t == "macro"sv || t == "match"sv || t == "super"sv || t == "trait"sv || t == "where"sv ||
-             t == "while"sv || t == "yield"sv;
-    case 6:
-      return t == "become"sv || t == "extern"sv || t == "return"sv || t == "static"sv || t == "struct"sv ||
-             t == "typeof"sv || t == "unsafe"sv;
-    case 7:
-      return t == "unsized"sv || t == "virtual"sv;
-    case 8:
-      return t == "abstract"sv || t == "continue"sv || t == "override"sv;
-    default:
-      return false;
+    case 1: return p[0] == '_';
+    case 2: return is_one_of_words(p, k2);
+    case 3: return is_one_of_words(p, k3);
+    case 4: return is_one_of_words(p, k4);
+    case 5: return is_one_of_words(p, k5);
+    case 6: return is_one_of_words(p, k6);
+    case 7: return is_one_of_words(p, k7);
+    case 8: return is_one_of_words(p, k8);
+    default: return false;
   }
 }
 
@@ -196,35 +263,31 @@ static bool is_string_literal_text(std::string_view t) noexcept {
 }
 
 bool Peek::matches(TokenCursor at) const noexcept {
-  // The token itself (through invisible groups) answers every kind but
-  // an operator of several characters, a lifetime and a group.
-  const TokenTree* t = at.ignore_none().current();
+  // The entry itself (through invisible groups) answers every kind but a
+  // lifetime and a group.
+  const Entry* e = see_through(at.ptr_, at.scope_);
+  const EntryKind kind = e == at.scope_ ? EntryKind::End : e->kind;
   switch (kind_) {
     case Kind::Punct:
-      if (text_.size() == 1) return t && t->is_punct(text_[0]);
-      for (std::size_t i = 0; i < text_.size(); ++i) {
-        auto step = at.punct();
-        if (!step || step.token->ch() != text_[i]) return false;
-        if (i + 1 < text_.size() && !step.token->is_joint()) return false;
-        at = step.rest;
+      if (kind != EntryKind::Punct || e->ch != text_[0]) return false;
+      for (std::size_t i = 1; i < text_.size(); ++i) {
+        if (!e->joint) return false;
+        e = see_through(e + 1, at.scope_);
+        if (e == at.scope_ || e->kind != EntryKind::Punct || e->ch != text_[i]) return false;
       }
       return true;
     case Kind::Keyword:
-      return t && t->is_ident(text_);
-    case Kind::Ident: {
-      const Ident* id = t ? t->ident() : nullptr;
-      return id && !is_keyword(id->text());
-    }
+      return kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
+    case Kind::Ident:
+      return kind == EntryKind::Ident && !is_keyword(e->tree->variant().at<1>()->text());
     case Kind::AnyIdent:
-      return t && t->is_ident();
+      return kind == EntryKind::Ident;
     case Kind::Lifetime:
       return static_cast<bool>(at.lifetime());
     case Kind::Literal:
-      return t && t->is_literal();
-    case Kind::StrLit: {
-      const Literal* lit = t ? t->literal() : nullptr;
-      return lit && is_string_literal_text(lit->text());
-    }
+      return kind == EntryKind::Literal;
+    case Kind::StrLit:
+      return kind == EntryKind::Literal && is_string_literal_text(e->tree->variant().at<3>()->text());
     case Kind::Group:
       return static_cast<bool>(at.group(delimiter_));
   }
@@ -258,8 +321,7 @@ std::string Peek::describe() const {
 
 // ---------------------------------------------------------------- ParseInput
 
-bool ParseInput::peek(const Peek& p, std::size_t n) const noexcept {
-  if (n == 0) return p.matches(cursor_);
+bool ParseInput::peek_ahead(const Peek& p, std::size_t n) const noexcept {
   TokenCursor c = cursor_;
   for (std::size_t i = 0; i < n; ++i) {
     c = c.ignore_none();
@@ -395,24 +457,13 @@ void push_punct(TokenStream& out, std::string_view chars, const Span* spans, Spa
 }
 
 bool read_punct(ParseInput& input, std::string_view chars, Span* spans, Spacing& spacing) noexcept {
-  TokenCursor at = input.cursor();
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    auto step = at.punct();
-    if (!step || step.token->ch() != chars[i] || (i + 1 < chars.size() && !step.token->is_joint())) return false;
-    spans[i] = step.token->span();
-    spacing = step.token->spacing();
-    at = step.rest;
-  }
-  input.advance_to(at);
+  TokenCursor rest;
+  if (!input.cursor().punct_run(chars, spans, spacing, rest)) return false;
+  input.advance_to(rest);
   return true;
 }
 
-std::size_t count_punct(const ParseInput& input, char ch) noexcept {
-  std::size_t n = 0;
-  for (TokenCursor c = input.cursor(); !c.eof(); c = c.skip())
-    if (c.current()->is_punct(ch)) ++n;
-  return n;
-}
+std::size_t count_punct(const ParseInput& input, char ch) noexcept { return input.cursor().count_punct(ch); }
 
 SyntaxError expected_punct(const ParseInput& input, std::string_view chars) {
   return input.error("expected `" + std::string(chars) + "`");

@@ -30,10 +30,16 @@ class TokenCursor;
 
 namespace detail {
 class DepthGuard;
+// What an entry is, kept beside the tree so that the common checks of a
+// parse read the entry alone.
+enum class EntryKind : std::uint8_t { End, Ident, Punct, Literal, Group, NoneGroup };
 struct Entry {
-  const TokenTree* tree = nullptr;  // null only for the end of the whole buffer
-  std::uint32_t skip = 0;           // 1 for a leaf; a group with its end entry; 0 for an end
-  Span end_span;                    // for an end entry: where "end of input" errors point
+  const TokenTree* tree;  // null only for the end of the whole buffer
+  std::uint32_t skip;     // 1 for a leaf; a group with its end entry; 0 for an end
+  EntryKind kind;
+  char ch;                // punctuation: the character
+  bool joint;             // punctuation: joint to the next
+  Span end_span;          // for an end entry: where "end of input" errors point
 };
 }  // namespace detail
 
@@ -67,6 +73,11 @@ class TokenCursor {
   TokenCursor skip() const noexcept;
   // Past any invisible groups at the position, into their contents.
   TokenCursor ignore_none() const noexcept;
+  // `chars` as one run of joint punctuation (the last of any spacing): the
+  // span of each and the last one's spacing, and the position past them.
+  bool punct_run(std::string_view chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept;
+  // The `ch` tokens among the trees from here to the end, outside groups.
+  std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
   // same input (invisible groups that `end` lies inside are opened).
   TokenStream tokens_until(const TokenCursor& end) const;
@@ -76,6 +87,7 @@ class TokenCursor {
  private:
   friend class ParseInput;
   friend class TokenBuffer;
+  friend class Peek;
   TokenCursor(const detail::Entry* ptr, const detail::Entry* scope) noexcept;
   TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
 
@@ -155,7 +167,9 @@ class ParseInput {
  public:
   bool is_empty() const { return cursor_.eof(); }
   // The n-th token from here (0 = next) is what `peek` looks for.
-  bool peek(const Peek& peek, std::size_t n = 0) const noexcept;
+  bool peek(const Peek& peek, std::size_t n = 0) const noexcept {
+    return n == 0 ? peek.matches(cursor_) : peek_ahead(peek, n);
+  }
   bool peek_punct(std::string_view op, std::size_t n = 0) const noexcept { return peek(Peek::punct(op), n); }
   bool peek_keyword(std::string_view word, std::size_t n = 0) const noexcept {
     return peek(Peek::keyword(word), n);
@@ -209,6 +223,7 @@ class ParseInput {
   friend class detail::DepthGuard;
   explicit ParseInput(TokenCursor cursor, unsigned depth = 0) : cursor_(cursor), depth_(depth) {}
   Delimited delimited_at(const detail::Entry* group_entry) noexcept;
+  bool peek_ahead(const Peek& peek, std::size_t n) const noexcept;
   TokenCursor cursor_;
   unsigned depth_ = 0;  // nesting of the parse so far, bounded against hostile input
 };
@@ -272,8 +287,16 @@ class TokenBuffer {
   ParseInput input() const;
 
  private:
+  // Room for the entries of most derive inputs without a heap block.
+  static constexpr std::size_t kInline = 128;
   void add(const TokenStream& tokens);
-  std::vector<detail::Entry> entries_;
+  detail::Entry& next_entry();
+  void grow();
+  detail::Entry* data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = kInline;
+  std::vector<detail::Entry> heap_;  // once the inline room is used up
+  alignas(detail::Entry) unsigned char inline_[kInline * sizeof(detail::Entry)];
 };
 
 // Runs `parser` over the whole of `tokens`; tokens it leaves are refused with

@@ -6,10 +6,78 @@ using detail::PathStyle;
 
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
-PathArguments::PathArguments(AngleBracketedArgs args) : v(std::move(args)) {}
-PathArguments::PathArguments(ParenthesizedArgs args) : v(std::move(args)) {}
+PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs>(std::move(args))) {}
+PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
+
+PathSegments::PathSegments(const PathSegments& other)
+    : rest_(other.rest_ ? new PathSegmentsRest(*other.rest_) : nullptr), size_(other.size_) {
+  if (size_ == 1) ::new (static_cast<void*>(&one_)) PathSegment(other.one_);
+}
+PathSegments::PathSegments(PathSegments&& other) noexcept : rest_(other.rest_), size_(other.size_) {
+  // A segment owns by pointer or holds its bytes inline (its identifier,
+  // its boxed arguments), so it moves by its bytes and the source forgets it.
+  if (size_ == 1) __builtin_memcpy(static_cast<void*>(&one_), static_cast<const void*>(&other.one_), sizeof one_);
+  other.rest_ = nullptr;
+  other.size_ = 0;
+}
+PathSegments& PathSegments::operator=(PathSegments&& other) noexcept {
+  if (this != &other) {
+    this->~PathSegments();
+    ::new (static_cast<void*>(this)) PathSegments(std::move(other));
+  }
+  return *this;
+}
+PathSegments& PathSegments::operator=(const PathSegments& other) {
+  if (this != &other) *this = PathSegments(other);
+  return *this;
+}
+void PathSegments::drop_rest() noexcept { delete rest_; }
+
+void PathSegments::push_value(PathSegment&& value) {
+  if (size_ == 0) {
+    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
+  } else {
+    if (!rest_) rest_ = new PathSegmentsRest();
+    if (size_ == 1) {
+      rest_->items.reserve(4);
+      rest_->items.push_back(std::move(one_));
+      one_.~PathSegment();
+    }
+    rest_->items.push_back(std::move(value));
+  }
+  ++size_;
+}
+
+void PathSegments::push_separator(PathSep sep) {
+  if (!rest_) {
+    rest_ = new PathSegmentsRest();
+    rest_->seps.reserve(3);  // `::` is small, and paths are short
+  }
+  rest_->seps.push_back(sep);
+}
+
+void PathSegments::push(PathSegment value) {
+  if (size_ > 0 && !has_trailing()) push_separator(PathSep{});
+  push_value(std::move(value));
+}
+
+void PathSegments::to_tokens(TokenStream& out) const {
+  const PathSegment* items = begin();
+  const std::size_t seps = separator_count();
+  for (std::size_t i = 0; i < size_; ++i) {
+    items[i].to_tokens(out);
+    if (i < seps) rest_->seps[i].to_tokens(out);
+  }
+}
+
+bool operator==(const PathSegments& a, const PathSegments& b) {
+  if (a.size_ != b.size_ || a.separator_count() != b.separator_count()) return false;
+  for (std::size_t i = 0; i < a.size_; ++i)
+    if (!(a[i] == b[i])) return false;
+  return true;
+}
 
 QZ_NODE_DEFAULTS(SyntaxPath);
 QZ_NODE_DEFAULTS(AngleBracketedArgs);

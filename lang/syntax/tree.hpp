@@ -59,6 +59,10 @@ class Box {
   T* p_;  // null only once moved from
 };
 
+// A Box owns by pointer, so a OneOf may move it by its bytes.
+template <class T>
+inline constexpr bool detail::one_of_relocatable<Box<T>> = true;
+
 // The spans of a group's delimiters, kept so a node prints its group back
 // as read. Always equal to another.
 struct DelimSpan {
@@ -122,8 +126,10 @@ struct ParenthesizedArgs {
   bool operator==(const ParenthesizedArgs&) const = default;
 };
 
+// The arguments are held on the heap: most segments have none, and a
+// segment stays small to move and to keep inline in its path.
 struct PathArguments {
-  OneOf<Nothing, AngleBracketedArgs, ParenthesizedArgs> v;
+  OneOf<Nothing, Box<AngleBracketedArgs>, Box<ParenthesizedArgs>> v;
 
   PathArguments() = default;
   PathArguments(AngleBracketedArgs args);
@@ -131,10 +137,10 @@ struct PathArguments {
   QZ_VALUE_MEMBERS(PathArguments);
 
   bool is_none() const { return v.index() == 0; }
-  const AngleBracketedArgs* angle_bracketed() const { return v.at<1>(); }
-  AngleBracketedArgs* angle_bracketed() { return v.at<1>(); }
-  const ParenthesizedArgs* parenthesized() const { return v.at<2>(); }
-  ParenthesizedArgs* parenthesized() { return v.at<2>(); }
+  const AngleBracketedArgs* angle_bracketed() const { return v.index() == 1 ? &v.at<1>()->get() : nullptr; }
+  AngleBracketedArgs* angle_bracketed() { return v.index() == 1 ? &v.at<1>()->get() : nullptr; }
+  const ParenthesizedArgs* parenthesized() const { return v.index() == 2 ? &v.at<2>()->get() : nullptr; }
+  ParenthesizedArgs* parenthesized() { return v.index() == 2 ? &v.at<2>()->get() : nullptr; }
 
   void to_tokens(TokenStream& out) const;
   friend bool operator==(const PathArguments& a, const PathArguments& b);
@@ -153,12 +159,71 @@ struct PathSegment {
   bool operator==(const PathSegment&) const = default;
 };
 
+// What a path of several segments keeps on the heap: every segment, and
+// the `::` between them.
+struct PathSegmentsRest {
+  std::vector<PathSegment> items;
+  std::vector<PathSep> seps;
+};
+
+// The segments of a path and the `::` between them, read as a separated
+// list is. A path of one segment, nearly every path, keeps it inline and
+// allocates nothing; a path is moved often as results are passed up, so
+// it stays a few words and a segment to move.
+class PathSegments {
+ public:
+  PathSegments() {}
+  PathSegments(const PathSegments&);
+  PathSegments(PathSegments&&) noexcept;
+  PathSegments& operator=(const PathSegments&);
+  PathSegments& operator=(PathSegments&&) noexcept;
+  // Inline: most paths dropped are moved-from ones, with nothing to free.
+  ~PathSegments() {
+    if (size_ == 1) one_.~PathSegment();
+    if (rest_) drop_rest();
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const PathSegment* begin() const { return size_ > 1 ? rest_->items.data() : &one_; }
+  const PathSegment* end() const { return begin() + size_; }
+  PathSegment* begin() { return size_ > 1 ? rest_->items.data() : &one_; }
+  PathSegment* end() { return begin() + size_; }
+  const PathSegment& operator[](std::size_t i) const { return begin()[i]; }
+  PathSegment& operator[](std::size_t i) { return begin()[i]; }
+  const PathSegment& front() const { return begin()[0]; }
+  const PathSegment& back() const { return begin()[size_ - 1]; }
+  PathSegment& back() { return begin()[size_ - 1]; }
+  std::size_t separator_count() const { return rest_ ? rest_->seps.size() : 0; }
+  bool has_trailing() const { return size_ > 0 && separator_count() == size_; }
+  const PathSep* separator_after(std::size_t i) const {
+    return i < separator_count() ? &rest_->seps[i] : nullptr;
+  }
+
+  // Appends a segment, first adding a call-site `::` when the last one has none.
+  void push(PathSegment value);
+  // As a parse reads: segment, separator, segment, ...
+  void push_value(PathSegment&& value);
+  void push_separator(PathSep sep);
+
+  void to_tokens(TokenStream& out) const;
+  friend bool operator==(const PathSegments& a, const PathSegments& b);
+
+ private:
+  void drop_rest() noexcept;
+  union {
+    PathSegment one_;  // alive while size_ is 1
+  };
+  PathSegmentsRest* rest_ = nullptr;  // once there is a separator
+  std::size_t size_ = 0;
+};
+
 // A path as types and bounds write it: optional leading `::`, segments
 // separated by `::`, each with optional generic arguments.
 class SyntaxPath {
  public:
   Optional<PathSep> leading_colon;
-  SeparatedList<PathSegment, PathSep> segments;
+  PathSegments segments;
 
   SyntaxPath() = default;
   QZ_VALUE_MEMBERS(SyntaxPath);
@@ -219,6 +284,12 @@ struct ExprPath {
   void to_tokens(TokenStream& out) const;
   bool operator==(const ExprPath&) const = default;
 };
+
+// Each owns by pointer or holds its bytes inline (identifiers, boxes, a
+// path's inline segment), so a type that holds one moves it by its bytes:
+// types are moved at every step a parse result is passed up.
+template <>
+inline constexpr bool detail::one_of_relocatable<TypePath> = true;
 
 // ---------------------------------------------------------------- bounds
 

@@ -87,6 +87,25 @@ TEST(SyntaxPath, Queries) {
   EXPECT_EQ(error_of<SyntaxPath>("types(u8)"), "unexpected token @ 1:6-1:10");
 }
 
+// One segment is kept inline and more on the heap: copies, moves and
+// growth must keep every segment and separator in either form.
+TEST(SyntaxPath, CopiesMovesAndGrowsInBothForms) {
+  for (const char* text : {"Vec<u8>", "::a::b<T>::c", "a::b"}) {
+    const SyntaxPath path = parsed<SyntaxPath>(text);
+    SyntaxPath copy = path;
+    EXPECT_EQ(copy, path) << text;
+    SyntaxPath moved = std::move(copy);
+    EXPECT_EQ(to_string(moved), to_string(path)) << text;
+    copy = moved;
+    moved = parsed<SyntaxPath>("x");
+    EXPECT_EQ(to_string(copy), to_string(path)) << text;
+    EXPECT_NE(moved, path) << text;
+    copy.segments.push(PathSegment(Ident("last")));
+    EXPECT_EQ(to_string(copy), to_string(path) + "::last") << text;
+    EXPECT_EQ(copy.segments.back().ident, Ident("last")) << text;
+  }
+}
+
 TEST(SyntaxType, Errors) {
   EXPECT_EQ(error_of<SyntaxType>("*u8"), "expected `const` or `mut` @ 1:2-1:4");
   EXPECT_EQ(error_of<SyntaxType>("[u8; ]"), "unexpected end of input, expected expression @ 1:6-1:7");
