@@ -6,8 +6,9 @@ combined units. Run it after a change that moves much code between sources:
     tools/unit_costs.py [--jobs N] [--cxx g++]
 
 The cost of a source is the user CPU time of compiling it alone minus that
-of compiling its #include lines alone, at the flags build.rs uses; the
-fastest of three runs is kept, since noise only adds time.
+of compiling its #include lines alone, at -O2 (weights measured at
+build.rs's GCC flags balanced the units worse); the fastest of three runs
+is kept, since noise only adds time.
 """
 import argparse
 import concurrent.futures
