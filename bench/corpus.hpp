@@ -35,7 +35,7 @@ namespace detail {
 inline void add_source(Corpus& corpus, std::string_view src) {
   lang::LexResult file = lang::lex(src);
   if (file.error) return;
-  std::vector<lang::TokenStream> cut;
+  lang::Vec<lang::TokenStream> cut;
   lang::corpus::cut_items(file.tokens, cut);
   for (const lang::TokenStream& tokens : cut) {
     const std::size_t lo = file.spans.at(tokens[0].span().lo).byte_lo;

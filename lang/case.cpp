@@ -1,7 +1,7 @@
 #include "lang/case.hpp"
 
 #include <cstdint>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/unicode.hpp"
 
@@ -38,7 +38,7 @@ Kind classify(std::string_view cluster) {
 }
 
 // Whether a word ends after cluster `i` (not a delimiter) by letter case and digits.
-bool case_boundary(const std::vector<Cluster>& cs, std::size_t i) {
+bool case_boundary(const Vec<Cluster>& cs, std::size_t i) {
   if (i + 1 >= cs.size()) return false;
   const Kind a = cs[i].kind, b = cs[i + 1].kind;
   switch (a) {
@@ -59,7 +59,7 @@ enum class WordCase { Lower, Upper, Capital };
 }  // namespace
 
 std::string apply_case(std::string_view name, LetterCase letter_case) {
-  std::vector<Cluster> clusters;
+  Vec<Cluster> clusters;
   clusters.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
     const std::size_t end = unicode::grapheme_end(name, pos);

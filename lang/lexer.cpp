@@ -132,11 +132,11 @@ class Lexer {
 
   std::string storage_;  // the text with CRLF normalized, when it had any
   std::string_view src_;
-  std::vector<std::uint32_t> removed_cr_;  // offsets (normalized) of each '\n' that lost its '\r'
+  Vec<std::uint32_t> removed_cr_;  // offsets (normalized) of each '\n' that lost its '\r'
   SpanTable* spans_;
   std::size_t pos_ = 0;
-  std::vector<Frame> frames_;
-  std::vector<TokenTree> trees_;
+  Vec<Frame> frames_;
+  Vec<TokenTree> trees_;
   // Where the last span ended, so line and column are counted only once.
   struct {
     std::size_t offset = 0;

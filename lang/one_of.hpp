@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "lang/vec.hpp"
+
 namespace quenzel::lang {
 
 // An alternative that holds nothing, for a OneOf that may be empty.
@@ -59,13 +61,6 @@ constexpr std::size_t max_of(std::initializer_list<std::size_t> values) {
   for (std::size_t v : values) m = v > m ? v : m;
   return m;
 }
-
-// A type whose value may be moved by copying its bytes, the source then
-// being forgotten without its destructor (a handle that owns by pointer or
-// holds its bytes inline). A OneOf that can also hold a plain type moves
-// such a value so, leaving a plain value behind: no call through the tables.
-template <class T>
-inline constexpr bool one_of_relocatable = false;
 
 template <class T>
 void one_of_copy(void* to, const void* from) {
@@ -197,8 +192,10 @@ class OneOf {
       if (plain[i]) return i;
     return sizeof...(Ts);
   }();
+  // Relocatable alternatives are moved by their bytes, leaving a plain value
+  // behind: no call through the tables.
   static constexpr std::uint64_t relocated_types = [] {
-    constexpr bool relocatable[] = {detail::one_of_relocatable<Ts>...};
+    constexpr bool relocatable[] = {detail::relocatable<Ts>...};
     std::uint64_t mask = 0;
     if (plain_index < sizeof...(Ts))
       for (std::size_t i = 0; i < sizeof...(Ts); ++i)
@@ -247,6 +244,10 @@ class OneOf {
   alignas(Ts...) unsigned char buf_[detail::max_of({sizeof(Ts)...})];
   std::uint8_t index_ = 0;
 };
+
+// No alternative points into itself, so neither does the whole.
+template <class... Ts>
+inline constexpr bool detail::relocatable<OneOf<Ts...>> = (detail::relocatable<Ts> && ...);
 
 // As std::get_if, for call sites that read like the standard's.
 template <class T, class... Ts>

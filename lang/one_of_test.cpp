@@ -4,12 +4,12 @@
 
 #include <memory>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 namespace {
 
-using Value = OneOf<int, std::string, std::vector<std::string>>;
+using Value = OneOf<int, std::string, Vec<std::string>>;
 
 TEST(OneOf, HoldsWhatItWasGivenThroughCopiesMovesAndAssignments) {
   Value a = std::string(40, 'x');  // past the small-string buffer
@@ -19,7 +19,7 @@ TEST(OneOf, HoldsWhatItWasGivenThroughCopiesMovesAndAssignments) {
   EXPECT_EQ(b.get_if<int>(), nullptr);
   EXPECT_TRUE(a == b);
 
-  b = Value(std::vector<std::string>{"p", "q"});
+  b = Value(Vec<std::string>{"p", "q"});
   EXPECT_EQ(b.index(), 2u);
   EXPECT_FALSE(a == b);
   a = b;

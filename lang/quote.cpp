@@ -25,7 +25,7 @@ struct Repetition {
   std::size_t length;
 };
 
-Repetition repetition_at(const std::vector<TokenTree>& trees, std::size_t i) {
+Repetition repetition_at(const Vec<TokenTree>& trees, std::size_t i) {
   const Group* g = trees[i + 1].group();
   if (i + 2 < trees.size() && trees[i + 2].is_punct('*')) return Repetition{g, 0, 3};
   if (i + 3 < trees.size() && trees[i + 2].is_punct() && trees[i + 3].is_punct('*'))
@@ -33,7 +33,7 @@ Repetition repetition_at(const std::vector<TokenTree>& trees, std::size_t i) {
   template_error("`#(...)` must be followed by `*` or by a separator and `*`");
 }
 
-bool starts_interpolation(const std::vector<TokenTree>& trees, std::size_t i) {
+bool starts_interpolation(const Vec<TokenTree>& trees, std::size_t i) {
   if (i + 1 >= trees.size() || !trees[i].is_punct('#')) return false;
   const TokenTree& next = trees[i + 1];
   return next.is_ident() || (next.group() && next.group()->delimiter() == Delimiter::Parenthesis);
@@ -59,14 +59,14 @@ struct TemplateProgram {
   };
   std::string source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
-  std::vector<Step> steps;
-  std::vector<std::string> texts;
+  Vec<Step> steps;
+  Vec<std::string> texts;
   // Runs of plain tokens, appended whole. Only tokens whose copies share
   // nothing (punctuation, texts kept inline), so every thread may copy them.
-  std::vector<TokenTree> leaves;
-  std::vector<std::string> vars;  // the names interpolated, once each
+  Vec<TokenTree> leaves;
+  Vec<std::string> vars;  // the names interpolated, once each
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
-  std::vector<std::vector<std::uint32_t>> names;
+  Vec<Vec<std::uint32_t>> names;
   // Per step, and the top level past the last: the most trees a group
   // expanded to so far, so that its next expansion reserves them at once
   // instead of regrowing. A hint only, so relaxed loads and stores do.
@@ -149,7 +149,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       p.steps.push_back(step);
       compile_steps(rep.body->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
-      std::vector<std::uint32_t>& names = p.names[p.steps[at].text];
+      Vec<std::uint32_t>& names = p.names[p.steps[at].text];
       for (std::size_t k = at + 1; k < p.steps.size(); ++k) {
         if (p.steps[k].kind != TemplateStep::Var) continue;
         bool seen = false;
@@ -244,10 +244,10 @@ struct RepeatedList {
 
 void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
-  const std::vector<std::uint32_t>& names = p.names[step.text];
+  const Vec<std::uint32_t>& names = p.names[step.text];
   // A repetition names a few lists at most: no heap block for them.
   RepeatedList local[8];
-  std::vector<RepeatedList> heap;
+  Vec<RepeatedList> heap;
   RepeatedList* lists = local;
   if (names.size() > std::size(local)) {
     heap.resize(names.size());
@@ -355,7 +355,7 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   // Each name is looked up among the arguments once, not at every use.
   const TemplateProgram& p = *program_;
   const TemplateValue* local[16];
-  std::vector<const TemplateValue*> heap;
+  Vec<const TemplateValue*> heap;
   Slots slots = local;
   if (p.vars.size() > std::size(local)) {
     heap.resize(p.vars.size());

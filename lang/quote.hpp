@@ -21,7 +21,7 @@
 // text (`std::string`, `std::string_view`, a C string) as one string
 // literal; `std::optional<T>` or `Optional<T>`, which gives nothing when absent; a pointer
 // to a `ToTokens` value, which gives nothing when null. A
-// `std::vector` of those (or of vectors) is a list for repetitions.
+// `Vec` of those (or of `Vec`s) is a list for repetitions.
 //
 // Arguments are borrowed for the one call. Mistakes in a template (an
 // unknown name, a list outside a repetition, lists of unequal length,
@@ -33,7 +33,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/optional.hpp"
 #include "lang/tokens.hpp"
@@ -61,8 +61,8 @@ constexpr bool is_interpolate<const T*> = ToTokens<T> || is_single<const T*>;
 
 template <class T>
 constexpr bool is_list = false;
-template <class T, class A>
-constexpr bool is_list<std::vector<T, A>> = is_interpolate<T> || is_list<T>;
+template <class T>
+constexpr bool is_list<Vec<T>> = is_interpolate<T> || is_list<T>;
 }  // namespace detail
 
 template <class T>

@@ -61,25 +61,25 @@ TEST(Quote, PunctuationBeforeAnInterpolationStandsAlone) {
 }
 
 TEST(Quote, Repetitions) {
-  const std::vector<Ident> names = {Ident("a"), Ident("b"), Ident("c")};
-  const std::vector<std::string> docs = {"x", "y", "z"};
+  const Vec<Ident> names = {Ident("a"), Ident("b"), Ident("c")};
+  const Vec<std::string> docs = {"x", "y", "z"};
   const Ident ty("u8");
   EXPECT_EQ(to_string(quote("#(#names: #ty),*", {{"names", names}, {"ty", ty}})), "a: u8, b: u8, c: u8");
   EXPECT_EQ(to_string(quote("#( #[doc = #docs] #names; )*", {{"names", names}, {"docs", docs}})),
             "#[doc = \"x\"] a; #[doc = \"y\"] b; #[doc = \"z\"] c;");
   EXPECT_EQ(to_string(quote("f(#(#names)+*)", {{"names", names}})), "f(a + b + c)");
-  const std::vector<Ident> none;
+  const Vec<Ident> none;
   EXPECT_EQ(to_string(quote("[#(#none),*]", {{"none", none}})), "[]");
   // Nested lists: the outer repetition walks both lists, the inner one the
   // current element's list.
-  const std::vector<std::vector<Ident>> fields = {{Ident("x"), Ident("y")}, {}, {Ident("z")}};
+  const Vec<Vec<Ident>> fields = {{Ident("x"), Ident("y")}, {}, {Ident("z")}};
   EXPECT_EQ(to_string(quote("#(#names { #(#fields: #ty),* })*", {{"names", names}, {"fields", fields}, {"ty", ty}})),
             "a { x: u8, y: u8 } b {} c { z: u8 }");
 }
 
 TEST(Quote, TemplateMistakesPanic) {
-  const std::vector<Ident> two = {Ident("a"), Ident("b")};
-  const std::vector<Ident> one = {Ident("a")};
+  const Vec<Ident> two = {Ident("a"), Ident("b")};
+  const Vec<Ident> one = {Ident("a")};
   const Ident x("x");
   const char* const bad[] = {"#missing", "#two", "#(#x)*", "#(#two)", "#(#two #one)*", "f(", "#(#two),"};
   for (const char* text : bad) {

@@ -256,7 +256,7 @@ struct Atom {
 
 // Cuts a run of joint punctuation into operators. `<` and `>` stay single,
 // so nested generics read `Vec<Vec<T>>` rather than as a shift.
-void split_operators(std::string_view run, bool glued, std::vector<Atom>& atoms) {
+void split_operators(std::string_view run, bool glued, Vec<Atom>& atoms) {
   static constexpr std::string_view ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
                                              "!=", "&&", "||", "..", "+=", "-=", "*=", "/=", "%=", "^=",
                                              "&=", "|="};
@@ -274,7 +274,7 @@ void split_operators(std::string_view run, bool glued, std::vector<Atom>& atoms)
   }
 }
 
-void flatten(const TokenStream& stream, std::vector<Atom>& atoms) {
+void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
   const auto& trees = stream.trees();
   for (std::size_t i = 0; i < trees.size(); ++i) {
     const TokenTree& t = trees[i];
@@ -348,7 +348,7 @@ bool needs_space(const Atom& prev, const Atom& next) {
 }  // namespace
 
 std::string to_string(const TokenStream& stream) {
-  std::vector<Atom> atoms;
+  Vec<Atom> atoms;
   flatten(stream, atoms);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom& a = atoms[i];

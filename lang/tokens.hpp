@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/one_of.hpp"
 
@@ -239,11 +239,11 @@ class Group {
 
 // All own by pointer or hold their bytes inline (see OneOf).
 template <>
-inline constexpr bool detail::one_of_relocatable<Ident> = true;
+inline constexpr bool detail::relocatable<Ident> = true;
 template <>
-inline constexpr bool detail::one_of_relocatable<Literal> = true;
+inline constexpr bool detail::relocatable<Literal> = true;
 template <>
-inline constexpr bool detail::one_of_relocatable<Group> = true;
+inline constexpr bool detail::relocatable<Group> = true;
 
 class TokenTree {
  public:
@@ -281,6 +281,9 @@ class TokenTree {
   Variant v_;
 };
 
+template <>
+inline constexpr bool detail::relocatable<TokenTree> = detail::relocatable<TokenTree::Variant>;
+
 class TokenStream {
  public:
   TokenStream() = default;
@@ -296,8 +299,8 @@ class TokenStream {
   const TokenTree& operator[](std::size_t i) const { return trees_[i]; }
   auto begin() const { return trees_.begin(); }
   auto end() const { return trees_.end(); }
-  const std::vector<TokenTree>& trees() const { return trees_; }
-  std::vector<TokenTree>& trees() { return trees_; }
+  const Vec<TokenTree>& trees() const { return trees_; }
+  Vec<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
   void push(const TokenTree& tree);
@@ -309,7 +312,7 @@ class TokenStream {
   void to_tokens(TokenStream& out) const { out.append(*this); }
 
  private:
-  std::vector<TokenTree> trees_;
+  Vec<TokenTree> trees_;
 };
 
 namespace detail {
@@ -363,7 +366,7 @@ class SpanTable {
   std::string position(Span span) const;
 
  private:
-  std::vector<SpanInfo> entries_;
+  Vec<SpanInfo> entries_;
 };
 
 }  // namespace quenzel::lang

@@ -4,7 +4,7 @@
 
 #include <fstream>
 #include <sstream>
-#include <vector>
+#include "lang/vec.hpp"
 
 namespace quenzel::lang::unicode {
 namespace {
@@ -41,8 +41,8 @@ TEST(Unicode, XidClasses) {
   }
 }
 
-std::vector<char32_t> decode_all(std::string_view text) {
-  std::vector<char32_t> out;
+Vec<char32_t> decode_all(std::string_view text) {
+  Vec<char32_t> out;
   for (std::size_t pos = 0; pos < text.size();) out.push_back(decode_utf8(text, pos));
   return out;
 }
@@ -50,7 +50,7 @@ std::vector<char32_t> decode_all(std::string_view text) {
 TEST(Unicode, DecodeUtf8) {
   struct Case {
     std::string_view text;
-    std::vector<char32_t> scalars;
+    Vec<char32_t> scalars;
   };
   const Case cases[] = {
       {"a\u00E9\u4E2D\U0001F600", {U'a', U'\u00E9', U'\u4E2D', U'\U0001F600'}},
@@ -85,8 +85,8 @@ TEST(Unicode, AppendUtf8RoundTrips) {
   EXPECT_EQ(s, "\uFFFD\uFFFD");
 }
 
-std::vector<std::string> clusters(std::string_view text) {
-  std::vector<std::string> out;
+Vec<std::string> clusters(std::string_view text) {
+  Vec<std::string> out;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = grapheme_end(text, pos);
     out.emplace_back(text.substr(pos, end - pos));
@@ -98,7 +98,7 @@ std::vector<std::string> clusters(std::string_view text) {
 TEST(Unicode, GraphemeClusters) {
   struct Case {
     std::string_view text;
-    std::vector<std::string> clusters;
+    Vec<std::string> clusters;
   };
   const Case cases[] = {
       {"", {}},
@@ -130,7 +130,7 @@ TEST(Unicode, GraphemeBreakTestFile) {
     // "÷ 0020 × 0308 ÷": code points with a break (÷) or none (×) between them.
     std::istringstream in(line);
     std::string text, word;
-    std::vector<std::size_t> expected;
+    Vec<std::size_t> expected;
     while (in >> word) {
       if (word == "\u00F7") {
         if (!text.empty()) expected.push_back(text.size());
@@ -138,7 +138,7 @@ TEST(Unicode, GraphemeBreakTestFile) {
         append_utf8(text, static_cast<char32_t>(std::stoul(word, nullptr, 16)));
       }
     }
-    std::vector<std::size_t> actual;
+    Vec<std::size_t> actual;
     for (std::size_t pos = 0; pos < text.size();) actual.push_back(pos = grapheme_end(text, pos));
     EXPECT_EQ(actual, expected) << line;
     ++checked;

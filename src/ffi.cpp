@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
@@ -108,14 +108,14 @@ struct Leaf {
 
 // The input's leaf tokens by span id. Ids come from decode_input, which
 // numbers them in order, so none lies beyond three per token.
-std::vector<Leaf> leaves_by_id(const lang::TokenStream& input) {
-  std::vector<Leaf> by_id;
+lang::Vec<Leaf> leaves_by_id(const lang::TokenStream& input) {
+  lang::Vec<Leaf> by_id;
   by_id.reserve(256);
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack{{&input, 0}};
+  lang::Vec<Frame> stack{{&input, 0}};
   std::uint32_t index = 0;
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -181,7 +181,7 @@ bool punct_char(char c) { return char_class(c) & 4; }
 // of writing an answer, so they are inline (std::string's are calls), and
 // only growing is not.
 struct Text {
-  std::vector<char> buf = std::vector<char>(1024);
+  lang::Vec<char> buf = lang::Vec<char>(1024);
   std::size_t size = 0;
 
   void room(std::size_t n) {
@@ -297,7 +297,7 @@ struct GroupFrame {
 // stay out (the caller then drops what was written). `stack` is the
 // caller's, so that its memory serves every group of an answer; on failure
 // it holds the groups that were open, outermost first.
-bool write_group(const lang::Group& group, Text& text, std::vector<GroupFrame>& stack) {
+bool write_group(const lang::Group& group, Text& text, lang::Vec<GroupFrame>& stack) {
   stack.clear();
   if (!call_site_group(group)) return false;
   stack.push_back({&group, 0});
@@ -342,7 +342,7 @@ void walk(const lang::TokenStream& stream, TreeVisitor& visitor) {
     const lang::TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack{{&stream, 0}};
+  lang::Vec<Frame> stack{{&stream, 0}};
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
@@ -411,17 +411,17 @@ Words encode_plain(const lang::TokenStream& output) {
 }
 
 Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input, std::size_t shortest_text) {
-  const std::vector<Leaf> by_id = leaves_by_id(input);
+  const lang::Vec<Leaf> by_id = leaves_by_id(input);
   Words out;
   out.reserve(256);
   // The run of call-site trees since the last record, as text: trees
   // [run_begin, run_end) of one stream, as any other tree ends a run.
   Text text;
-  std::vector<GroupFrame> group_stack;
+  lang::Vec<GroupFrame> group_stack;
   // The groups that were open where writing a group as text last failed,
   // outermost first. The walk goes into each of them in this order next,
   // and writing one of them again would fail again at the same place.
-  std::vector<const lang::Group*> failed;
+  lang::Vec<const lang::Group*> failed;
   std::size_t failed_next = 0;
   const lang::TokenStream* run_stream = nullptr;
   std::size_t run_begin = 0, run_end = 0;
@@ -459,7 +459,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
     const lang::TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack;
+  lang::Vec<Frame> stack;
   stack.reserve(16);
   stack.push_back({&output, 0});
   while (!stack.empty()) {
@@ -513,7 +513,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
 
 lang::TokenStream decode_input(std::string_view wire) {
   Reader in(wire);
-  std::vector<OpenGroup> stack;
+  lang::Vec<OpenGroup> stack;
   stack.reserve(8);
   lang::TokenStream root;
   // Room for the common item at once: growing moves every token so far.

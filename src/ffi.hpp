@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/tokens.hpp"
 #include "src/lib.hpp"
@@ -49,7 +49,7 @@ std::string encode_input(const lang::TokenStream& stream);
 lang::TokenStream decode_input(std::string_view wire);
 
 // An answer in 32-bit words, as the bridge reads it.
-using Words = std::vector<std::uint32_t>;
+using Words = lang::Vec<std::uint32_t>;
 
 // The answer in plain records only.
 Words encode_plain(const lang::TokenStream& output);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
@@ -165,8 +165,8 @@ struct Rebuilt {
 
 Rebuilt rebuild(const Words& wire, const TokenStream& input) {
   // The input's leaf tokens in order, as references name them.
-  std::vector<const TokenTree*> leaves;
-  std::vector<std::pair<const TokenStream*, std::size_t>> todo{{&input, 0}};
+  lang::Vec<const TokenTree*> leaves;
+  lang::Vec<std::pair<const TokenStream*, std::size_t>> todo{{&input, 0}};
   while (!todo.empty()) {
     auto& [s, next] = todo.back();
     if (next == s->size()) {
@@ -195,7 +195,7 @@ Rebuilt rebuild(const Words& wire, const TokenStream& input) {
     Span span;
     TokenStream outer;
   };
-  std::vector<Open> opens;
+  lang::Vec<Open> opens;
   TokenStream current;
   while (pos < wire.size()) {
     const std::uint32_t w = word();

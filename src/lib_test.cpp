@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "src/testing.hpp"
 
@@ -119,7 +119,7 @@ TEST(Entry, DerivesRunOnSeveralThreadsAtOnce) {
   };
   // Tokens, or the message of a panic, as text.
   auto results = [&sources] {
-    std::vector<std::string> out;
+    lang::Vec<std::string> out;
     for (const char* source : sources) {
       const lang::LexResult lexed = lang::lex(source);
       for (const Registration& row : registrations()) {
@@ -133,9 +133,9 @@ TEST(Entry, DerivesRunOnSeveralThreadsAtOnce) {
     return out;
   };
   constexpr int kThreads = 8;
-  std::vector<std::vector<std::string>> seen(kThreads);
+  lang::Vec<lang::Vec<std::string>> seen(kThreads);
   std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
+  lang::Vec<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       while (!go.load()) std::this_thread::yield();
@@ -144,7 +144,7 @@ TEST(Entry, DerivesRunOnSeveralThreadsAtOnce) {
   }
   go = true;
   for (std::thread& t : threads) t.join();
-  const std::vector<std::string> alone = results();
+  const lang::Vec<std::string> alone = results();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], alone) << "thread " << t;
 }
 

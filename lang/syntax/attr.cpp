@@ -4,7 +4,7 @@ namespace quenzel::lang {
 
 QZ_NODE_DEFAULTS(SyntaxAttribute);
 
-void detail::print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs) {
+void detail::print_attrs(TokenStream& out, const Vec<SyntaxAttribute>& attrs) {
   for (const auto& a : attrs) a.to_tokens(out);
 }
 
@@ -58,8 +58,8 @@ SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_inner(ParseInput& input) {
   return parse_body(input, std::move(attr));
 }
 
-SyntaxResult<std::vector<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
-  std::vector<SyntaxAttribute> attrs;
+SyntaxResult<Vec<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
+  Vec<SyntaxAttribute> attrs;
   while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1)) {
     QZ_TRY(attr, parse_outer(input));
     attrs.push_back(std::move(attr));

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/tokens.hpp"
 
@@ -29,7 +29,7 @@ inline bool is_template(const TokenStream& s) {
 // Every `[attrs] [vis] struct|enum|union Name ...` at any depth of `tokens`,
 // up to its `;` or body, as written. Definitions inside macro arguments
 // and templates (`$x`, `#marker`) are left out.
-inline void cut_items(const TokenStream& tokens, std::vector<TokenStream>& out) {
+inline void cut_items(const TokenStream& tokens, Vec<TokenStream>& out) {
   const auto& t = tokens.trees();
   for (std::size_t i = 0; i < t.size(); ++i) {
     // Macro arguments may use a syntax of their own: only real items count.
@@ -68,8 +68,8 @@ inline void cut_items(const TokenStream& tokens, std::vector<TokenStream>& out) 
   }
 }
 
-inline std::vector<std::filesystem::path> rust_files(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
+inline Vec<std::filesystem::path> rust_files(const std::filesystem::path& dir) {
+  Vec<std::filesystem::path> files;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
@@ -87,8 +87,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 // The crate source folders under the Debian registry whose names start
 // with one of `prefixes` (`syn-` matches `syn-1.0.107`).
-inline std::vector<std::filesystem::path> crate_dirs(std::initializer_list<const char*> prefixes) {
-  std::vector<std::filesystem::path> dirs;
+inline Vec<std::filesystem::path> crate_dirs(std::initializer_list<const char*> prefixes) {
+  Vec<std::filesystem::path> dirs;
   const std::filesystem::path registry = "/usr/share/cargo/registry";
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(registry, ec);

@@ -20,7 +20,7 @@ TEST(RealWorldItems, ParseAndPrintBack) {
       std::string source = corpus::read_file(file);
       LexResult lx = lex(source);
       if (lx.error) continue;
-      std::vector<TokenStream> cut;
+      Vec<TokenStream> cut;
       corpus::cut_items(lx.tokens, cut);
       for (const TokenStream& item : cut) {
         ++items;

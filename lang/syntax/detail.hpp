@@ -48,7 +48,7 @@ void print_qpath(TokenStream& out, const Optional<QSelf>& qself, const SyntaxPat
 bool peek_path_start(const ParseInput& input) noexcept;
 bool peek_path_keyword(const ParseInput& input, std::size_t n = 0) noexcept;
 
-void print_attrs(TokenStream& out, const std::vector<SyntaxAttribute>& attrs);
+void print_attrs(TokenStream& out, const Vec<SyntaxAttribute>& attrs);
 
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);

@@ -257,24 +257,24 @@ static std::size_t count_params(const SeparatedList<GenericParam>& params, std::
   return n;
 }
 
-std::vector<const LifetimeParam*> ItemGenerics::lifetimes() const {
-  std::vector<const LifetimeParam*> out(count_params(params, 0));
+Vec<const LifetimeParam*> ItemGenerics::lifetimes() const {
+  Vec<const LifetimeParam*> out(count_params(params, 0));
   std::size_t i = 0;
   for (const auto& p : params)
     if (auto* l = p.lifetime()) out[i++] = l;
   return out;
 }
 
-std::vector<const TypeParam*> ItemGenerics::type_params() const {
-  std::vector<const TypeParam*> out(count_params(params, 1));
+Vec<const TypeParam*> ItemGenerics::type_params() const {
+  Vec<const TypeParam*> out(count_params(params, 1));
   std::size_t i = 0;
   for (const auto& p : params)
     if (auto* t = p.type()) out[i++] = t;
   return out;
 }
 
-std::vector<const ConstParam*> ItemGenerics::const_params() const {
-  std::vector<const ConstParam*> out(count_params(params, 2));
+Vec<const ConstParam*> ItemGenerics::const_params() const {
+  Vec<const ConstParam*> out(count_params(params, 2));
   std::size_t i = 0;
   for (const auto& p : params)
     if (auto* c = p.const_param()) out[i++] = c;

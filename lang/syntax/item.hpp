@@ -2,7 +2,7 @@
 #pragma once
 
 #include <optional>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/tree.hpp"
 
@@ -37,7 +37,7 @@ struct FieldDefinition {
   FieldDefinition() = default;
   QZ_VALUE_MEMBERS(FieldDefinition);
 
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Visibility vis;
   Optional<Ident> ident;
   Optional<Colon> colon;
@@ -80,7 +80,7 @@ struct VariantDefinition {
   VariantDefinition() = default;
   QZ_VALUE_MEMBERS(VariantDefinition);
 
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Visibility vis;  // the grammar allows one; the compiler refuses it later
   Ident ident;
   FieldList fields;
@@ -136,7 +136,7 @@ struct ItemDefinition {
   ItemDefinition() = default;
   QZ_VALUE_MEMBERS(ItemDefinition);
 
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Visibility vis;
   Ident ident;
   ItemGenerics generics;

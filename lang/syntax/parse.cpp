@@ -14,7 +14,7 @@ TokenBuffer::TokenBuffer(const TokenStream& tokens, Span end_span)
 }
 
 void TokenBuffer::grow() {
-  std::vector<Entry> bigger(capacity_ * 2);
+  Vec<Entry> bigger(capacity_ * 2);
   __builtin_memcpy(static_cast<void*>(bigger.data()), data_, size_ * sizeof(Entry));
   heap_.swap(bigger);
   data_ = heap_.data();
@@ -36,7 +36,7 @@ void TokenBuffer::add(const TokenStream& tokens) {
     std::size_t start;       // its entry
   };
   Frame local[32];  // deeper nesting is rare
-  std::vector<Frame> heap;
+  Vec<Frame> heap;
   Frame* stack = local;
   std::size_t depth = 0, room = 32;
 
@@ -70,7 +70,7 @@ void TokenBuffer::add(const TokenStream& tokens) {
       next_entry() = Entry{group_tree, 0, group->delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
                            0, false, {}};
       if (depth == room) {
-        std::vector<Frame> bigger(room * 2);
+        Vec<Frame> bigger(room * 2);
         for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
         heap.swap(bigger);
         stack = heap.data();

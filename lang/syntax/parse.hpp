@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/optional.hpp"
 #include "lang/panic.hpp"
@@ -295,7 +295,7 @@ class TokenBuffer {
   detail::Entry* data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = kInline;
-  std::vector<detail::Entry> heap_;  // once the inline room is used up
+  Vec<detail::Entry> heap_;  // once the inline room is used up
   alignas(detail::Entry) unsigned char inline_[kInline * sizeof(detail::Entry)];
 };
 
@@ -412,8 +412,8 @@ class SeparatedList {
   const T& front() const { return items_.front(); }
   const T& back() const { return items_.back(); }
   T& back() { return items_.back(); }
-  const std::vector<T>& items() const { return items_; }
-  const std::vector<P>& separators() const { return seps_; }
+  const Vec<T>& items() const { return items_; }
+  const Vec<P>& separators() const { return seps_; }
   bool has_trailing() const { return !items_.empty() && seps_.size() == items_.size(); }
   // The separator after item i, if any.
   const P* separator_after(std::size_t i) const { return i < seps_.size() ? &seps_[i] : nullptr; }
@@ -474,8 +474,8 @@ class SeparatedList {
   bool operator==(const SeparatedList&) const = default;
 
  private:
-  std::vector<T> items_;
-  std::vector<P> seps_;
+  Vec<T> items_;
+  Vec<P> seps_;
 };
 
 }  // namespace quenzel::lang

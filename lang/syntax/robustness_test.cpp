@@ -6,7 +6,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/syntax/syntax.hpp"
@@ -85,7 +85,7 @@ std::size_t count_trees(const TokenStream& in) {
 
 // The stream with the tree at depth-first position `at` replaced by
 // `replacement` (nothing: deleted; two trees: duplicated, and so on).
-TokenStream edit(const TokenStream& in, std::size_t& at, const std::vector<TokenTree>& replacement,
+TokenStream edit(const TokenStream& in, std::size_t& at, const Vec<TokenTree>& replacement,
                  bool& done) {
   TokenStream out;
   for (const TokenTree& t : in) {
@@ -118,8 +118,8 @@ const TokenTree* tree_at(const TokenStream& in, std::size_t& at) {
 }
 
 // Tokens that a garbled item may hold in any position.
-std::vector<TokenTree> palette() {
-  std::vector<TokenTree> p;
+Vec<TokenTree> palette() {
+  Vec<TokenTree> p;
   for (char c : std::string_view(",;:<>=#'!&*+?-.$"))
     p.emplace_back(Punct(c, Spacing::Alone));
   p.emplace_back(Punct(':', Spacing::Joint));
@@ -207,7 +207,7 @@ TEST(Robustness, TreesCutAtEveryToken) {
 }
 
 TEST(Robustness, TreesGarbledAtEveryToken) {
-  const std::vector<TokenTree> tokens_to_insert = palette();
+  const Vec<TokenTree> tokens_to_insert = palette();
   for (std::string_view source : kItems) {
     const TokenStream tokens = lex(source).tokens;
     const std::size_t n = count_trees(tokens);
@@ -216,12 +216,12 @@ TEST(Robustness, TreesGarbledAtEveryToken) {
       const TokenTree original = *tree_at(tokens, at);
       // Deleted, doubled, and (a rotating quarter of the palette, to keep
       // the test fast under the sanitizers) replaced or preceded by a token.
-      std::vector<std::vector<TokenTree>> replacements = {{}, {original, original}};
+      Vec<Vec<TokenTree>> replacements = {{}, {original, original}};
       for (std::size_t i = k % 4; i < tokens_to_insert.size(); i += 4) {
         replacements.push_back({tokens_to_insert[i]});
         replacements.push_back({tokens_to_insert[i], original});
       }
-      for (const std::vector<TokenTree>& r : replacements) {
+      for (const Vec<TokenTree>& r : replacements) {
         std::size_t pos = k;
         bool done = false;
         EXPECT_TRUE(parses_or_refuses(edit(tokens, pos, r, done)))

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/lit.hpp"
 #include "lang/syntax/parse.hpp"
@@ -61,7 +61,7 @@ class Box {
 
 // A Box owns by pointer, so a OneOf may move it by its bytes.
 template <class T>
-inline constexpr bool detail::one_of_relocatable<Box<T>> = true;
+inline constexpr bool detail::relocatable<Box<T>> = true;
 
 // The spans of a group's delimiters, kept so a node prints its group back
 // as read. Always equal to another.
@@ -162,8 +162,8 @@ struct PathSegment {
 // What a path of several segments keeps on the heap: every segment, and
 // the `::` between them.
 struct PathSegmentsRest {
-  std::vector<PathSegment> items;
-  std::vector<PathSep> seps;
+  Vec<PathSegment> items;
+  Vec<PathSep> seps;
 };
 
 // The segments of a path and the `::` between them, read as a separated
@@ -289,7 +289,7 @@ struct ExprPath {
 // path's inline segment), so a type that holds one moves it by its bytes:
 // types are moved at every step a parse result is passed up.
 template <>
-inline constexpr bool detail::one_of_relocatable<TypePath> = true;
+inline constexpr bool detail::relocatable<TypePath> = true;
 
 // ---------------------------------------------------------------- bounds
 
@@ -363,7 +363,7 @@ struct TypeArray {  // [T; N]
   bool operator==(const TypeArray&) const = default;
 };
 struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Optional<Ident> name;  // an identifier or `_`
   Optional<Colon> colon;
   Box<SyntaxType> ty;
@@ -373,7 +373,7 @@ struct BareFnArg {  // `u8` or `name: u8` in `fn(name: u8)`
   bool operator==(const BareFnArg&) const = default;
 };
 struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Optional<Ident> name;
   Optional<Colon> colon;
   DotDotDot dots;
@@ -678,7 +678,7 @@ class SyntaxAttribute {
   static SyntaxResult<SyntaxAttribute> parse(ParseInput& input);  // parse_outer
   static SyntaxResult<SyntaxAttribute> parse_inner(ParseInput& input);
   // Every outer attribute at the position (none is fine).
-  static SyntaxResult<std::vector<SyntaxAttribute>> parse_outer_list(ParseInput& input);
+  static SyntaxResult<Vec<SyntaxAttribute>> parse_outer_list(ParseInput& input);
   // Tokens compared, spans ignored.
   friend bool operator==(const SyntaxAttribute& a, const SyntaxAttribute& b);
 
@@ -693,7 +693,7 @@ class SyntaxAttribute {
 // ---------------------------------------------------------------- generics
 
 struct LifetimeParam {  // 'a: 'b + 'c
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Lifetime lifetime;
   Optional<Colon> colon;
   SeparatedList<Lifetime, Plus> bounds;
@@ -705,7 +705,7 @@ struct LifetimeParam {  // 'a: 'b + 'c
   bool operator==(const LifetimeParam&) const = default;
 };
 struct TypeParam {  // T: Bound = Default
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Ident ident;
   Optional<Colon> colon;
   Bounds bounds;
@@ -719,7 +719,7 @@ struct TypeParam {  // T: Bound = Default
   bool operator==(const TypeParam&) const = default;
 };
 struct ConstParam {  // const N: usize = 3
-  std::vector<SyntaxAttribute> attrs;
+  Vec<SyntaxAttribute> attrs;
   Ident const_kw{"const"};
   Ident ident;
   Colon colon;
@@ -841,9 +841,9 @@ class ItemGenerics {
   QZ_VALUE_MEMBERS(ItemGenerics);
 
   bool empty() const { return params.empty(); }
-  std::vector<const LifetimeParam*> lifetimes() const;
-  std::vector<const TypeParam*> type_params() const;
-  std::vector<const ConstParam*> const_params() const;
+  Vec<const LifetimeParam*> lifetimes() const;
+  Vec<const TypeParam*> type_params() const;
+  Vec<const ConstParam*> const_params() const;
 
   // Both parameter lists print every lifetime first, then type and const
   // parameters in written order; nothing at all without parameters.

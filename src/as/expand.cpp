@@ -1,7 +1,7 @@
 #include "src/as/expand.hpp"
 
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/quote.hpp"
 #include "src/utils/attr/field_conversion.hpp"
@@ -55,7 +55,7 @@ void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
   // The forward target `__AsT`, a type of its own so that every target reads alike.
   const Ident forward_ident("__AsT");
   std::optional<SyntaxType> forward_target;
-  std::vector<const SyntaxType*> targets;
+  lang::Vec<const SyntaxType*> targets;
   if (!conversions) {
     targets.push_back(&ft);
   } else if (forward) {
@@ -140,8 +140,8 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
   const lang::FieldList& fields = data.fields;
 
   // The values the records borrow; reserved up front so that they stay put.
-  std::vector<Conversion> values;
-  std::vector<Expansion> records;
+  lang::Vec<Conversion> values;
+  lang::Vec<Expansion> records;
   auto record = [&](std::size_t index, const lang::FieldDefinition& field, const Conversion* conversions) {
     records.push_back(Expansion{context.trait_ident, context.method_ident, context.mut_token, input.ident,
                                 input.generics, field, index, conversions});
@@ -163,7 +163,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
     values.push_back(std::move(*container).into_inner());
     record(0, field, &values.back());
   } else {
-    std::vector<std::optional<Spanning<FieldConversion>>> field_attrs;
+    lang::Vec<std::optional<Spanning<FieldConversion>>> field_attrs;
     field_attrs.reserve(fields.size());
     for (const lang::FieldDefinition& field : fields) {
       QZ_TRY(attr, FieldConversion::parse_attrs(field.attrs, name));

@@ -8,9 +8,9 @@ namespace quenzel::constructor {
 
 using lang::quote;
 
-std::pair<lang::TokenStream, std::vector<lang::Ident>> struct_body(
+std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
     const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields) {
-  std::vector<lang::Ident> params;
+  lang::Vec<lang::Ident> params;
   params.reserve(fields.size());
   for (const lang::Ident* id : utils::field_idents(fields)) params.push_back(*id);
   // Written out in full (`a: a`), not in shorthand.
@@ -18,9 +18,9 @@ std::pair<lang::TokenStream, std::vector<lang::Ident>> struct_body(
           std::move(params)};
 }
 
-std::pair<lang::TokenStream, std::vector<lang::Ident>> tuple_body(
+std::pair<lang::TokenStream, lang::Vec<lang::Ident>> tuple_body(
     const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields) {
-  std::vector<lang::Ident> params = utils::numbered_vars(fields.size(), "");
+  lang::Vec<lang::Ident> params = utils::numbered_vars(fields.size(), "");
   return {quote("#ident(#(#params),*)", {{"ident", ident}, {"params", params}}), std::move(params)};
 }
 
@@ -28,8 +28,8 @@ namespace {
 
 // Lint attributes of the item that the impl must honour too: exactly the
 // one-identifier paths `allow` and `expect`, in any argument form.
-std::vector<const lang::SyntaxAttribute*> copied_attributes(const lang::ItemDefinition& input) {
-  std::vector<const lang::SyntaxAttribute*> out;
+lang::Vec<const lang::SyntaxAttribute*> copied_attributes(const lang::ItemDefinition& input) {
+  lang::Vec<const lang::SyntaxAttribute*> out;
   for (const lang::SyntaxAttribute& attr : input.attrs)
     if (attr.path.is_ident("allow") || attr.path.is_ident("expect")) out.push_back(&attr);
   return out;
@@ -43,7 +43,7 @@ lang::TokenStream expand(const lang::ItemDefinition& input, std::string_view) {
   if (!data) lang::panic("Only structs can derive a constructor");
 
   utils::FieldRefs fields;
-  std::pair<lang::TokenStream, std::vector<lang::Ident>> body;
+  std::pair<lang::TokenStream, lang::Vec<lang::Ident>> body;
   switch (data->fields.kind) {
     case lang::FieldList::Named:
       fields = utils::named_to_vec(data->fields);
@@ -57,8 +57,8 @@ lang::TokenStream expand(const lang::ItemDefinition& input, std::string_view) {
       body = struct_body(input.ident, fields);
       break;
   }
-  const std::vector<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
-  const std::vector<const lang::SyntaxType*> types = utils::get_field_types(fields);
+  const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
+  const lang::Vec<const lang::SyntaxType*> types = utils::get_field_types(fields);
 
   return quote(
       "#[allow(deprecated)]"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 
@@ -16,11 +16,11 @@ lang::TokenStream expand(const lang::ItemDefinition& input, std::string_view tra
 
 // The body of `new` and its parameters, for named fields (or none, for a
 // unit struct): `Ident { a: a, b: b }` with the parameters `a`, `b`.
-std::pair<lang::TokenStream, std::vector<lang::Ident>> struct_body(
+std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
     const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields);
 
 // The same for unnamed fields: `Ident(__0, __1)` with the parameters `__0`, `__1`.
-std::pair<lang::TokenStream, std::vector<lang::Ident>> tuple_body(
+std::pair<lang::TokenStream, lang::Vec<lang::Ident>> tuple_body(
     const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields);
 
 }  // namespace quenzel::constructor

@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
@@ -101,13 +101,13 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
   std::optional<TokenStream> target;
-  std::vector<TokenStream> arms;
-  std::vector<TokenStream> predicates;
+  lang::Vec<TokenStream> arms;
+  lang::Vec<TokenStream> predicates;
   const lang::TokenTemplate arm("#pattern => #value");
   for (const utils::State* vs : state.enabled_variant_data().variant_states) {
     const utils::MultiFieldData data = vs->enabled_fields_data();
     if (data.fields.size() != 1) utils::panic_one_field(vs->trait_name, vs->trait_attr);
-    const std::vector<lang::Ident> bindings = utils::numbered_vars(vs->fields.size(), "");
+    const lang::Vec<lang::Ident> bindings = utils::numbered_vars(vs->fields.size(), "");
     const TokenStream pattern = data.matcher(data.field_indexes, bindings);
     const lang::SyntaxType& ft = *data.field_types[0];
     TokenStream candidate, value;

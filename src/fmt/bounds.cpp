@@ -87,7 +87,7 @@ SyntaxResult<Spanning<ContainerAttributes>> ContainerAttributes::merge_attrs(Spa
 
 namespace {
 
-using Params = std::vector<const lang::Ident*>;
+using Params = lang::Vec<const lang::Ident*>;
 
 bool is_param(const lang::Ident& ident, const Params& params) {
   for (const lang::Ident* p : params)

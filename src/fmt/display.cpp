@@ -127,9 +127,9 @@ TokenStream predicate(const lang::SyntaxType& ty, std::string_view trait_name) {
 
 }  // namespace
 
-std::vector<TokenStream> Expansion::generate_bounds() const {
+lang::Vec<TokenStream> Expansion::generate_bounds() const {
   const SharedInfo info = shared_attr_info();
-  std::vector<TokenStream> out;
+  lang::Vec<TokenStream> out;
   auto add_format = [&](const FmtAttribute& format) {
     for (const FmtAttribute::BoundedType& b : format.bounded_types(fields))
       if (contains_generics(*b.ty, type_params)) out.push_back(predicate(*b.ty, b.trait_name));
@@ -155,7 +155,7 @@ namespace {
 // The arguments of a generated `write!` or `format_args!`: the format as
 // written, then the extra pointer arguments, a comma between the two
 // unless the format already ends in one.
-TokenStream call_args(const FmtAttribute& format, const std::vector<TokenStream>& derefs) {
+TokenStream call_args(const FmtAttribute& format, const lang::Vec<TokenStream>& derefs) {
   TokenStream out;
   format.to_tokens(out);
   if (!(format.comma && format.args.empty())) out.push(lang::Punct(',', lang::Spacing::Alone));
@@ -238,14 +238,14 @@ namespace {
 
 struct Context {
   const ContainerAttributes& attrs;
-  const std::vector<const Ident*>& type_params;
+  const lang::Vec<const Ident*>& type_params;
   const Ident& ident;
   const Ident& trait_ident;
   const Ident& attr_name;
 };
 
 struct Expanded {
-  std::vector<TokenStream> predicates;
+  lang::Vec<TokenStream> predicates;
   TokenStream body;
 };
 
@@ -255,7 +255,7 @@ SyntaxResult<void> expand_struct(const lang::DataStruct& data, const Context& cx
   QZ_TRY(body, record.generate_body());
   // The bindings the body sees the fields by: `let x = &self.x;`, `let _0 = &self.0;`.
   const lang::TokenTemplate binding("let #v = &self.#m;");
-  const std::vector<Ident> names = fmt_args_idents(data.fields);
+  const lang::Vec<Ident> names = fmt_args_idents(data.fields);
   std::size_t index = 0;
   for (const lang::FieldDefinition& field : data.fields) {
     if (field.ident)
@@ -344,7 +344,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   const ContainerAttributes attrs = parsed ? std::move(*parsed).into_inner() : ContainerAttributes{};
   const Ident trait_ident = lang::format_identifier(trait_name);
 
-  std::vector<const Ident*> type_params;
+  lang::Vec<const Ident*> type_params;
   for (const lang::TypeParam* p : input.generics.type_params()) type_params.push_back(&p->ident);
 
   const Context cx{attrs, type_params, input.ident, trait_ident, attr_name};

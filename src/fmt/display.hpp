@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "src/fmt/fmt.hpp"
@@ -37,7 +37,7 @@ struct Expansion {
   const ContainerAttributes& attrs;
   const lang::Ident& ident;
   const lang::FieldList& fields;
-  const std::vector<const lang::Ident*>& type_params;
+  const lang::Vec<const lang::Ident*>& type_params;
   const lang::Ident& trait_ident;
   const FmtAttribute* shared_attr;  // the enum's own format, if any
 
@@ -47,7 +47,7 @@ struct Expansion {
   };
   SharedInfo shared_attr_info() const;
   // The where predicates the body needs, as tokens.
-  std::vector<lang::TokenStream> generate_bounds() const;
+  lang::Vec<lang::TokenStream> generate_bounds() const;
   lang::SyntaxResult<lang::TokenStream> generate_body() const;
 };
 

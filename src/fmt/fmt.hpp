@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "lang/syntax/tree.hpp"
@@ -56,7 +56,7 @@ struct Placeholder {
   std::string_view trait_name;  // "Display", "Debug", "LowerHex", ...
 
   // In order of appearance; a string that does not parse has none.
-  static std::vector<Placeholder> parse_fmt_string(std::string_view s);
+  static lang::Vec<Placeholder> parse_fmt_string(std::string_view s);
 };
 
 // A format that is one bare placeholder: what it formats, with which trait.
@@ -70,7 +70,7 @@ struct TransparentCall {
 
 // The names under which a format sees the fields: their identifiers, or
 // `_0`, `_1`, ... for unnamed fields.
-std::vector<lang::Ident> fmt_args_idents(const lang::FieldList& fields);
+lang::Vec<lang::Ident> fmt_args_idents(const lang::FieldList& fields);
 
 // A format string with its arguments, read from a helper attribute and
 // printed back token for token.
@@ -90,20 +90,20 @@ struct FmtAttribute {
 
   // The placeholders that stand for `name` (through a lone-identifier
   // argument, or by their own name).
-  std::vector<Placeholder> placeholders_by_arg(std::string_view name) const;
+  lang::Vec<Placeholder> placeholders_by_arg(std::string_view name) const;
   bool contains_arg(std::string_view name) const;
   std::optional<TransparentCall> transparent_call() const;
   // The same, its expression a field binding or `&(expr)`.
   std::optional<TransparentCall> transparent_call_on_fields(const lang::FieldList& fields) const;
   // `x = *x` for each field the string prints with `{x:p}`.
-  std::vector<lang::TokenStream> additional_deref_args(const lang::FieldList& fields) const;
+  lang::Vec<lang::TokenStream> additional_deref_args(const lang::FieldList& fields) const;
 
   struct BoundedType {
     const lang::SyntaxType* ty;
     std::string_view trait_name;
   };
   // The field types the placeholders format, with their traits, in order.
-  std::vector<BoundedType> bounded_types(const lang::FieldList& fields) const;
+  lang::Vec<BoundedType> bounded_types(const lang::FieldList& fields) const;
 
   // The name a placeholder stands for within this attribute, if any.
   std::optional<std::string_view> resolved_name(const Placeholder& placeholder) const;
@@ -144,8 +144,8 @@ struct ContainerAttributes {
 };
 
 // Whether a type or path mentions one of `type_params`.
-bool contains_generics(const lang::SyntaxType& ty, const std::vector<const lang::Ident*>& type_params);
-bool contains_generics(const lang::SyntaxPath& path, const std::vector<const lang::Ident*>& type_params);
+bool contains_generics(const lang::SyntaxType& ty, const lang::Vec<const lang::Ident*>& type_params);
+bool contains_generics(const lang::SyntaxPath& path, const lang::Vec<const lang::Ident*>& type_params);
 
 // `display`, `lower_hex`, ... for one of the eight trait names.
 std::string_view trait_name_to_attribute_name(std::string_view trait_name);

@@ -101,8 +101,8 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
 
 // ---------------------------------------------------------------- placeholders
 
-std::vector<Ident> fmt_args_idents(const lang::FieldList& fields) {
-  std::vector<Ident> out;
+lang::Vec<Ident> fmt_args_idents(const lang::FieldList& fields) {
+  lang::Vec<Ident> out;
   out.reserve(fields.size());
   std::size_t index = 0;
   for (const lang::FieldDefinition& field : fields) {
@@ -130,8 +130,8 @@ Parameter Parameter::from(const parsing::Argument& arg) {
   return Parameter{Parameter::Kind::Positional, {}, arg.integer};
 }
 
-std::vector<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
-  std::vector<Placeholder> out;
+lang::Vec<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
+  lang::Vec<Placeholder> out;
   std::optional<parsing::FormatString> parsed = parsing::format_string(s);
   if (!parsed) return out;
   out.reserve(parsed->formats.size());
@@ -169,8 +169,8 @@ std::optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& p
   return std::string_view(name);
 }
 
-std::vector<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) const {
-  std::vector<Placeholder> out;
+lang::Vec<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) const {
+  lang::Vec<Placeholder> out;
   for (Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
     std::optional<std::string_view> resolved = resolved_name(p);
     if (resolved && *resolved == name) out.push_back(std::move(p));
@@ -228,9 +228,9 @@ std::optional<TransparentCall> FmtAttribute::transparent_call_on_fields(const la
   return call;
 }
 
-std::vector<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldList& fields) const {
-  std::vector<TokenStream> out;
-  const std::vector<Placeholder> placeholders = Placeholder::parse_fmt_string(lit.value());
+lang::Vec<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldList& fields) const {
+  lang::Vec<TokenStream> out;
+  const lang::Vec<Placeholder> placeholders = Placeholder::parse_fmt_string(lit.value());
   auto printed_as_pointer = [&](std::string_view name) {
     for (const Placeholder& p : placeholders)
       if (p.arg.kind == Parameter::Kind::Named && p.trait_name == "Pointer" && p.arg.name == name) return true;
@@ -270,8 +270,8 @@ std::optional<std::size_t> tuple_index(std::string_view name) {
 
 }  // namespace
 
-std::vector<FmtAttribute::BoundedType> FmtAttribute::bounded_types(const lang::FieldList& fields) const {
-  std::vector<BoundedType> out;
+lang::Vec<FmtAttribute::BoundedType> FmtAttribute::bounded_types(const lang::FieldList& fields) const {
+  lang::Vec<BoundedType> out;
   for (const Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
     std::optional<std::string_view> name = resolved_name(p);
     if (!name) continue;

@@ -190,7 +190,7 @@ TEST(FmtAttribute, BoundedTypesAreTheFieldsItFormats) {
 
 TEST(ContainsGenerics, FollowsTheTypeIntoItsParts) {
   const lang::Ident t("T"), u("U");
-  const std::vector<const lang::Ident*> params{&t, &u};
+  const lang::Vec<const lang::Ident*> params{&t, &u};
   const char* mentioning[] = {"T",        "<T as Trait>::Out", "T::Out",          "&'a [T]",   "fn() -> T",
                               "fn(U)",    "Box<dyn Fn(T)>",    "(i32, T)",        "Option<T>", "[T; 3]",
                               "*const U", "dyn Tr<Item = T>",  "Vec<Option<U>>", "(T)"};

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 namespace quenzel::fmt::parsing {
 
@@ -107,7 +107,7 @@ struct Format {
 };
 
 struct FormatString {
-  std::vector<Format> formats;  // escapes and text leave none
+  lang::Vec<Format> formats;  // escapes and text leave none
 };
 
 struct FormatMatch {

@@ -1,7 +1,7 @@
 #include "src/from/expand.hpp"
 
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/quote.hpp"
 #include "src/from/legacy.hpp"
@@ -163,7 +163,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   };
 
   if (!attrs || attrs->is<Empty>()) {
-    std::vector<TypeRef> types;
+    lang::Vec<TypeRef> types;
     types.reserve(fields->size());
     for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
     const auto plain = [&t](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
@@ -176,8 +176,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   }
 
   if (attrs->is<Forward>()) {
-    std::vector<Ident> params;
-    std::vector<const SyntaxType*> types;
+    lang::Vec<Ident> params;
+    lang::Vec<const SyntaxType*> types;
     const auto forwarded = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
       params.push_back(lang::format_identifier(utils::numbered("__FromT", params.size())));
       types.push_back(&ty);
@@ -230,7 +230,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   const auto& variants = input.data.as_enum()->variants;
   // Every variant's attribute is read before anything is generated, so an
   // error in a late variant is reported whatever the earlier ones give.
-  std::vector<std::optional<FieldConversion>> values;
+  lang::Vec<std::optional<FieldConversion>> values;
   values.reserve(variants.size());
   bool has_explicit_from = false;
   for (const lang::VariantDefinition& variant : variants) {

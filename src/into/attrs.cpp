@@ -108,7 +108,7 @@ bool is_bare(const SyntaxAttribute& attr) { return attr.form() == SyntaxAttribut
 }  // namespace
 
 SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
-                                      const std::vector<SyntaxAttribute>& attrs, const lang::Ident& name,
+                                      const lang::Vec<SyntaxAttribute>& attrs, const lang::Ident& name,
                                       std::span<const lang::FieldDefinition> fields) {
   const SyntaxAttribute* bare = nullptr;  // the first bare attribute, once one is read
   for (const SyntaxAttribute& attr : attrs) {
@@ -132,7 +132,7 @@ SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
   return {};
 }
 
-SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out, const std::vector<SyntaxAttribute>& attrs,
+SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out, const lang::Vec<SyntaxAttribute>& attrs,
                                      const lang::Ident& name, std::span<const lang::FieldDefinition> field) {
   for (const SyntaxAttribute& attr : attrs) {
     if (!attr.path.is_ident(name.text())) continue;

@@ -3,7 +3,7 @@
 
 #include <optional>
 #include <span>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "src/utils/attr/skip.hpp"
@@ -70,13 +70,13 @@ struct ConsiderLegacySyntax {
 // later one ("only single kind of ..."). `fields` are the struct's, which
 // the refusal of the retired `types(...)` form spells out.
 lang::SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
-                                            const std::vector<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
+                                            const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
                                             std::span<const lang::FieldDefinition> fields);
 // The same for one field (`field` holding it alone): `skip`/`ignore`, a
 // bare attribute (the default conversions) or conversions; a second skip
 // is refused, conversions add up.
 lang::SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out,
-                                           const std::vector<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
+                                           const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
                                            std::span<const lang::FieldDefinition> field);
 
 }  // namespace quenzel::into

@@ -35,8 +35,8 @@ struct Templates {
 SyntaxResult<TokenStream> Expansion::expand() const { return expand(Templates()); }
 
 SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
-  std::vector<TokenStream> members;
-  std::vector<const SyntaxType*> field_types;
+  lang::Vec<TokenStream> members;
+  lang::Vec<const SyntaxType*> field_types;
   members.reserve(fields.size());
   field_types.reserve(fields.size());
   for (const auto& [index, field] : fields) {
@@ -64,8 +64,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     const TokenStream ig = lang::to_token_stream(split.impl_generics);
     const TokenStream where_clause = lang::to_token_stream(split.where_clause);
 
-    auto emit = [&](const std::vector<const SyntaxType*>& elems) {
-      std::vector<TokenStream> convs;
+    auto emit = [&](const lang::Vec<const SyntaxType*>& elems) {
+      lang::Vec<TokenStream> convs;
       const std::size_t m = std::min(elems.size(), members.size());
       convs.reserve(m);
       for (std::size_t i = 0; i < m; ++i)
@@ -83,7 +83,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     if (kind.top_level) emit(field_types);
     for (const SyntaxType& target : kind.target_types) {
       QZ_TRY(yielded, utils::fields_ext::FieldsExt::validate_type(field_types, target));
-      std::vector<const SyntaxType*> elems;
+      lang::Vec<const SyntaxType*> elems;
       // A lone field converts into the listed type whole: split into its
       // elements, a tuple would pair them with the one field.
       if (fields.size() == 1 && yielded.size() > 1) {
@@ -115,8 +115,8 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::stri
   std::optional<ConversionsAttribute> whole;
   QZ_CHECK(parse_struct_attrs(whole, input.attrs, into, all));
 
-  std::vector<bool> skipped(fields.size(), false);
-  std::vector<Expansion> records;
+  lang::Vec<bool> skipped(fields.size(), false);
+  lang::Vec<Expansion> records;
   for (std::size_t i = 0; i < all.size(); ++i) {
     std::optional<FieldAttribute> attr;
     QZ_CHECK(parse_field_attrs(attr, all[i].attrs, into, all.subspan(i, 1)));

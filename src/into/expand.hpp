@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "src/into/attrs.hpp"
@@ -23,7 +23,7 @@ struct Expansion {
   const lang::Ident* ident;            // the struct's identifier
   const lang::ItemGenerics* generics;  // the struct's generics
   // Each field with its position in the struct's whole field list.
-  std::vector<std::pair<std::size_t, const lang::FieldDefinition*>> fields;
+  lang::Vec<std::pair<std::size_t, const lang::FieldDefinition*>> fields;
   ConversionsAttribute conversions;
 
   // The impls, kind by kind (`owned`, `ref`, `ref_mut`), target by target.

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
@@ -16,7 +16,7 @@ using utils::polyfill::Meta;
 using utils::polyfill::MetaList;
 using utils::polyfill::NestedMeta;
 
-using Texts = std::optional<std::vector<std::string>>;
+using Texts = std::optional<lang::Vec<std::string>>;
 using utils::concat;
 using utils::join;
 

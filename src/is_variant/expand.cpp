@@ -1,6 +1,5 @@
 #include "src/is_variant/expand.hpp"
 
-#include <vector>
 
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"

@@ -19,7 +19,7 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
     info.value = lang::quote("()");
     return info;
   }
-  std::vector<Ident> bindings;
+  lang::Vec<Ident> bindings;
   for (const lang::FieldDefinition& f : fields) {
     bindings.push_back(lang::format_identifier(utils::numbered("field_", bindings.size())));
     info.types.push_back(&f.ty);
@@ -30,7 +30,7 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
 }
 
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
-  std::vector<TokenStream> arms;
+  lang::Vec<TokenStream> arms;
   const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
   for (const utils::State& vs : state.variant_states) {
     const Ident& v = vs.variant->ident;

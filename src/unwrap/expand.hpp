@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 
@@ -19,7 +19,7 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
 struct FieldInfo {
   lang::TokenStream pattern;  // after `Enum::Variant`: `(field_0, ...)`, or nothing
   lang::TokenStream value;    // `(field_0, ...)`, or `()`
-  std::vector<const lang::SyntaxType*> types;
+  lang::Vec<const lang::SyntaxType*> types;
 };
 
 // Named fields end the call in the panic "cannot unwrap anonymous records".

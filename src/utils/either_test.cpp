@@ -4,7 +4,7 @@
 
 #include <array>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/syntax/tree.hpp"
@@ -78,23 +78,23 @@ TEST(Either, WhenBothFailOnlyTheRightErrorIsSeen) {
 }
 
 TEST(Either, IteratesTheHeldRange) {
-  using Many = std::vector<int>;
+  using Many = lang::Vec<int>;
   using One = std::array<int, 1>;
   auto collect = [](const Either<Many, One>& e) {
-    std::vector<int> out;
+    lang::Vec<int> out;
     for (int v : e) out.push_back(v);
     return out;
   };
-  EXPECT_EQ(collect(Either<Many, One>::Left({})), std::vector<int>{});
-  EXPECT_EQ(collect(Either<Many, One>::Left({1, 2, 3})), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(collect(Either<Many, One>::Right({7})), std::vector<int>{7});
+  EXPECT_EQ(collect(Either<Many, One>::Left({})), lang::Vec<int>{});
+  EXPECT_EQ(collect(Either<Many, One>::Left({1, 2, 3})), (lang::Vec<int>{1, 2, 3}));
+  EXPECT_EQ(collect(Either<Many, One>::Right({7})), lang::Vec<int>{7});
 
   // Borrowed items of different ranges with one item type.
-  std::vector<std::string> texts{"a", "b"};
-  using Refs = Either<std::vector<const std::string*>, std::array<const std::string*, 1>>;
-  std::vector<std::string> seen;
+  lang::Vec<std::string> texts{"a", "b"};
+  using Refs = Either<lang::Vec<const std::string*>, std::array<const std::string*, 1>>;
+  lang::Vec<std::string> seen;
   for (const std::string* s : Refs::Right({&texts[1]})) seen.push_back(*s);
-  EXPECT_EQ(seen, std::vector<std::string>{"b"});
+  EXPECT_EQ(seen, lang::Vec<std::string>{"b"});
 }
 
 }  // namespace

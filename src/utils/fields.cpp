@@ -8,8 +8,8 @@
 
 namespace quenzel::utils {
 
-std::vector<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix) {
-  std::vector<lang::Ident> vars;
+lang::Vec<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix) {
+  lang::Vec<lang::Ident> vars;
   vars.reserve(count);
   const std::string start = concat({"__", prefix});
   for (std::size_t i = 0; i < count; ++i) vars.push_back(lang::format_identifier(numbered(start, i)));
@@ -37,8 +37,8 @@ FieldRefs unnamed_to_vec(const lang::FieldList& fields) {
   return to_vec(fields);
 }
 
-std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields) {
-  std::vector<const lang::Ident*> out;
+lang::Vec<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields) {
+  lang::Vec<const lang::Ident*> out;
   out.reserve(fields.size());
   for (const lang::FieldDefinition* f : fields) {
     assert(f->ident);
@@ -49,8 +49,8 @@ std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefiniti
 
 FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) { return FieldTypes{fields}; }
 
-std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
-  std::vector<const lang::SyntaxType*> out;
+lang::Vec<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
+  lang::Vec<const lang::SyntaxType*> out;
   out.reserve(fields.size());
   for (const lang::SyntaxType& ty : get_field_types_iter(fields)) out.push_back(&ty);
   return out;

@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::utils {
 
-using FieldRefs = std::vector<const lang::FieldDefinition*>;
+using FieldRefs = lang::Vec<const lang::FieldDefinition*>;
 
 // `__{prefix}0`, `__{prefix}1`, ...: `count` identifiers with the call-site span.
-std::vector<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix);
+lang::Vec<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix);
 
 // The fields of a named or of an unnamed field list, in declaration order,
 // borrowed from the item definition.
@@ -22,7 +22,7 @@ FieldRefs named_to_vec(const lang::FieldList& fields);
 FieldRefs unnamed_to_vec(const lang::FieldList& fields);
 
 // Each field's identifier, in order; only named fields may be passed.
-std::vector<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields);
+lang::Vec<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields);
 
 // Each field's type, in order, as a view borrowing the fields. A plain
 // iterator rather than a ranges view: clang 14 cannot compile libstdc++ 12's.
@@ -43,6 +43,6 @@ struct FieldTypes {
 
 FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields);
 
-std::vector<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields);
+lang::Vec<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields);
 
 }  // namespace quenzel::utils

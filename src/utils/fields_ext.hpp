@@ -5,7 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <span>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/error.hpp"
 #include "lang/syntax/item.hpp"
@@ -14,8 +14,8 @@ namespace quenzel::utils::fields_ext {
 
 // The number of fields of a field collection.
 inline std::size_t len(const lang::FieldList& fields) { return fields.size(); }
-inline std::size_t len(const std::vector<const lang::FieldDefinition*>& fields) { return fields.size(); }
-inline std::size_t len(const std::vector<const lang::SyntaxType*>& types) { return types.size(); }
+inline std::size_t len(const lang::Vec<const lang::FieldDefinition*>& fields) { return fields.size(); }
+inline std::size_t len(const lang::Vec<const lang::SyntaxType*>& types) { return types.size(); }
 
 template <class T>
 concept Len = requires(const T& fields) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 
@@ -14,7 +14,7 @@ struct Case {
   std::size_t fields;
   const char* type;
   // The texts of the yielded types, or the error message.
-  std::vector<std::string> yields;
+  lang::Vec<std::string> yields;
   const char* error = nullptr;
 };
 
@@ -59,7 +59,7 @@ TEST(FieldsExt, ValidatesListedTypeAgainstFieldCount) {
       continue;
     }
     ASSERT_TRUE(result) << result.error().message();
-    std::vector<std::string> texts;
+    lang::Vec<std::string> texts;
     for (const lang::SyntaxType& t : *result) texts.push_back(lang::to_string(t));
     EXPECT_EQ(texts, c.yields);
   }
@@ -75,7 +75,7 @@ TEST(FieldsExt, CountsFieldListsAndTypeLists) {
   ASSERT_TRUE(ty);
   auto by_fields = FieldsExt::validate_type(fields, *ty);
   ASSERT_FALSE(by_fields);
-  std::vector<const lang::SyntaxType*> two{&fields.fields[0].ty, &fields.fields[1].ty};
+  lang::Vec<const lang::SyntaxType*> two{&fields.fields[0].ty, &fields.fields[1].ty};
   auto by_types = FieldsExt::validate_type(two, *ty);
   ASSERT_TRUE(by_types);
   EXPECT_EQ(by_types->size(), 2u);

@@ -30,11 +30,11 @@ TEST(FieldHelpers, FieldsIdentifiersAndTypesInDeclarationOrder) {
   FieldRefs fields = named_to_vec(named.data.as_struct()->fields);
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields[0], &named.data.as_struct()->fields.fields[0]);  // borrowed, not copied
-  std::vector<std::string> names, types;
+  lang::Vec<std::string> names, types;
   for (const lang::Ident* id : field_idents(fields)) names.emplace_back(id->text());
   for (const lang::SyntaxType* ty : get_field_types(fields)) types.push_back(lang::to_string(*ty));
-  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "r#c"}));
-  EXPECT_EQ(types, (std::vector<std::string>{"u8", "Vec<u8>", "()"}));
+  EXPECT_EQ(names, (lang::Vec<std::string>{"b", "a", "r#c"}));
+  EXPECT_EQ(types, (lang::Vec<std::string>{"u8", "Vec<u8>", "()"}));
 
   auto tuple = item("struct T(pub i32, &'static str);");
   FieldRefs unnamed = unnamed_to_vec(tuple.data.as_struct()->fields);

@@ -6,7 +6,7 @@ namespace quenzel::utils::generics_search {
 namespace {
 
 // Items have a handful of parameters: a linear scan beats any index.
-bool contains(const std::vector<const lang::Ident*>& names, const lang::Ident& ident) {
+bool contains(const lang::Vec<const lang::Ident*>& names, const lang::Ident& ident) {
   for (const lang::Ident* n : names)
     if (*n == ident) return true;
   return false;

@@ -1,7 +1,7 @@
 // Whether a type mentions any of an item's own generic parameters.
 #pragma once
 
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/visit.hpp"
 
@@ -10,9 +10,9 @@ namespace quenzel::utils::generics_search {
 struct GenericsSearch {
   // Names of the item's parameters in declaration order, borrowed from its
   // generics; lifetimes without the apostrophe.
-  std::vector<const lang::Ident*> types;
-  std::vector<const lang::Ident*> lifetimes;
-  std::vector<const lang::Ident*> consts;
+  lang::Vec<const lang::Ident*> types;
+  lang::Vec<const lang::Ident*> lifetimes;
+  lang::Vec<const lang::Ident*> consts;
 
   static GenericsSearch from(const lang::ItemGenerics& generics);
 

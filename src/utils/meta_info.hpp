@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/tree.hpp"
 
@@ -16,7 +16,7 @@ namespace polyfill {
 class Meta;
 }
 
-using ParamList = std::vector<std::string_view>;
+using ParamList = lang::Vec<std::string_view>;
 
 // The parameter names allowed at each level; each list prints in messages
 // in its order.

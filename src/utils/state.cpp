@@ -46,7 +46,7 @@ void take_fields(State& state, const FieldList& fields) {
 }
 
 // The first part that carries the attribute at all, or null.
-const MetaInfo* first_match(const std::vector<MetaInfo>& infos) {
+const MetaInfo* first_match(const lang::Vec<MetaInfo>& infos) {
   for (const MetaInfo& info : infos)
     if (info.enabled) return &info;
   return nullptr;
@@ -54,18 +54,18 @@ const MetaInfo* first_match(const std::vector<MetaInfo>& infos) {
 
 // Parts without an attribute are on, unless the first part that has one
 // enables itself: then only the marked parts are.
-bool default_enabled(const std::vector<MetaInfo>& infos) {
+bool default_enabled(const lang::Vec<MetaInfo>& infos) {
   const MetaInfo* first = first_match(infos);
   return !first || !*first->enabled;
 }
 
-void resolve(State& state, const std::vector<MetaInfo>& infos) {
+void resolve(State& state, const lang::Vec<MetaInfo>& infos) {
   state.full_meta_infos.reserve(infos.size());
   for (const MetaInfo& info : infos) state.full_meta_infos.push_back(info.into_full(state.default_info));
 }
 
 // Reads the attributes of the fields of `state`, in order.
-SyntaxResult<void> field_infos(std::vector<MetaInfo>& infos, const State& state,
+SyntaxResult<void> field_infos(lang::Vec<MetaInfo>& infos, const State& state,
                                std::span<const std::string_view> allowed) {
   infos.resize(state.fields.size());
   for (std::size_t i = 0; i < infos.size(); ++i)
@@ -80,7 +80,7 @@ SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input
   start(state, input, trait_name, trait_attr);
   take_fields(state, variant.fields);
   state.variant = &variant;
-  std::vector<MetaInfo> infos;
+  lang::Vec<MetaInfo> infos;
   QZ_CHECK(field_infos(infos, state, allowed.field));
   state.default_info = variant_info;
   state.default_info.enabled = default_enabled(infos);
@@ -104,7 +104,7 @@ SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::s
 
   MetaInfo own;
   QZ_CHECK(read_meta_info(own, trait_attr, input.attrs, is_enum ? allowed.enum_ : allowed.struct_));
-  std::vector<MetaInfo> parts;
+  lang::Vec<MetaInfo> parts;
   if (is_enum) {
     parts.resize(state.variants.size());
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -173,7 +173,7 @@ namespace {
 
 // How many of the first `n` parts are enabled: the lists below are sized
 // once and filled in place, with no growth code for each element type.
-std::size_t enabled_count(const std::vector<FullMetaInfo>& infos, std::size_t n) {
+std::size_t enabled_count(const lang::Vec<FullMetaInfo>& infos, std::size_t n) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) count += infos[i].enabled;
   return count;
@@ -181,39 +181,39 @@ std::size_t enabled_count(const std::vector<FullMetaInfo>& infos, std::size_t n)
 
 }  // namespace
 
-std::vector<const FieldDefinition*> State::enabled_fields() const {
-  std::vector<const FieldDefinition*> out(enabled_count(full_meta_infos, fields.size()));
+lang::Vec<const FieldDefinition*> State::enabled_fields() const {
+  lang::Vec<const FieldDefinition*> out(enabled_count(full_meta_infos, fields.size()));
   std::size_t k = 0;
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (full_meta_infos[i].enabled) out[k++] = fields[i];
   return out;
 }
 
-std::vector<const VariantDefinition*> State::enabled_variants() const {
-  std::vector<const VariantDefinition*> out(enabled_count(full_meta_infos, variants.size()));
+lang::Vec<const VariantDefinition*> State::enabled_variants() const {
+  lang::Vec<const VariantDefinition*> out(enabled_count(full_meta_infos, variants.size()));
   std::size_t k = 0;
   for (std::size_t i = 0; i < variants.size(); ++i)
     if (full_meta_infos[i].enabled) out[k++] = variants[i];
   return out;
 }
 
-std::vector<FullMetaInfo> State::enabled_infos() const {
-  std::vector<FullMetaInfo> out;
+lang::Vec<FullMetaInfo> State::enabled_infos() const {
+  lang::Vec<FullMetaInfo> out;
   for (const FullMetaInfo& info : full_meta_infos)
     if (info.enabled) out.push_back(info);
   return out;
 }
 
-std::vector<const State*> State::enabled_variant_states() const {
-  std::vector<const State*> out(enabled_count(full_meta_infos, variant_states.size()));
+lang::Vec<const State*> State::enabled_variant_states() const {
+  lang::Vec<const State*> out(enabled_count(full_meta_infos, variant_states.size()));
   std::size_t k = 0;
   for (std::size_t i = 0; i < variant_states.size(); ++i)
     if (full_meta_infos[i].enabled) out[k++] = &variant_states[i];
   return out;
 }
 
-std::vector<TokenStream> State::field_idents() const {
-  std::vector<TokenStream> out;
+lang::Vec<TokenStream> State::field_idents() const {
+  lang::Vec<TokenStream> out;
   out.reserve(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     TokenStream ident;
@@ -226,16 +226,16 @@ std::vector<TokenStream> State::field_idents() const {
   return out;
 }
 
-std::vector<TokenStream> State::enabled_fields_idents() const {
-  std::vector<TokenStream> all = field_idents();
-  std::vector<TokenStream> out;
+lang::Vec<TokenStream> State::enabled_fields_idents() const {
+  lang::Vec<TokenStream> all = field_idents();
+  lang::Vec<TokenStream> out;
   for (std::size_t i = 0; i < all.size(); ++i)
     if (full_meta_infos[i].enabled) out.push_back(std::move(all[i]));
   return out;
 }
 
-std::vector<std::size_t> State::enabled_fields_indexes() const {
-  std::vector<std::size_t> out(enabled_count(full_meta_infos, fields.size()));
+lang::Vec<std::size_t> State::enabled_fields_indexes() const {
+  lang::Vec<std::size_t> out(enabled_count(full_meta_infos, fields.size()));
   std::size_t k = 0;
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (full_meta_infos[i].enabled) out[k++] = i;
@@ -290,8 +290,8 @@ OneFieldData State::assert_single_enabled_field() const {
           data.ty_generics};
 }
 
-TokenStream MultiFieldData::matcher(const std::vector<std::size_t>& indexes, const std::vector<Ident>& bindings) const {
-  std::vector<TokenStream> entries;
+TokenStream MultiFieldData::matcher(const lang::Vec<std::size_t>& indexes, const lang::Vec<Ident>& bindings) const {
+  lang::Vec<TokenStream> entries;
   entries.reserve(state->fields.size());
   for (std::size_t i = 0; i < state->fields.size(); ++i) {
     std::size_t k = 0;

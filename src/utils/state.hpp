@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "src/utils/meta_info.hpp"
@@ -21,14 +21,14 @@ struct State;
 struct MultiFieldData {
   lang::TokenStream variant_type;  // `Item` or `Item::Variant`
   FullMetaInfo variant_info;
-  std::vector<const lang::FieldDefinition*> fields;
-  std::vector<const lang::SyntaxType*> field_types;
-  std::vector<lang::TokenStream> field_idents;  // `name` or `0`
-  std::vector<std::size_t> field_indexes;       // among all fields
-  std::vector<lang::TokenStream> members;       // `self.name`, `self.0`
-  std::vector<FullMetaInfo> infos;
+  lang::Vec<const lang::FieldDefinition*> fields;
+  lang::Vec<const lang::SyntaxType*> field_types;
+  lang::Vec<lang::TokenStream> field_idents;  // `name` or `0`
+  lang::Vec<std::size_t> field_indexes;       // among all fields
+  lang::Vec<lang::TokenStream> members;       // `self.name`, `self.0`
+  lang::Vec<FullMetaInfo> infos;
   lang::TokenStream trait_path_with_params;
-  std::vector<lang::TokenStream> casted_traits;  // `<FT as Trait>`
+  lang::Vec<lang::TokenStream> casted_traits;  // `<FT as Trait>`
   const lang::Ident* input_type = nullptr;
   const lang::Ident* variant_name = nullptr;  // null for an item state
   const lang::Ident* method_ident = nullptr;
@@ -43,14 +43,14 @@ struct MultiFieldData {
 
   // Destructures the struct or variant: entry k of `bindings` at field
   // position `indexes[k]`, `_` at every other field.
-  lang::TokenStream matcher(const std::vector<std::size_t>& indexes, const std::vector<lang::Ident>& bindings) const;
+  lang::TokenStream matcher(const lang::Vec<std::size_t>& indexes, const lang::Vec<lang::Ident>& bindings) const;
 };
 
 // The enabled variants of an enum state, with their states and flags.
 struct EnabledVariantData {
-  std::vector<const lang::VariantDefinition*> variants;
-  std::vector<const State*> variant_states;
-  std::vector<FullMetaInfo> infos;
+  lang::Vec<const lang::VariantDefinition*> variants;
+  lang::Vec<const State*> variant_states;
+  lang::Vec<FullMetaInfo> infos;
 
   EnabledVariantData();
   EnabledVariantData(EnabledVariantData&&) noexcept;
@@ -78,11 +78,11 @@ struct State {
   lang::Ident method_ident;
   lang::TokenStream trait_path;  // `quenzel::with_trait::Trait`
   std::string trait_attr;
-  std::vector<const lang::FieldDefinition*> fields;
-  std::vector<const lang::VariantDefinition*> variants;
-  std::vector<State> variant_states;
+  lang::Vec<const lang::FieldDefinition*> fields;
+  lang::Vec<const lang::VariantDefinition*> variants;
+  lang::Vec<State> variant_states;
   FullMetaInfo default_info;
-  std::vector<FullMetaInfo> full_meta_infos;  // one per field, or one per variant
+  lang::Vec<FullMetaInfo> full_meta_infos;  // one per field, or one per variant
   const lang::ItemDefinition* input = nullptr;
   std::string trait_name;
   DeriveType derive_type = DeriveType::Named;
@@ -106,13 +106,13 @@ struct State {
                                                 const lang::VariantDefinition& variant,
                                                 const FullMetaInfo& variant_info);
 
-  std::vector<const lang::FieldDefinition*> enabled_fields() const;
-  std::vector<const lang::VariantDefinition*> enabled_variants() const;
-  std::vector<FullMetaInfo> enabled_infos() const;
-  std::vector<const State*> enabled_variant_states() const;
-  std::vector<lang::TokenStream> field_idents() const;
-  std::vector<lang::TokenStream> enabled_fields_idents() const;
-  std::vector<std::size_t> enabled_fields_indexes() const;
+  lang::Vec<const lang::FieldDefinition*> enabled_fields() const;
+  lang::Vec<const lang::VariantDefinition*> enabled_variants() const;
+  lang::Vec<FullMetaInfo> enabled_infos() const;
+  lang::Vec<const State*> enabled_variant_states() const;
+  lang::Vec<lang::TokenStream> field_idents() const;
+  lang::Vec<lang::TokenStream> enabled_fields_idents() const;
+  lang::Vec<std::size_t> enabled_fields_indexes() const;
   MultiFieldData enabled_fields_data() const;
   EnabledVariantData enabled_variant_data() const;
   // The one enabled field, else the panic of `panic_one_field`.

@@ -17,7 +17,7 @@ struct ReadItem {
   lang::SpanTable spans;
   lang::ItemDefinition item;
 
-  const std::vector<lang::SyntaxAttribute>& attrs() const { return item.attrs; }
+  const lang::Vec<lang::SyntaxAttribute>& attrs() const { return item.attrs; }
   std::string where(lang::Span span) const { return spans.describe(span); }
   std::string where(const lang::SyntaxError& error) const { return spans.describe(error.span()); }
 };

@@ -11,11 +11,11 @@ Conversion::~Conversion() = default;
 
 using Read = SyntaxResult<std::optional<Spanning<Conversion>>>;
 
-Read Conversion::parse_attrs(const std::vector<SyntaxAttribute>& attrs, const Ident& name) {
+Read Conversion::parse_attrs(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name) {
   return parse_attrs_with(attrs, name, types::TypesHook::plain());
 }
 
-Read Conversion::parse_attrs_with(const std::vector<SyntaxAttribute>& attrs, const Ident& name,
+Read Conversion::parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name,
                                  types::TypesHook types) {
   return ParseMultiple::parse_attrs_with(attrs, name, types::ViaTypesHook{types});
 }

@@ -11,11 +11,11 @@ FieldConversion::~FieldConversion() = default;
 
 using Read = SyntaxResult<std::optional<Spanning<FieldConversion>>>;
 
-Read FieldConversion::parse_attrs(const std::vector<SyntaxAttribute>& attrs, const Ident& name) {
+Read FieldConversion::parse_attrs(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name) {
   return parse_attrs_with(attrs, name, types::TypesHook::plain());
 }
 
-Read FieldConversion::parse_attrs_with(const std::vector<SyntaxAttribute>& attrs, const Ident& name,
+Read FieldConversion::parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name,
                                       types::TypesHook types) {
   return ParseMultiple::parse_attrs_with(attrs, name, types::ViaTypesHook{types});
 }

@@ -34,9 +34,9 @@ class FieldConversion
   // Read and merged out of line, once for every derive: with the plain
   // grammar, or with `types` for the type list. Other hooks take the
   // framework's template.
-  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs(const std::vector<SyntaxAttribute>& attrs,
+  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
                                                                             const Ident& name);
-  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs_with(const std::vector<SyntaxAttribute>& attrs,
+  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs,
                                                                                  const Ident& name, types::TypesHook types);
   using Alternatives::parse_attrs_with;
   static SyntaxResult<Spanning<FieldConversion>> merge_attrs(Spanning<FieldConversion> prev,

@@ -20,7 +20,7 @@
 #include <concepts>
 #include <optional>
 #include <string>
-#include <vector>
+#include "lang/vec.hpp"
 
 #include "lang/syntax/tree.hpp"
 #include "src/utils/spanning.hpp"
@@ -87,7 +87,7 @@ struct ParseMultiple {
   // error, of a parse or of a merge, ends the reading.
   template <class P>
   static SyntaxResult<std::optional<Spanning<K>>> parse_attrs_with(
-      const std::vector<SyntaxAttribute>& attrs, const Ident& name, const P& parser) {
+      const lang::Vec<SyntaxAttribute>& attrs, const Ident& name, const P& parser) {
     std::optional<Spanning<K>> acc;
     for (const SyntaxAttribute& attr : attrs) {
       if (!attr.path.is_ident(name.text())) continue;
@@ -105,7 +105,7 @@ struct ParseMultiple {
     return acc;
   }
 
-  static SyntaxResult<std::optional<Spanning<K>>> parse_attrs(const std::vector<SyntaxAttribute>& attrs,
+  static SyntaxResult<std::optional<Spanning<K>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
                                                               const Ident& name) {
     return K::parse_attrs_with(attrs, name, PlainParser{});
   }

@@ -124,7 +124,7 @@ TEST(ParseMultiple, MergeOptAttrs) {
 // specially: it must be handed down through the compositions to `Types`
 // alone, and only where the type list is actually read.
 struct RefuseLegacy {
-  std::vector<std::string>* asked;
+  lang::Vec<std::string>* asked;
   template <class K>
   SyntaxResult<K> parse(ParseInput& input) const {
     if constexpr (std::is_same_v<K, Types>) {
@@ -140,7 +140,7 @@ struct RefuseLegacy {
 };
 
 TEST(ParseMultiple, HookIsAskedForEachKindInTurnAndRecognisesItByType) {
-  std::vector<std::string> asked;
+  lang::Vec<std::string> asked;
   RefuseLegacy hook{&asked};
 
   auto legacy = read_item("#[from(legacy(u8))] struct S;");
@@ -148,14 +148,14 @@ TEST(ParseMultiple, HookIsAskedForEachKindInTurnAndRecognisesItByType) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "legacy form");
   EXPECT_EQ(legacy.where(refused.error()), "1:8-1:14");
-  EXPECT_EQ(asked, (std::vector<std::string>{"Skip", "Forward", "Types"}));
+  EXPECT_EQ(asked, (lang::Vec<std::string>{"Skip", "Forward", "Types"}));
 
   asked.clear();
   auto fwd = read_item("#[from(forward)] struct S;");
   auto forwarded = Conversion::parse_attrs_with(fwd.attrs(), name("from"), hook);
   ASSERT_TRUE(forwarded && forwarded->has_value());
   EXPECT_TRUE((**forwarded)->is<Forward>());
-  EXPECT_EQ(asked, (std::vector<std::string>{"Forward"}));
+  EXPECT_EQ(asked, (lang::Vec<std::string>{"Forward"}));
 
   // The bare form is decided without the hook.
   asked.clear();

@@ -1,0 +1,284 @@
+// A growable array for the core's own data. std::vector instantiates a deep
+// stack of allocator, iterator and uninitialized-memory templates for every
+// element type, and every unit compiles them again; they were the largest
+// share of the code the core's build generated. Here growth and freeing are
+// one compiled function, and an element type gets only the few loops it
+// uses. Iterators are plain pointers.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace quenzel::lang {
+
+namespace detail {
+
+// A type whose value may be moved by copying its bytes, the source then
+// being forgotten without its destructor: a handle that owns by pointer or
+// holds its bytes inline. Marked by hand beside such types; a Vec and a
+// OneOf move them so.
+template <class T>
+inline constexpr bool relocatable = std::is_trivially_copyable_v<T>;
+
+// Moves `n` elements from `src` into the raw storage at `dst` and ends the
+// sources; null for a type whose bytes can be copied.
+using VecRelocate = void (*)(void* dst, void* src, std::size_t n) noexcept;
+
+struct VecRaw {
+  void* data = nullptr;
+  std::size_t size = 0;
+  std::size_t cap = 0;
+};
+
+// Grows the storage to hold exactly `want` elements of `elem` bytes (more
+// than it holds), moving the elements over.
+void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate);
+void vec_free(void* data) noexcept;
+[[noreturn]] void vec_out_of_range();  // throws std::out_of_range
+
+// Room for one more element, taken before the old elements move, so that
+// a new element made from one of them is built in place. Freed unless
+// committed.
+struct VecGrowth {
+  VecGrowth(const VecRaw& raw, std::size_t elem);
+  VecGrowth(const VecGrowth&) = delete;
+  VecGrowth& operator=(const VecGrowth&) = delete;
+  ~VecGrowth() {
+    if (data) vec_free(data);
+  }
+  // Moves the old elements over and installs the new storage.
+  void commit(VecRaw& raw, std::size_t elem, VecRelocate relocate) noexcept;
+
+  void* data;
+  std::size_t cap;
+};
+
+template <class T>
+void vec_relocate(void* dst, void* src, std::size_t n) noexcept {
+  T* to = static_cast<T*>(dst);
+  T* from = static_cast<T*>(src);
+  for (std::size_t i = 0; i < n; ++i) {
+    ::new (static_cast<void*>(to + i)) T(std::move(from[i]));
+    from[i].~T();
+  }
+}
+
+}  // namespace detail
+
+template <class T>
+class Vec {
+ public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  Vec() noexcept = default;
+  explicit Vec(std::size_t n) { resize(n); }
+  Vec(std::size_t n, const T& value) { resize(n, value); }
+  Vec(std::initializer_list<T> items) { append_copies(items.begin(), items.end()); }
+  template <class It, class = decltype(*std::declval<It&>()), class = decltype(++std::declval<It&>())>
+  Vec(It first, It last) {
+    for (; first != last; ++first) emplace_back(*first);
+  }
+  Vec(const Vec& other) { append_copies(other.begin(), other.end()); }
+  Vec(Vec&& other) noexcept : raw_(other.raw_) { other.raw_ = detail::VecRaw{}; }
+  Vec& operator=(const Vec& other) {
+    if (this != &other) {
+      clear();
+      append_copies(other.begin(), other.end());
+    }
+    return *this;
+  }
+  // Leaves `other` empty, as std::vector's does.
+  Vec& operator=(Vec&& other) noexcept {
+    if (this != &other) {
+      clear();
+      if (raw_.data) detail::vec_free(raw_.data);
+      raw_ = other.raw_;
+      other.raw_ = detail::VecRaw{};
+    }
+    return *this;
+  }
+  Vec& operator=(std::initializer_list<T> items) {
+    clear();
+    append_copies(items.begin(), items.end());
+    return *this;
+  }
+  ~Vec() {
+    clear();
+    if (raw_.data) detail::vec_free(raw_.data);
+  }
+
+  T* data() noexcept { return static_cast<T*>(raw_.data); }
+  const T* data() const noexcept { return static_cast<const T*>(raw_.data); }
+  T* begin() noexcept { return data(); }
+  T* end() noexcept { return data() + raw_.size; }
+  const T* begin() const noexcept { return data(); }
+  const T* end() const noexcept { return data() + raw_.size; }
+  const T* cbegin() const noexcept { return data(); }
+  const T* cend() const noexcept { return data() + raw_.size; }
+
+  std::size_t size() const noexcept { return raw_.size; }
+  std::size_t capacity() const noexcept { return raw_.cap; }
+  bool empty() const noexcept { return raw_.size == 0; }
+
+  T& operator[](std::size_t i) noexcept { return data()[i]; }
+  const T& operator[](std::size_t i) const noexcept { return data()[i]; }
+  T& at(std::size_t i) {
+    if (i >= raw_.size) detail::vec_out_of_range();
+    return data()[i];
+  }
+  const T& at(std::size_t i) const {
+    if (i >= raw_.size) detail::vec_out_of_range();
+    return data()[i];
+  }
+  T& front() noexcept { return data()[0]; }
+  const T& front() const noexcept { return data()[0]; }
+  T& back() noexcept { return data()[raw_.size - 1]; }
+  const T& back() const noexcept { return data()[raw_.size - 1]; }
+
+  void reserve(std::size_t n) {
+    if (n > raw_.cap) grow(n);
+  }
+
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (raw_.size == raw_.cap) return grow_emplace(std::forward<Args>(args)...);
+    T* p = ::new (static_cast<void*>(end())) T(std::forward<Args>(args)...);
+    ++raw_.size;
+    return *p;
+  }
+  void push_back(const T& value) { emplace_back(value); }
+  void push_back(T&& value) { emplace_back(std::move(value)); }
+  void pop_back() noexcept { data()[--raw_.size].~T(); }
+
+  // Inserts before `pos`; returns where the first inserted element stands.
+  T* insert(const T* pos, T value) {
+    std::size_t at = index(pos);
+    emplace_back(std::move(value));
+    rotate_tail(at, 1);
+    return data() + at;
+  }
+  template <class It>
+  T* insert(const T* pos, It first, It last) {
+    std::size_t at = index(pos);
+    std::size_t old = raw_.size;
+    for (; first != last; ++first) emplace_back(*first);
+    rotate_tail(at, raw_.size - old);
+    return data() + at;
+  }
+  T* erase(const T* pos) { return erase(pos, pos + 1); }
+  T* erase(const T* first, const T* last) {
+    std::size_t at = index(first);
+    std::size_t gone = static_cast<std::size_t>(last - first);
+    if (gone == 0) return data() + at;
+    for (std::size_t i = at; i + gone < raw_.size; ++i) data()[i] = std::move(data()[i + gone]);
+    truncate(raw_.size - gone);
+    return data() + at;
+  }
+
+  void resize(std::size_t n) {
+    if (n < raw_.size) return truncate(n);
+    if (n > raw_.cap) grow(grown_to(n));
+    if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>) {
+      if (n > raw_.size) __builtin_memset(static_cast<void*>(end()), 0, (n - raw_.size) * sizeof(T));  // what T() gives
+      raw_.size = n;
+    } else {
+      while (raw_.size < n) {
+        ::new (static_cast<void*>(end())) T();
+        ++raw_.size;
+      }
+    }
+  }
+  void resize(std::size_t n, const T& value) {
+    if (n < raw_.size) return truncate(n);
+    if (n > raw_.cap) {
+      T copy(value);  // `value` may be one of ours
+      grow(grown_to(n));
+      fill_to(n, copy);
+    } else {
+      fill_to(n, value);
+    }
+  }
+  void assign(std::size_t n, const T& value) {
+    T copy(value);
+    clear();
+    resize(n, copy);
+  }
+  void clear() noexcept { truncate(0); }
+  void swap(Vec& other) noexcept { std::swap(raw_, other.raw_); }
+
+  friend bool operator==(const Vec& a, const Vec& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!(a[i] == b[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr detail::VecRelocate relocator() noexcept {
+    if constexpr (detail::relocatable<T>) {
+      return nullptr;
+    } else {
+      return &detail::vec_relocate<T>;
+    }
+  }
+  // Out of line, so that the common path of `emplace_back` inlines.
+  template <class... Args>
+  [[gnu::noinline]] T& grow_emplace(Args&&... args) {
+    check_alignment();
+    detail::VecGrowth growth(raw_, sizeof(T));
+    T* p = ::new (static_cast<void*>(static_cast<T*>(growth.data) + raw_.size)) T(std::forward<Args>(args)...);
+    growth.commit(raw_, sizeof(T), relocator());
+    ++raw_.size;
+    return *p;
+  }
+  static constexpr void check_alignment() {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned element type");
+  }
+  void grow(std::size_t want) {
+    check_alignment();
+    detail::vec_grow(raw_, sizeof(T), want, relocator());
+  }
+  // Room for `n` when growing by more than one, at least twice the old.
+  std::size_t grown_to(std::size_t n) const noexcept { return n < 2 * raw_.cap ? 2 * raw_.cap : n; }
+  std::size_t index(const T* pos) const noexcept { return static_cast<std::size_t>(pos - data()); }
+  void truncate(std::size_t n) noexcept {
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      for (std::size_t i = raw_.size; i > n; --i) data()[i - 1].~T();
+    }
+    raw_.size = n;
+  }
+  void fill_to(std::size_t n, const T& value) {
+    while (raw_.size < n) {
+      ::new (static_cast<void*>(end())) T(value);
+      ++raw_.size;
+    }
+  }
+  void append_copies(const T* first, const T* last) {
+    reserve(raw_.size + static_cast<std::size_t>(last - first));
+    for (; first != last; ++first) {
+      ::new (static_cast<void*>(end())) T(*first);
+      ++raw_.size;
+    }
+  }
+  // Moves the last `n` elements to stand before the element at `at`.
+  void rotate_tail(std::size_t at, std::size_t n) {
+    T* d = data();
+    for (std::size_t moved = 0; moved < n; ++moved) {
+      for (std::size_t i = raw_.size - n + moved; i > at + moved; --i) std::swap(d[i], d[i - 1]);
+    }
+  }
+
+  detail::VecRaw raw_;
+};
+
+template <class T>
+inline constexpr bool detail::relocatable<Vec<T>> = true;
+
+}  // namespace quenzel::lang

@@ -1,0 +1,102 @@
+#include "lang/vec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace quenzel::lang {
+namespace {
+
+// Counts live values, so that a lost or twice-ended element shows.
+struct Counted {
+  static inline int live = 0;
+  std::string text;
+  explicit Counted(std::string t) : text(std::move(t)) { ++live; }
+  Counted(const Counted& o) : text(o.text) { ++live; }
+  Counted(Counted&& o) noexcept : text(std::move(o.text)) { ++live; }
+  Counted& operator=(const Counted&) = default;
+  Counted& operator=(Counted&&) noexcept = default;
+  ~Counted() { --live; }
+  bool operator==(const Counted& o) const { return text == o.text; }
+};
+
+std::string joined(const Vec<Counted>& v) {
+  std::string out;
+  for (const Counted& c : v) out += c.text;
+  return out;
+}
+
+TEST(Vec, EditsKeepOrderAndEndEveryElementOnce) {
+  {
+    Vec<Counted> v;
+    for (const char* s : {"a", "b", "c"}) v.emplace_back(s);
+    v.insert(v.begin(), Counted("0"));
+    v.insert(v.begin() + 2, Counted("x"));
+    v.insert(v.end(), Counted("z"));
+    EXPECT_EQ(joined(v), "0axbcz");
+    Vec<Counted> more{Counted("1"), Counted("2")};
+    v.insert(v.begin() + 1, more.begin(), more.end());
+    EXPECT_EQ(joined(v), "012axbcz");
+    v.erase(v.begin());
+    v.erase(v.begin() + 2, v.begin() + 4);
+    EXPECT_EQ(joined(v), "12bcz");
+    v.pop_back();
+    v.resize(6, Counted("r"));
+    EXPECT_EQ(joined(v), "12bcrr");
+    v.erase(v.begin() + 2, v.end());
+    EXPECT_EQ(joined(v), "12");
+
+    Vec<Counted> copy = v;
+    Vec<Counted> moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved, v);
+    copy = moved;
+    copy[0].text = "9";
+    EXPECT_FALSE(copy == v);
+    v = std::move(copy);
+    EXPECT_EQ(joined(v), "92");
+    EXPECT_TRUE(copy.empty());
+    v.clear();
+    EXPECT_EQ(Counted::live, 4);  // more's two and moved's two
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
+// An element added from the list itself must be read before the list's
+// storage moves.
+TEST(Vec, AddsItsOwnElementsWhileGrowing) {
+  Vec<std::string> v{"a long text that does not fit inline"};
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(v.size(), v.capacity()) << i;  // each push below grows
+    v.push_back(v[0]);
+    v.resize(v.capacity() == v.size() ? v.size() : v.capacity(), v[0]);
+  }
+  for (const std::string& s : v) EXPECT_EQ(s, v[0]);
+  const std::size_t n = v.size();
+  v.resize(2 * n + 1, v.back());
+  EXPECT_EQ(v.size(), 2 * n + 1);
+  EXPECT_EQ(v.back(), v.front());
+}
+
+TEST(Vec, MovesRelocatableElementsByTheirBytes) {
+  Vec<Vec<std::string>> outer;
+  for (int i = 0; i < 40; ++i) outer.push_back(Vec<std::string>(2, std::string(30, static_cast<char>('a' + i % 26))));
+  EXPECT_EQ(outer[39][1], std::string(30, 'n'));
+  outer.erase(outer.begin(), outer.begin() + 39);
+  EXPECT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0][0], std::string(30, 'n'));
+}
+
+TEST(Vec, ZeroFillsAndChecksIndexes) {
+  Vec<unsigned> words(3);
+  words.resize(5);
+  words.assign(4, 7u);
+  EXPECT_EQ(words, (Vec<unsigned>{7, 7, 7, 7}));
+  words.resize(6);
+  EXPECT_EQ(words.at(5), 0u);
+  EXPECT_THROW((void)words.at(6), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace quenzel::lang
