@@ -1,7 +1,7 @@
 // Rust source text to tokens, exactly as the compiler hands them to a derive.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
 
@@ -17,7 +17,7 @@ struct LexError {
 struct LexResult {
   TokenStream tokens;
   SpanTable spans;  // every token's span id points into this table
-  std::optional<LexError> error;
+  Optional<LexError> error;
 };
 
 // Lexes a whole source text. Every token (and each group's whole span and

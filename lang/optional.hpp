@@ -1,7 +1,7 @@
-// An optional value for the syntax tree's members. std::optional costs
-// every unit that includes the tree a lot of template work per held type
-// (its storage classes, constraint checks and converting constructors);
-// this one has the few members the tree uses. A plain held type (trivially
+// An optional value, for the core's own data. std::optional costs every
+// unit a lot of template work per held type (its storage classes,
+// constraint checks and converting constructors); this one has the few
+// members the core uses. A plain held type (trivially
 // copyable and default-constructible: a punctuation token, a span) is
 // stored as is, so the Optional stays trivially copyable.
 #pragma once
@@ -88,10 +88,20 @@ class Optional : detail::OptionalStorage<T> {
   using Base = detail::OptionalStorage<T>;
 
  public:
+  using value_type = T;
+
   Optional() = default;
   Optional(std::nullopt_t) noexcept {}
   Optional(const T& value) { Base::construct(value); }
   Optional(T&& value) { Base::construct(std::move(value)); }
+  // From anything a T is made from, as std::optional.
+  template <class U, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
+                                              !std::is_same_v<std::remove_cvref_t<U>, T> &&
+                                              !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
+                                              !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t>>>
+  Optional(U&& value) {
+    Base::construct(std::forward<U>(value));
+  }
 
   Optional& operator=(std::nullopt_t) noexcept {
     Base::destroy();

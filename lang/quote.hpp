@@ -19,7 +19,7 @@
 // What can be interpolated (`Interpolate`): anything `ToTokens` (tokens,
 // trees, identifiers, literals, syntax nodes, records with `to_tokens`);
 // text (`std::string`, `std::string_view`, a C string) as one string
-// literal; `std::optional<T>` or `Optional<T>`, which gives nothing when absent; a pointer
+// literal; `Optional<T>`, which gives nothing when absent; a pointer
 // to a `ToTokens` value, which gives nothing when null. A
 // `Vec` of those (or of `Vec`s) is a list for repetitions.
 //
@@ -31,7 +31,6 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 #include "lang/vec.hpp"
 
@@ -44,16 +43,12 @@ namespace detail {
 template <class T>
 struct is_optional : std::false_type {};
 template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <class T>
 struct is_optional<Optional<T>> : std::true_type {};
 
 template <class T>
 constexpr bool is_single = ToTokens<T> || std::convertible_to<const T&, std::string_view>;
 template <class T>
 constexpr bool is_interpolate = is_single<T>;
-template <class T>
-constexpr bool is_interpolate<std::optional<T>> = is_single<T>;
 template <class T>
 constexpr bool is_interpolate<Optional<T>> = is_single<T>;
 template <class T>
@@ -68,7 +63,7 @@ constexpr bool is_list<Vec<T>> = is_interpolate<T> || is_list<T>;
 template <class T>
 concept Interpolate = detail::is_interpolate<T>;
 
-// A list argument, for repetitions: a vector of values or of lists.
+// A list argument, for repetitions: a `Vec` of values or of lists.
 template <class T>
 concept TemplateList = detail::is_list<T>;
 

@@ -28,8 +28,8 @@ struct Field {
 TEST(Quote, InterpolatesEveryKindOfValue) {
   Lexed ty("Vec<u8>");
   const Ident ident("Wrapper", Span::of_id(7));
-  const std::optional<Ident> absent;
-  const std::optional<TokenStream> where = lex_call_site("where T: Copy");
+  const Optional<Ident> absent;
+  const Optional<TokenStream> where = lex_call_site("where T: Copy");
   const TokenStream out = quote(
       "impl quenzel::core::convert::From<#ty> for #ident #absent #where {"
       "  #[inline] fn from(value: #ty) -> Self { #ident(value) }"

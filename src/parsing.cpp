@@ -36,7 +36,7 @@ constexpr TokenParser kArgument = take_until1(kArgumentParts);
 const TokenParser& token_tree() { return kTokenTree; }
 const TokenParser& path_sep() { return kPathSep; }
 
-std::optional<TokenCursor> TokenParser::match(TokenCursor at) const {
+lang::Optional<TokenCursor> TokenParser::match(TokenCursor at) const {
   switch (kind) {
     case Kind::TokenTree: {
       auto step = at.token_tree();
@@ -102,7 +102,7 @@ std::optional<TokenCursor> TokenParser::match(TokenCursor at) const {
   return std::nullopt;
 }
 
-std::optional<TokenCursor> TokenParser::parse(TokenCursor at, lang::TokenStream& tokens) const {
+lang::Optional<TokenCursor> TokenParser::parse(TokenCursor at, lang::TokenStream& tokens) const {
   auto rest = match(at);
   if (rest) tokens = at.tokens_until(*rest);
   return rest;

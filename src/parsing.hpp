@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include "lang/optional.hpp"
 #include <span>
 
 #include "lang/syntax/parse.hpp"
@@ -25,9 +25,9 @@ struct TokenParser {
 
   // The position after a match at `at`, or nothing; `at` itself never moves,
   // so a failed match leaves the caller where it was.
-  std::optional<lang::TokenCursor> match(lang::TokenCursor at) const;
+  lang::Optional<lang::TokenCursor> match(lang::TokenCursor at) const;
   // The tokens a match at `at` took, and the position after them.
-  std::optional<lang::TokenCursor> parse(lang::TokenCursor at, lang::TokenStream& tokens) const;
+  lang::Optional<lang::TokenCursor> parse(lang::TokenCursor at, lang::TokenStream& tokens) const;
 };
 
 // Any one token tree: an identifier, a punctuation character, a literal or

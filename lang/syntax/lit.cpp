@@ -150,7 +150,7 @@ bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
 
 }  // namespace
 
-std::optional<std::string> unescape_string_literal(std::string_view t) {
+Optional<std::string> unescape_string_literal(std::string_view t) {
   std::size_t end = suffix_start(t);
   std::string_view body = t.substr(0, end);
   if (body.size() >= 2 && body[0] == 'r') {
@@ -194,7 +194,7 @@ std::string_view SyntaxStringLiteral::suffix() const {
   return t.substr(suffix_start(t));
 }
 
-std::optional<SyntaxStringLiteral> SyntaxStringLiteral::from_token(const Literal& token) {
+Optional<SyntaxStringLiteral> SyntaxStringLiteral::from_token(const Literal& token) {
   std::string_view t = token.text();
   if (t.empty() || (t[0] != '"' && t[0] != 'r')) return std::nullopt;
   auto value = unescape_string_literal(t);
@@ -233,7 +233,7 @@ std::string_view SyntaxLiteral::suffix() const {
   return text.substr(suffix_start(text));
 }
 
-std::optional<SyntaxStringLiteral> SyntaxLiteral::as_string() const {
+Optional<SyntaxStringLiteral> SyntaxLiteral::as_string() const {
   if (kind_ != Kind::Str) return std::nullopt;
   return SyntaxStringLiteral::from_token(*token());
 }

@@ -1,7 +1,7 @@
 // Literal nodes and lifetimes.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
 
@@ -45,7 +45,7 @@ class SyntaxStringLiteral {
   void to_tokens(TokenStream& out) const { token_.to_tokens(out); }
   static SyntaxResult<SyntaxStringLiteral> parse(ParseInput& input);  // "expected string literal"
   // Reads `token` as a string literal (plain or raw, not byte or C string).
-  static std::optional<SyntaxStringLiteral> from_token(const Literal& token);
+  static Optional<SyntaxStringLiteral> from_token(const Literal& token);
   friend bool operator==(const SyntaxStringLiteral& a, const SyntaxStringLiteral& b) {
     return a.token_.text() == b.token_.text();
   }
@@ -76,7 +76,7 @@ class SyntaxLiteral {
   bool bool_value() const { return bool_ident() && *bool_ident() == "true"; }
   std::string_view suffix() const;
   // The string value of a string literal.
-  std::optional<SyntaxStringLiteral> as_string() const;
+  Optional<SyntaxStringLiteral> as_string() const;
   // The first token's span (the `-` of a negative number).
   Span span() const;
 
@@ -96,6 +96,6 @@ class SyntaxLiteral {
 
 // The value of a string literal's text (`"a\n"`, `r#"x"#`), or nothing when
 // it is not a well-formed plain or raw string literal.
-std::optional<std::string> unescape_string_literal(std::string_view text);
+Optional<std::string> unescape_string_literal(std::string_view text);
 
 }  // namespace quenzel::lang

@@ -54,7 +54,7 @@ void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
 
   // The forward target `__AsT`, a type of its own so that every target reads alike.
   const Ident forward_ident("__AsT");
-  std::optional<SyntaxType> forward_target;
+  lang::Optional<SyntaxType> forward_target;
   lang::Vec<const SyntaxType*> targets;
   if (!conversions) {
     targets.push_back(&ft);
@@ -163,7 +163,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
     values.push_back(std::move(*container).into_inner());
     record(0, field, &values.back());
   } else {
-    lang::Vec<std::optional<Spanning<FieldConversion>>> field_attrs;
+    lang::Vec<lang::Optional<Spanning<FieldConversion>>> field_attrs;
     field_attrs.reserve(fields.size());
     for (const lang::FieldDefinition& field : fields) {
       QZ_TRY(attr, FieldConversion::parse_attrs(field.attrs, name));
@@ -190,7 +190,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
       if (only_skips) {
         if (!attr) record(index, field, nullptr);
       } else if (attr) {
-        std::optional<Conversion> conversion = (*attr)->to_conversion();
+        lang::Optional<Conversion> conversion = (*attr)->to_conversion();
         const Conversion* conversions = nullptr;
         if (conversion) {
           values.push_back(std::move(*conversion));

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include "lang/optional.hpp"
 
 #include "lang/syntax/item.hpp"
 #include "src/utils/attr/conversion.hpp"
@@ -17,7 +17,7 @@ using utils::attr::conversion::Conversion;
 struct Context {
   const lang::Ident& trait_ident;              // `AsRef` or `AsMut`
   const lang::Ident& method_ident;             // `as_ref` or `as_mut`, also the attribute name
-  const std::optional<lang::Ident>& mut_token;  // `mut`, for `AsMut` only
+  const lang::Optional<lang::Ident>& mut_token;  // `mut`, for `AsMut` only
 };
 
 // The generated impls of every field that takes part, or the first error.
@@ -35,7 +35,7 @@ struct Templates;
 struct Expansion {
   const lang::Ident& trait_ident;
   const lang::Ident& method_ident;
-  const std::optional<lang::Ident>& mut_token;
+  const lang::Optional<lang::Ident>& mut_token;
   const lang::Ident& ident;  // the item's
   const lang::ItemGenerics& generics;
   const lang::FieldDefinition& field;

@@ -8,7 +8,7 @@ namespace quenzel::as::ref {
 lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
   const lang::Ident trait_ident = lang::format_identifier(trait_name);
   const lang::Ident method_ident = lang::format_identifier("as_ref");
-  const std::optional<lang::Ident> mut_token;
+  const lang::Optional<lang::Ident> mut_token;
   return as::expand(input, {trait_ident, method_ident, mut_token});
 }
 

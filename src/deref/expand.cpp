@@ -1,6 +1,6 @@
 #include "src/deref/expand.hpp"
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include "lang/vec.hpp"
 
@@ -21,7 +21,7 @@ namespace {
 struct Flavor {
   std::string attr;
   lang::Ident method;
-  std::optional<lang::Ident> mut_token;
+  lang::Optional<lang::Ident> mut_token;
   bool is_mut;
 };
 
@@ -100,7 +100,7 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
                                            Mutability mutability) {
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
-  std::optional<TokenStream> target;
+  lang::Optional<TokenStream> target;
   lang::Vec<TokenStream> arms;
   lang::Vec<TokenStream> predicates;
   const lang::TokenTemplate arm("#pattern => #value");

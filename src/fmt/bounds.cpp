@@ -29,7 +29,7 @@ SyntaxResult<void> BoundsAttribute::check_legacy_fmt(const ParseInput& input) {
   if (!fork.parse_any_ident() || !lang::Eq::parse(fork)) return {};
   auto lit = lang::SyntaxLiteral::parse(fork);
   if (!lit) return {};
-  std::optional<lang::SyntaxStringLiteral> s = lit->as_string();
+  lang::Optional<lang::SyntaxStringLiteral> s = lit->as_string();
   if (!s) return {};
   return SyntaxError(input.span(), utils::concat({"legacy syntax, use `bound(", s->value(), ")` instead"}));
 }

@@ -112,7 +112,7 @@ Expansion::SharedInfo Expansion::shared_attr_info() const {
   const bool contains = shared_attr->contains_arg("_variant");
   // `"{_variant}"` under its own trait only hands the variant's output on:
   // as if there were no shared format.
-  std::optional<TransparentCall> call = shared_attr->transparent_call();
+  lang::Optional<TransparentCall> call = shared_attr->transparent_call();
   const bool has_shared = !call || !(call->trait_ident == trait_ident) || !contains;
   return {has_shared, has_shared && contains};
 }
@@ -134,7 +134,7 @@ lang::Vec<TokenStream> Expansion::generate_bounds() const {
     for (const FmtAttribute::BoundedType& b : format.bounded_types(fields))
       if (contains_generics(*b.ty, type_params)) out.push_back(predicate(*b.ty, b.trait_name));
   };
-  if (const std::optional<FmtAttribute>& own = attrs.common.fmt) {
+  if (const lang::Optional<FmtAttribute>& own = attrs.common.fmt) {
     add_format(*own);
     for (const lang::WherePredicate& p : attrs.common.bounds.predicates) out.push_back(lang::to_token_stream(p));
     if (info.wrapping) add_format(*shared_attr);
@@ -178,7 +178,7 @@ TokenStream write_call(const FmtAttribute& format, const lang::FieldList& fields
 
 // A delegation where the format is one bare placeholder, else `write!`.
 TokenStream format_body(const FmtAttribute& format, const lang::FieldList& fields) {
-  if (std::optional<TransparentCall> call = format.transparent_call_on_fields(fields)) return delegate(*call);
+  if (lang::Optional<TransparentCall> call = format.transparent_call_on_fields(fields)) return delegate(*call);
   return write_call(format, fields);
 }
 
@@ -192,7 +192,7 @@ SyntaxResult<TokenStream> Expansion::generate_body() const {
   const SharedInfo info = shared_attr_info();
   TokenStream body;
   bool wrap = false;
-  if (const std::optional<FmtAttribute>& own = attrs.common.fmt) {
+  if (const lang::Optional<FmtAttribute>& own = attrs.common.fmt) {
     if (info.wrapping) {
       body = lang::quote("&quenzel::core::format_args!(#args)",
                          {{"args", call_args(*own, own->additional_deref_args(fields))}});
@@ -269,7 +269,7 @@ SyntaxResult<void> expand_struct(const lang::DataStruct& data, const Context& cx
 }
 
 SyntaxResult<void> expand_union(const lang::DataUnion& data, const Context& cx, Expanded& out) {
-  const std::optional<FmtAttribute>& format = cx.attrs.common.fmt;
+  const lang::Optional<FmtAttribute>& format = cx.attrs.common.fmt;
   if (!format)
     return utils::error_over(data.fields, attribute_message(cx.attr_name.text(), "unions must have ", " attribute"));
   for (const lang::WherePredicate& p : cx.attrs.common.bounds.predicates)

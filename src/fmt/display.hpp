@@ -3,7 +3,7 @@
 // expansion, the trait name the only difference.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <string_view>
 #include <utility>
 #include "lang/vec.hpp"
@@ -18,7 +18,7 @@ namespace quenzel::fmt::display {
 // The helper attribute at one level (the item, or a variant): at most one
 // format, at most one `rename_all`, and every bounds list.
 struct ContainerAttributes : utils::attr::ParseMultiple<ContainerAttributes> {
-  std::optional<utils::attr::rename_all::RenameAll> rename_all;
+  lang::Optional<utils::attr::rename_all::RenameAll> rename_all;
   fmt::ContainerAttributes common;
 
   ContainerAttributes();

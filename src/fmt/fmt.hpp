@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
 #include "lang/vec.hpp"
@@ -24,10 +24,10 @@ struct FmtArgument {
     lang::Ident alias;
     lang::Eq eq;
   };
-  std::optional<AliasEq> alias_eq;
+  lang::Optional<AliasEq> alias_eq;
   quenzel::parsing::Expr expr;
 
-  FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr);
+  FmtArgument(lang::Optional<AliasEq> alias_eq, quenzel::parsing::Expr expr);
   QZ_VALUE_MEMBERS(FmtArgument);
 
   const lang::Ident* alias() const { return alias_eq ? &alias_eq->alias : nullptr; }
@@ -92,9 +92,9 @@ struct FmtAttribute {
   // argument, or by their own name).
   lang::Vec<Placeholder> placeholders_by_arg(std::string_view name) const;
   bool contains_arg(std::string_view name) const;
-  std::optional<TransparentCall> transparent_call() const;
+  lang::Optional<TransparentCall> transparent_call() const;
   // The same, its expression a field binding or `&(expr)`.
-  std::optional<TransparentCall> transparent_call_on_fields(const lang::FieldList& fields) const;
+  lang::Optional<TransparentCall> transparent_call_on_fields(const lang::FieldList& fields) const;
   // `x = *x` for each field the string prints with `{x:p}`.
   lang::Vec<lang::TokenStream> additional_deref_args(const lang::FieldList& fields) const;
 
@@ -106,7 +106,7 @@ struct FmtAttribute {
   lang::Vec<BoundedType> bounded_types(const lang::FieldList& fields) const;
 
   // The name a placeholder stands for within this attribute, if any.
-  std::optional<std::string_view> resolved_name(const Placeholder& placeholder) const;
+  lang::Optional<std::string_view> resolved_name(const Placeholder& placeholder) const;
 };
 
 // `bound(...)`, `bounds(...)` or `where(...)`: where predicates as written.
@@ -127,7 +127,7 @@ struct BoundsAttribute {
 
 // A format or a bounds list; merged, at most one format and all the bounds.
 struct ContainerAttributes {
-  std::optional<FmtAttribute> fmt;
+  lang::Optional<FmtAttribute> fmt;
   BoundsAttribute bounds;
 
   ContainerAttributes();

@@ -17,7 +17,7 @@ using lang::TokenStream;
 
 // ---------------------------------------------------------------- reading
 
-FmtArgument::FmtArgument(std::optional<AliasEq> alias_eq, quenzel::parsing::Expr expr)
+FmtArgument::FmtArgument(lang::Optional<AliasEq> alias_eq, quenzel::parsing::Expr expr)
     : alias_eq(std::move(alias_eq)), expr(std::move(expr)) {}
 QZ_VALUE_DEFAULTS(FmtArgument);
 
@@ -37,7 +37,7 @@ void FmtArgument::to_tokens(TokenStream& out) const {
 }
 
 SyntaxResult<FmtArgument> FmtArgument::parse(ParseInput& input) {
-  std::optional<AliasEq> alias_eq;
+  lang::Optional<AliasEq> alias_eq;
   if (input.peek(lang::Peek::ident()) && input.peek_punct("=", 1)) {
     QZ_TRY(alias, input.parse_ident());
     QZ_TRY(eq, lang::Eq::parse(input));
@@ -77,7 +77,7 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
   std::string joined;
   bool any = false;
   for (std::size_t index = 0; !fork.is_empty(); ++index) {
-    std::optional<std::string> text;
+    lang::Optional<std::string> text;
     if (lang::SyntaxLiteral::peek(fork)) {
       auto lit = lang::SyntaxLiteral::parse(fork);
       if (!lit) return {};
@@ -132,7 +132,7 @@ Parameter Parameter::from(const parsing::Argument& arg) {
 
 lang::Vec<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
   lang::Vec<Placeholder> out;
-  std::optional<parsing::FormatString> parsed = parsing::format_string(s);
+  lang::Optional<parsing::FormatString> parsed = parsing::format_string(s);
   if (!parsed) return out;
   out.reserve(parsed->formats.size());
   std::size_t next_position = 0;
@@ -152,7 +152,7 @@ lang::Vec<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
 
 // ---------------------------------------------------------------- queries
 
-std::optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& placeholder) const {
+lang::Optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& placeholder) const {
   if (placeholder.arg.kind == Parameter::Kind::Positional) {
     if (placeholder.arg.position >= args.size()) return std::nullopt;
     const FmtArgument& arg = args[placeholder.arg.position];
@@ -172,7 +172,7 @@ std::optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& p
 lang::Vec<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) const {
   lang::Vec<Placeholder> out;
   for (Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    std::optional<std::string_view> resolved = resolved_name(p);
+    lang::Optional<std::string_view> resolved = resolved_name(p);
     if (resolved && *resolved == name) out.push_back(std::move(p));
   }
   return out;
@@ -180,19 +180,19 @@ lang::Vec<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) 
 
 bool FmtAttribute::contains_arg(std::string_view name) const {
   for (const Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    std::optional<std::string_view> resolved = resolved_name(p);
+    lang::Optional<std::string_view> resolved = resolved_name(p);
     if (resolved && *resolved == name) return true;
   }
   return false;
 }
 
-std::optional<TransparentCall> FmtAttribute::transparent_call() const {
-  std::optional<parsing::FormatMatch> m = parsing::format(lit.value());
+lang::Optional<TransparentCall> FmtAttribute::transparent_call() const {
+  lang::Optional<parsing::FormatMatch> m = parsing::format(lit.value());
   if (!m || !m->rest.empty()) return std::nullopt;
   const parsing::Format& f = m->format;
   if (f.spec && spec_has_modifiers(*f.spec)) return std::nullopt;
 
-  std::optional<quenzel::parsing::Expr> expr;
+  lang::Optional<quenzel::parsing::Expr> expr;
   if (f.arg && f.arg->kind == parsing::Argument::Kind::Identifier) {
     const std::string_view name = f.arg->identifier;
     // In the form the compiler gives identifiers, as the bindings have it.
@@ -208,8 +208,8 @@ std::optional<TransparentCall> FmtAttribute::transparent_call() const {
   return TransparentCall{std::move(*expr), lang::format_identifier(ty.trait_name())};
 }
 
-std::optional<TransparentCall> FmtAttribute::transparent_call_on_fields(const lang::FieldList& fields) const {
-  std::optional<TransparentCall> call = transparent_call();
+lang::Optional<TransparentCall> FmtAttribute::transparent_call_on_fields(const lang::FieldList& fields) const {
+  lang::Optional<TransparentCall> call = transparent_call();
   if (!call) return call;
   if (const Ident* ident = call->expr.ident()) {
     for (Ident& binding : fmt_args_idents(fields)) {
@@ -256,7 +256,7 @@ lang::Vec<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldList
 namespace {
 
 // `_` and digits that read as an unsigned number: the name of an unnamed field.
-std::optional<std::size_t> tuple_index(std::string_view name) {
+lang::Optional<std::size_t> tuple_index(std::string_view name) {
   if (name.size() < 2 || name[0] != '_') return std::nullopt;
   std::size_t value = 0;
   for (char c : name.substr(1)) {
@@ -273,11 +273,11 @@ std::optional<std::size_t> tuple_index(std::string_view name) {
 lang::Vec<FmtAttribute::BoundedType> FmtAttribute::bounded_types(const lang::FieldList& fields) const {
   lang::Vec<BoundedType> out;
   for (const Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    std::optional<std::string_view> name = resolved_name(p);
+    lang::Optional<std::string_view> name = resolved_name(p);
     if (!name) continue;
     const lang::FieldDefinition* field = nullptr;
     if (fields.is_unnamed()) {
-      if (std::optional<std::size_t> index = tuple_index(*name); index && *index < fields.size())
+      if (lang::Optional<std::size_t> index = tuple_index(*name); index && *index < fields.size())
         field = &fields.fields[*index];
     } else if (fields.is_named()) {
       // Any name, `_0` included, since a named field may be called that.

@@ -86,7 +86,7 @@ TEST(FmtAttribute, ResolvesPlaceholdersThroughItsArguments) {
   const FmtAttribute attr = parsed<FmtAttribute>("\"{} {0} {1} {2} {3} {x} {y}\", a, x = b, c.d");
   std::string resolved;
   for (const Placeholder& p : Placeholder::parse_fmt_string(attr.lit.value())) {
-    std::optional<std::string_view> name = attr.resolved_name(p);
+    lang::Optional<std::string_view> name = attr.resolved_name(p);
     resolved += name ? std::string(*name) + " " : "- ";
   }
   EXPECT_EQ(resolved, "a a - - - b y ");
@@ -103,7 +103,7 @@ TEST(FmtAttribute, ResolvesPlaceholdersThroughItsArguments) {
 
 // "expr Trait" of a transparent call, or "none".
 std::string transparent(std::string_view source) {
-  std::optional<TransparentCall> call = parsed<FmtAttribute>(source).transparent_call();
+  lang::Optional<TransparentCall> call = parsed<FmtAttribute>(source).transparent_call();
   return call ? text_of(call->expr) + " " + std::string(call->trait_ident.text()) : "none";
 }
 
@@ -143,7 +143,7 @@ lang::FieldList fields_of(std::string_view item) {
 TEST(FmtAttribute, TransparentCallOnFieldsUsesTheBinding) {
   const lang::FieldList fields = fields_of("struct S { a: A, r#type: B }");
   auto on_fields = [&](std::string_view source) {
-    std::optional<TransparentCall> call = parsed<FmtAttribute>(source).transparent_call_on_fields(fields);
+    lang::Optional<TransparentCall> call = parsed<FmtAttribute>(source).transparent_call_on_fields(fields);
     return call ? text_of(call->expr) : "none";
   };
   EXPECT_EQ(on_fields("\"{a}\""), "a");

@@ -256,14 +256,14 @@ std::string_view Type::trait_name() const {
   return "Display";
 }
 
-std::optional<FormatMatch> format(std::string_view input) {
+lang::Optional<FormatMatch> format(std::string_view input) {
   Text at = input;
   Format f;
   if (!format_rule(at, f)) return std::nullopt;
   return FormatMatch{at, f};
 }
 
-std::optional<FormatString> format_string(std::string_view input) {
+lang::Optional<FormatString> format_string(std::string_view input) {
   Text at = input;
   FormatString out;
   text(at);

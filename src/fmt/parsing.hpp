@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include "lang/optional.hpp"
 #include <string_view>
 #include "lang/vec.hpp"
 
@@ -79,7 +79,7 @@ class Type {
 };
 
 struct FillAlign {
-  std::optional<char32_t> fill;
+  lang::Optional<char32_t> fill;
   parsing::Align align = Align::Left;
 
   bool operator==(const FillAlign&) const = default;
@@ -87,12 +87,12 @@ struct FillAlign {
 
 // What follows the `:` of a placeholder.
 struct FormatSpec {
-  std::optional<FillAlign> align;
-  std::optional<parsing::Sign> sign;
-  std::optional<parsing::Alternate> alternate;
-  std::optional<parsing::ZeroPadding> zero_padding;
-  std::optional<Count> width;
-  std::optional<parsing::Precision> precision;
+  lang::Optional<FillAlign> align;
+  lang::Optional<parsing::Sign> sign;
+  lang::Optional<parsing::Alternate> alternate;
+  lang::Optional<parsing::ZeroPadding> zero_padding;
+  lang::Optional<Count> width;
+  lang::Optional<parsing::Precision> precision;
   Type ty = Type::Display;
 
   bool operator==(const FormatSpec&) const = default;
@@ -100,8 +100,8 @@ struct FormatSpec {
 
 // One placeholder `{...}`; `{:}` has a spec, `{}` none.
 struct Format {
-  std::optional<Argument> arg;
-  std::optional<FormatSpec> spec;
+  lang::Optional<Argument> arg;
+  lang::Optional<FormatSpec> spec;
 
   bool operator==(const Format&) const = default;
 };
@@ -116,8 +116,8 @@ struct FormatMatch {
 };
 
 // The whole input as a format string; nothing unless all of it matches.
-std::optional<FormatString> format_string(std::string_view input);
+lang::Optional<FormatString> format_string(std::string_view input);
 // One placeholder at the very start of the input, and the text after it.
-std::optional<FormatMatch> format(std::string_view input);
+lang::Optional<FormatMatch> format(std::string_view input);
 
 }  // namespace quenzel::fmt::parsing

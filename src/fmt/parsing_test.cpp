@@ -22,13 +22,13 @@ constexpr const char* kTypeNames[] = {"Display", "Debug",   "LowerDebug", "Upper
 
 // Each placeholder as `{arg :fill align sign # 0 width .precision type}`,
 // with only the parts present; `{arg}` has no spec at all.
-std::string describe(const std::optional<FormatString>& s) {
+std::string describe(const lang::Optional<FormatString>& s) {
   if (!s) return "none";
   std::string out;
   for (const Format& f : s->formats) {
     out += "{";
     if (f.arg) out += arg_text(*f.arg);
-    if (const std::optional<FormatSpec>& spec = f.spec) {
+    if (const lang::Optional<FormatSpec>& spec = f.spec) {
       out += ":";
       if (spec->align) {
         if (spec->align->fill) {
@@ -101,7 +101,7 @@ TEST(FormatString, AStringThatDoesNotMatchAsAWholeGivesNothing) {
 }
 
 TEST(FormatString, OnePlaceholderAtTheStart) {
-  std::optional<FormatMatch> m = format("{x} ");
+  lang::Optional<FormatMatch> m = format("{x} ");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->rest, " ");
   ASSERT_TRUE(m->format.arg);

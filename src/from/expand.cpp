@@ -32,7 +32,7 @@ struct TypeRef {
 // An element callback over a local lambda, which outlives the call.
 template <class F>
 Expansion::Element element(const F& f) {
-  return {[](const void* context, const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+  return {[](const void* context, const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
             return (*static_cast<const F*>(context))(name, ty, index);
           },
           &f};
@@ -58,7 +58,7 @@ struct Templates {
   lang::TokenTemplate converted{"<#ty as quenzel::core::convert::From<#source>>::from(#access),"};
 
   // `name:` for a named field, then `value` or `value.i`.
-  TokenStream member(const Ident* field, std::optional<std::size_t> index) const {
+  TokenStream member(const Ident* field, lang::Optional<std::size_t> index) const {
     TokenStream out;
     if (field) name.expand_into(out, {{"name", *field}});
     if (index)
@@ -70,7 +70,7 @@ struct Templates {
 
   // `name: <T as quenzel::core::convert::From<S>>::from(value.i),`
   TokenStream conversion(const Ident* field, const SyntaxType& ty, const TokenStream& source,
-                         std::optional<std::size_t> index) const {
+                         lang::Optional<std::size_t> index) const {
     TokenStream out;
     if (field) name.expand_into(out, {{"name", *field}});
     converted.expand_into(out, {{"ty", ty}, {"source", source}, {"access", member(nullptr, index)}});
@@ -140,7 +140,7 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   std::size_t i = 0;
   for (const lang::FieldDefinition& field : *fields) {
     const Ident* name = field.ident ? &*field.ident : nullptr;
-    elements.append(element.call(element.context, name, field.ty, lone ? std::nullopt : std::optional<std::size_t>(i)));
+    elements.append(element.call(element.context, name, field.ty, lone ? std::nullopt : lang::Optional<std::size_t>(i)));
     ++i;
   }
   const auto delimiter = fields->is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis;
@@ -166,7 +166,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     lang::Vec<TypeRef> types;
     types.reserve(fields->size());
     for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
-    const auto plain = [&t](const Ident* name, const SyntaxType&, std::optional<std::size_t> index) {
+    const auto plain = [&t](const Ident* name, const SyntaxType&, lang::Optional<std::size_t> index) {
       TokenStream out = t.member(name, index);
       t.comma.expand_into(out);
       return out;
@@ -178,7 +178,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   if (attrs->is<Forward>()) {
     lang::Vec<Ident> params;
     lang::Vec<const SyntaxType*> types;
-    const auto forwarded = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+    const auto forwarded = [&](const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
       params.push_back(lang::format_identifier(utils::numbered("__FromT", params.size())));
       types.push_back(&ty);
       return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
@@ -204,7 +204,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::span<const SyntaxType> sources =
         fields->size() == 1 ? std::span<const SyntaxType>(&listed, 1) : yielded;
     std::size_t k = 0;
-    const auto converted = [&](const Ident* name, const SyntaxType& ty, std::optional<std::size_t> index) {
+    const auto converted = [&](const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
       return t.conversion(name, ty, lang::to_token_stream(sources[k++]), index);
     };
     TokenStream init = expand_fields(element(converted));
@@ -221,7 +221,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
 
   if (const auto* data = input.data.as_struct()) {
     QZ_TRY(attr, Conversion::parse_attrs_with(input.attrs, from, ConsiderLegacySyntax{&data->fields}.types_hook()));
-    std::optional<FieldConversion> value;
+    lang::Optional<FieldConversion> value;
     if (attr) value.emplace(std::move(*attr).into_inner());
     Expansion e{value ? &*value : nullptr, &input.ident, nullptr, &data->fields, &input.generics, false};
     return e.expand(Templates());
@@ -230,7 +230,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_
   const auto& variants = input.data.as_enum()->variants;
   // Every variant's attribute is read before anything is generated, so an
   // error in a late variant is reported whatever the earlier ones give.
-  lang::Vec<std::optional<FieldConversion>> values;
+  lang::Vec<lang::Optional<FieldConversion>> values;
   values.reserve(variants.size());
   bool has_explicit_from = false;
   for (const lang::VariantDefinition& variant : variants) {

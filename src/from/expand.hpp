@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include "lang/optional.hpp"
 #include <string_view>
 
 #include "lang/syntax/item.hpp"
@@ -41,7 +41,7 @@ struct Expansion {
   // call site would compile a whole wrapper.
   struct Element {
     lang::TokenStream (*call)(const void* context, const lang::Ident*, const lang::SyntaxType&,
-                              std::optional<std::size_t>);
+                              lang::Optional<std::size_t>);
     const void* context;
   };
 

@@ -35,7 +35,7 @@ void append(lang::SeparatedList<SyntaxType>& to, lang::SeparatedList<SyntaxType>
 
 SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input) {
   ConversionsAttribute out;
-  std::optional<SyntaxType> first_bare;
+  lang::Optional<SyntaxType> first_bare;
   bool has_kind = false;
   bool bare_without_comma = false;
   while (!input.is_empty()) {
@@ -107,7 +107,7 @@ bool is_bare(const SyntaxAttribute& attr) { return attr.form() == SyntaxAttribut
 
 }  // namespace
 
-SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
+SyntaxResult<void> parse_struct_attrs(lang::Optional<ConversionsAttribute>& out,
                                       const lang::Vec<SyntaxAttribute>& attrs, const lang::Ident& name,
                                       std::span<const lang::FieldDefinition> fields) {
   const SyntaxAttribute* bare = nullptr;  // the first bare attribute, once one is read
@@ -132,13 +132,13 @@ SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
   return {};
 }
 
-SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out, const lang::Vec<SyntaxAttribute>& attrs,
+SyntaxResult<void> parse_field_attrs(lang::Optional<FieldAttribute>& out, const lang::Vec<SyntaxAttribute>& attrs,
                                      const lang::Ident& name, std::span<const lang::FieldDefinition> field) {
   for (const SyntaxAttribute& attr : attrs) {
     if (!attr.path.is_ident(name.text())) continue;
     // A bare attribute is no `skip`, whose list it lacks.
-    std::optional<Skip> skip;
-    std::optional<ConversionsAttribute> conversions;
+    lang::Optional<Skip> skip;
+    lang::Optional<ConversionsAttribute> conversions;
     if (is_bare(attr)) {
       conversions.emplace(ConversionsAttribute::default_value());
     } else if (SyntaxResult<Skip> read = attr.parse_args_with(&Skip::parse)) {

@@ -1,7 +1,7 @@
 // What `#[derive(Into)]` reads from its helper attribute `#[into(...)]`.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <span>
 #include "lang/vec.hpp"
 
@@ -48,8 +48,8 @@ struct ConversionsAttribute {
 // The merged `#[into...]` attributes of one field. `#[into(skip)]` and a
 // conversion may both be given, in two attributes.
 struct FieldAttribute {
-  std::optional<Skip> skip;
-  std::optional<ConversionsAttribute> conversions;
+  lang::Optional<Skip> skip;
+  lang::Optional<ConversionsAttribute> conversions;
 
   FieldAttribute();
   QZ_VALUE_MEMBERS(FieldAttribute);
@@ -69,13 +69,13 @@ struct ConsiderLegacySyntax {
 // conversions, and a bare one beside one with arguments is refused at the
 // later one ("only single kind of ..."). `fields` are the struct's, which
 // the refusal of the retired `types(...)` form spells out.
-lang::SyntaxResult<void> parse_struct_attrs(std::optional<ConversionsAttribute>& out,
+lang::SyntaxResult<void> parse_struct_attrs(lang::Optional<ConversionsAttribute>& out,
                                             const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
                                             std::span<const lang::FieldDefinition> fields);
 // The same for one field (`field` holding it alone): `skip`/`ignore`, a
 // bare attribute (the default conversions) or conversions; a second skip
 // is refused, conversions add up.
-lang::SyntaxResult<void> parse_field_attrs(std::optional<FieldAttribute>& out,
+lang::SyntaxResult<void> parse_field_attrs(lang::Optional<FieldAttribute>& out,
                                            const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
                                            std::span<const lang::FieldDefinition> field);
 

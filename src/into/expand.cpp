@@ -1,7 +1,7 @@
 #include "src/into/expand.hpp"
 
 #include <array>
-#include <optional>
+#include "lang/optional.hpp"
 #include <span>
 
 #include "lang/quote.hpp"
@@ -47,7 +47,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const lang::TypeGenerics type_generics = generics->split_for_impl().type_generics;
 
   TokenStream out;
-  std::optional<lang::ItemGenerics> with_into_lifetime;  // built for the first reference kind
+  lang::Optional<lang::ItemGenerics> with_into_lifetime;  // built for the first reference kind
   const std::array<const Conversions*, 3> kinds{&conversions.owned, &conversions.ref_, &conversions.ref_mut};
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     const Conversions& kind = *kinds[k];
@@ -100,7 +100,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 
 SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::string_view) {
   using utils::replace_self::DeriveInputExt;
-  std::optional<lang::ItemDefinition> replaced;
+  lang::Optional<lang::ItemDefinition> replaced;
   if (DeriveInputExt::names_self(original)) replaced.emplace(DeriveInputExt::replace_self_type(original));
   const lang::ItemDefinition& input = replaced ? *replaced : original;
   const Ident into = lang::format_identifier("into");
@@ -112,13 +112,13 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::stri
 
   const lang::FieldList& fields = input.data.as_struct()->fields;
   const std::span<const lang::FieldDefinition> all(fields.fields.items());
-  std::optional<ConversionsAttribute> whole;
+  lang::Optional<ConversionsAttribute> whole;
   QZ_CHECK(parse_struct_attrs(whole, input.attrs, into, all));
 
   lang::Vec<bool> skipped(fields.size(), false);
   lang::Vec<Expansion> records;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    std::optional<FieldAttribute> attr;
+    lang::Optional<FieldAttribute> attr;
     QZ_CHECK(parse_field_attrs(attr, all[i].attrs, into, all.subspan(i, 1)));
     if (!attr) continue;
     skipped[i] = attr->skip.has_value();

@@ -1,7 +1,7 @@
 #include "src/into/legacy.hpp"
 
 #include <array>
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include "lang/vec.hpp"
 
@@ -16,7 +16,7 @@ using utils::polyfill::Meta;
 using utils::polyfill::MetaList;
 using utils::polyfill::NestedMeta;
 
-using Texts = std::optional<lang::Vec<std::string>>;
+using Texts = lang::Optional<lang::Vec<std::string>>;
 using utils::concat;
 using utils::join;
 
@@ -78,7 +78,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
     return lang::SyntaxError(span, concat({"legacy syntax, remove `types` and use `", join(*top), "` instead"}));
 
   const std::size_t n = fields.size();
-  std::optional<std::string> fields_text;
+  lang::Optional<std::string> fields_text;
   if (n == 1) {
     fields_text = lang::to_string(fields[0].ty);
   } else if (n > 1) {

@@ -31,7 +31,7 @@ bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string
 // three also take a (necessarily empty) list.
 struct Flag {
   std::string_view name;
-  std::optional<bool> MetaInfo::*flag;
+  lang::Optional<bool> MetaInfo::*flag;
   bool takes_list;
 };
 constexpr Flag kFlags[] = {{"forward", &MetaInfo::forward, false},
@@ -46,7 +46,7 @@ const Flag* find_flag(const polyfill::PathOrKeyword& name) {
 }
 
 SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
-                              std::optional<std::string_view> wrapper) {
+                              lang::Optional<std::string_view> wrapper) {
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
     return utils::error_over(
@@ -68,7 +68,7 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
 }
 
 SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
-                              std::optional<std::string_view> wrapper) {
+                              lang::Optional<std::string_view> wrapper) {
   const polyfill::MetaList& list = *item.list();
   const polyfill::PathOrKeyword& name = list.path;
   if (name.is_ident("not")) {
@@ -94,7 +94,7 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
 
 SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const MetaItems& items,
                                                 std::span<const std::string_view> allowed,
-                                                std::optional<std::string_view> wrapper) {
+                                                lang::Optional<std::string_view> wrapper) {
   for (const Meta& item : items) {
     QZ_CHECK(item.list() ? apply_list(info, item, allowed, wrapper) : apply_path(info, item, allowed, wrapper));
   }

@@ -3,7 +3,7 @@
 // and the arguments are flags checked against what the level allows.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <span>
 #include <string_view>
 #include "lang/vec.hpp"
@@ -41,11 +41,11 @@ struct FullMetaInfo {
 
 // The flags one attribute sets; unset ones fall back to defaults.
 struct MetaInfo {
-  std::optional<bool> enabled;
-  std::optional<bool> forward;
-  std::optional<bool> owned;
-  std::optional<bool> ref_;
-  std::optional<bool> ref_mut;
+  lang::Optional<bool> enabled;
+  lang::Optional<bool> forward;
+  lang::Optional<bool> owned;
+  lang::Optional<bool> ref_;
+  lang::Optional<bool> ref_mut;
 
   FullMetaInfo into_full(const FullMetaInfo& defaults) const;
 };
@@ -64,6 +64,6 @@ lang::SyntaxResult<void> read_meta_info(MetaInfo& out, std::string_view trait_at
 // enclosing item of a nested list (`not`, `owned`, `ref`, `ref_mut`).
 lang::SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const lang::SeparatedList<polyfill::Meta>& items,
                                                       std::span<const std::string_view> allowed,
-                                                      std::optional<std::string_view> wrapper);
+                                                      lang::Optional<std::string_view> wrapper);
 
 }  // namespace quenzel::utils

@@ -16,7 +16,7 @@ using lang::SyntaxResult;
 template <class T>
 struct Read {
   lang::SpanTable spans;
-  std::optional<T> value;
+  lang::Optional<T> value;
   std::string rest;
   std::string message, where;
 };

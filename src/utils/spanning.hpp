@@ -2,7 +2,7 @@
 // later error about the value can point at them.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <type_traits>
 #include <utility>
 
@@ -13,7 +13,7 @@ namespace quenzel::utils::spanning {
 template <class T>
 inline constexpr bool is_optional = false;
 template <class U>
-inline constexpr bool is_optional<std::optional<U>> = true;
+inline constexpr bool is_optional<lang::Optional<U>> = true;
 
 template <class T>
 class Spanning {
@@ -37,15 +37,15 @@ class Spanning {
     return Spanning<U>(std::forward<F>(f)(std::forward<T>(item_)), span_);
   }
 
-  // Spanning<optional<U>> to optional<Spanning<U>>: absent drops the span.
+  // Spanning<Optional<U>> to Optional<Spanning<U>>: absent drops the span.
   // The constraint names no member of Item: clang 14 checks it as soon as
   // the class is instantiated.
   auto transpose() &&
     requires is_optional<std::remove_cv_t<Item>>
   {
     using U = typename Item::value_type;
-    if (!item_) return std::optional<Spanning<U>>();
-    return std::optional<Spanning<U>>(Spanning<U>(std::move(*item_), span_));
+    if (!item_) return lang::Optional<Spanning<U>>();
+    return lang::Optional<Spanning<U>>(Spanning<U>(std::move(*item_), span_));
   }
 
   Spanning clone() const { return *this; }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 
 namespace quenzel::utils::spanning {
@@ -23,9 +23,9 @@ TEST(Spanning, MapKeepsTheSpanAndRunsOnce) {
 }
 
 TEST(Spanning, Transpose) {
-  std::optional<Spanning<int>> absent = Spanning<std::optional<int>>(std::nullopt, Span{1, 1}).transpose();
+  lang::Optional<Spanning<int>> absent = Spanning<lang::Optional<int>>(std::nullopt, Span{1, 1}).transpose();
   EXPECT_FALSE(absent);
-  std::optional<Spanning<int>> present = Spanning<std::optional<int>>(5, Span{1, 2}).transpose();
+  lang::Optional<Spanning<int>> present = Spanning<lang::Optional<int>>(5, Span{1, 2}).transpose();
   ASSERT_TRUE(present);
   EXPECT_EQ(**present, 5);
   EXPECT_EQ(present->span(), (Span{1, 2}));

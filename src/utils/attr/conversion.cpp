@@ -9,7 +9,7 @@ Conversion& Conversion::operator=(const Conversion&) = default;
 Conversion& Conversion::operator=(Conversion&&) noexcept = default;
 Conversion::~Conversion() = default;
 
-using Read = SyntaxResult<std::optional<Spanning<Conversion>>>;
+using Read = SyntaxResult<lang::Optional<Spanning<Conversion>>>;
 
 Read Conversion::parse_attrs(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name) {
   return parse_attrs_with(attrs, name, types::TypesHook::plain());

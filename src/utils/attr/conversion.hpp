@@ -26,9 +26,9 @@ class Conversion : public Alternatives<Conversion, either::Either<Forward, Types
   // Read and merged out of line, once for every derive: with the plain
   // grammar, or with `types` for the type list. Other hooks take the
   // framework's template.
-  static SyntaxResult<std::optional<Spanning<Conversion>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
+  static SyntaxResult<lang::Optional<Spanning<Conversion>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
                                                                        const Ident& name);
-  static SyntaxResult<std::optional<Spanning<Conversion>>> parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs,
+  static SyntaxResult<lang::Optional<Spanning<Conversion>>> parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs,
                                                                             const Ident& name, types::TypesHook types);
   using Alternatives::parse_attrs_with;
   static SyntaxResult<Spanning<Conversion>> merge_attrs(Spanning<Conversion> prev, Spanning<Conversion> next,

@@ -9,7 +9,7 @@ FieldConversion& FieldConversion::operator=(const FieldConversion&) = default;
 FieldConversion& FieldConversion::operator=(FieldConversion&&) noexcept = default;
 FieldConversion::~FieldConversion() = default;
 
-using Read = SyntaxResult<std::optional<Spanning<FieldConversion>>>;
+using Read = SyntaxResult<lang::Optional<Spanning<FieldConversion>>>;
 
 Read FieldConversion::parse_attrs(const lang::Vec<SyntaxAttribute>& attrs, const Ident& name) {
   return parse_attrs_with(attrs, name, types::TypesHook::plain());
@@ -30,7 +30,7 @@ FieldConversion::FieldConversion(Conversion value) : FieldConversion(Forward{}) 
   if (Types* types = value.get<Types>()) *this = FieldConversion(std::move(*types));
 }
 
-std::optional<Conversion> FieldConversion::into_conversion() && {
+lang::Optional<Conversion> FieldConversion::into_conversion() && {
   if (is<Forward>()) return Conversion(Forward{});
   if (Types* types = get<Types>()) return Conversion(std::move(*types));
   return std::nullopt;

@@ -5,7 +5,7 @@
 // list's error can reach the user.
 #pragma once
 
-#include <optional>
+#include "lang/optional.hpp"
 
 #include "src/utils/attr/conversion.hpp"
 #include "src/utils/attr/empty.hpp"
@@ -34,9 +34,9 @@ class FieldConversion
   // Read and merged out of line, once for every derive: with the plain
   // grammar, or with `types` for the type list. Other hooks take the
   // framework's template.
-  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
+  static SyntaxResult<lang::Optional<Spanning<FieldConversion>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
                                                                             const Ident& name);
-  static SyntaxResult<std::optional<Spanning<FieldConversion>>> parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs,
+  static SyntaxResult<lang::Optional<Spanning<FieldConversion>>> parse_attrs_with(const lang::Vec<SyntaxAttribute>& attrs,
                                                                                  const Ident& name, types::TypesHook types);
   using Alternatives::parse_attrs_with;
   static SyntaxResult<Spanning<FieldConversion>> merge_attrs(Spanning<FieldConversion> prev,
@@ -45,8 +45,8 @@ class FieldConversion
   FieldConversion(Conversion value);
   // Forward and Types give the Conversion of the same kind; Empty and Skip
   // give none.
-  std::optional<Conversion> into_conversion() &&;
-  std::optional<Conversion> to_conversion() const { return FieldConversion(*this).into_conversion(); }
+  lang::Optional<Conversion> into_conversion() &&;
+  lang::Optional<Conversion> to_conversion() const { return FieldConversion(*this).into_conversion(); }
 };
 
 }  // namespace quenzel::utils::attr::field_conversion

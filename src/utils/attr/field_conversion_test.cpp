@@ -166,7 +166,7 @@ TEST(FieldConversion, ConversionsToAndFromConversion) {
   EXPECT_EQ(lang::to_string(from_list.get<Types>()->types), "u8, u16");
   EXPECT_TRUE(FieldConversion(Conversion(Forward{})).is<Forward>());
 
-  std::optional<Conversion> back = from_list.to_conversion();
+  lang::Optional<Conversion> back = from_list.to_conversion();
   ASSERT_TRUE(back && back->is<Types>());
   EXPECT_EQ(lang::to_string(back->get<Types>()->types), "u8, u16");
   EXPECT_TRUE(FieldConversion(Forward{}).to_conversion()->is<Forward>());

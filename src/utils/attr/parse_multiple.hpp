@@ -10,7 +10,7 @@
 //     static SyntaxResult<Types> parse(ParseInput&);  // read by the hook
 //     static SyntaxResult<Spanning<Types>> merge_attrs(Spanning<Types>, Spanning<Types>, const Ident&);
 //   };
-//   Types::parse_attrs(attrs, name);  // optional<Spanning<Types>> or the first error
+//   Types::parse_attrs(attrs, name);  // Optional<Spanning<Types>> or the first error
 //
 // A parser hook is any type with a `template <class K> SyntaxResult<K>
 // parse(ParseInput&) const`; it may treat one kind specially by testing
@@ -18,7 +18,7 @@
 #pragma once
 
 #include <concepts>
-#include <optional>
+#include "lang/optional.hpp"
 #include <string>
 #include "lang/vec.hpp"
 
@@ -72,23 +72,23 @@ struct ParseMultiple {
     return single_attribute_error(next.span(), name);
   }
 
-  static SyntaxResult<std::optional<Spanning<K>>> merge_opt_attrs(std::optional<Spanning<K>> prev,
-                                                                  std::optional<Spanning<K>> next,
+  static SyntaxResult<lang::Optional<Spanning<K>>> merge_opt_attrs(lang::Optional<Spanning<K>> prev,
+                                                                  lang::Optional<Spanning<K>> next,
                                                                   const Ident& name) {
     if (!prev) return next;
     if (!next) return prev;
     SyntaxResult<Spanning<K>> merged = K::merge_attrs(std::move(*prev), std::move(*next), name);
     if (!merged) return std::move(merged).error();
-    return std::optional<Spanning<K>>(std::move(*merged));
+    return lang::Optional<Spanning<K>>(std::move(*merged));
   }
 
   // Reads every attribute whose path is exactly `name`, in source order,
   // and folds them into one value; absent when there is none. The first
   // error, of a parse or of a merge, ends the reading.
   template <class P>
-  static SyntaxResult<std::optional<Spanning<K>>> parse_attrs_with(
+  static SyntaxResult<lang::Optional<Spanning<K>>> parse_attrs_with(
       const lang::Vec<SyntaxAttribute>& attrs, const Ident& name, const P& parser) {
-    std::optional<Spanning<K>> acc;
+    lang::Optional<Spanning<K>> acc;
     for (const SyntaxAttribute& attr : attrs) {
       if (!attr.path.is_ident(name.text())) continue;
       SyntaxResult<K> value = K::parse_attr_with(attr, parser);
@@ -105,7 +105,7 @@ struct ParseMultiple {
     return acc;
   }
 
-  static SyntaxResult<std::optional<Spanning<K>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
+  static SyntaxResult<lang::Optional<Spanning<K>>> parse_attrs(const lang::Vec<SyntaxAttribute>& attrs,
                                                               const Ident& name) {
     return K::parse_attrs_with(attrs, name, PlainParser{});
   }
