@@ -328,9 +328,9 @@ fn job_slots() -> usize {
 }
 
 // One unit per job slot, but no fewer than three sources to a unit: each
-// unit parses the headers again (about 0.6 s of CPU), which one more
+// unit parses the headers again (about 0.5 s of CPU), which one more
 // parallel unit repays in wall time down to about that size (on 15 job
-// slots, 15 units build the core in 20 % less time than 10, for 11 % more
+// slots, 15 units build the core in 21 % less time than 10, for 16 % more
 // CPU).
 // QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
 // large as the source count compiles each alone).
