@@ -1,9 +1,9 @@
 #include "lang/case.hpp"
 
 #include <cstdint>
-#include "lang/vec.hpp"
 
 #include "lang/unicode.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 namespace {

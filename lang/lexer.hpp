@@ -1,10 +1,10 @@
 // Rust source text to tokens, exactly as the compiler hands them to a derive.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
 
+#include "lang/optional.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel::lang {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+
 #include "lang/vec.hpp"
 
 namespace quenzel::lang {

@@ -32,10 +32,10 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/optional.hpp"
 #include "lang/tokens.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 

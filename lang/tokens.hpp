@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/one_of.hpp"
+#include "lang/vec.hpp"
 
 // Declares the copy and move operations and the destructor of a class that
 // holds a OneOf (directly or through its members). They are defined

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+
 #include "lang/vec.hpp"
 
 namespace quenzel::lang::unicode {

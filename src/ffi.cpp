@@ -4,10 +4,10 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
-#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
+#include "lang/vec.hpp"
 #include "src/lib.hpp"
 #include "src/utils/text.hpp"
 

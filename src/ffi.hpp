@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/tokens.hpp"
+#include "lang/vec.hpp"
 #include "src/lib.hpp"
 
 extern "C" {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::ffi {
 namespace {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
-#include "lang/vec.hpp"
 
+#include "lang/vec.hpp"
 #include "src/testing.hpp"
 
 namespace quenzel {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include "lang/optional.hpp"
 #include <span>
 
+#include "lang/optional.hpp"
 #include "lang/syntax/parse.hpp"
 #include "lang/tokens.hpp"
 

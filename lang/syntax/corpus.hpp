@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/tokens.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang::corpus {
 

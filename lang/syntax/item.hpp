@@ -2,9 +2,9 @@
 #pragma once
 
 #include <optional>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/tree.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 

@@ -1,10 +1,10 @@
 // Literal nodes and lifetimes.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
 
+#include "lang/optional.hpp"
 #include "lang/syntax/parse.hpp"
 
 namespace quenzel::lang {

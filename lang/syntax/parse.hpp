@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include "lang/vec.hpp"
 
 #include "lang/optional.hpp"
 #include "lang/panic.hpp"
 #include "lang/syntax/error.hpp"
 #include "lang/tokens.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 

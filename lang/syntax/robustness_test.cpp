@@ -6,11 +6,11 @@
 
 #include <string>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/syntax/syntax.hpp"
 #include "lang/syntax/testing.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 namespace {

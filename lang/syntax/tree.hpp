@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/lit.hpp"
 #include "lang/syntax/parse.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang {
 

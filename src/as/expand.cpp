@@ -1,9 +1,9 @@
 #include "src/as/expand.hpp"
 
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/quote.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/generics_search.hpp"
 #include "src/utils/text.hpp"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include "lang/optional.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
 #include "src/utils/attr/conversion.hpp"
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::constructor {
 

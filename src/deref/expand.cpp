@@ -1,11 +1,11 @@
 #include "src/deref/expand.hpp"
 
-#include "lang/optional.hpp"
 #include <string>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/fields.hpp"
 #include "src/utils/state.hpp"
 #include "src/utils/text.hpp"

@@ -3,12 +3,12 @@
 // expansion, the trait name the only difference.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <string_view>
 #include <utility>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 #include "src/fmt/fmt.hpp"
 #include "src/utils/attr/parse_multiple.hpp"
 #include "src/utils/attr/rename_all.hpp"

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstddef>
-#include "lang/optional.hpp"
 #include <string>
 #include <string_view>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/syntax/tree.hpp"
+#include "lang/vec.hpp"
 #include "src/fmt/parsing.hpp"
 #include "src/parsing.hpp"
 #include "src/utils/spanning.hpp"

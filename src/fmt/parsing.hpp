@@ -8,8 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "lang/optional.hpp"
 #include <string_view>
+
+#include "lang/optional.hpp"
 #include "lang/vec.hpp"
 
 namespace quenzel::fmt::parsing {

@@ -1,9 +1,9 @@
 #include "src/from/expand.hpp"
 
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/quote.hpp"
+#include "lang/vec.hpp"
 #include "src/from/legacy.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/fields_ext.hpp"

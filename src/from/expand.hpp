@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include "lang/optional.hpp"
 #include <string_view>
 
+#include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::utils::attr::field_conversion {

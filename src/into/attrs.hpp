@@ -1,11 +1,11 @@
 // What `#[derive(Into)]` reads from its helper attribute `#[into(...)]`.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <span>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/attr/skip.hpp"
 
 namespace quenzel::into {

@@ -1,9 +1,9 @@
 #include "src/into/expand.hpp"
 
 #include <array>
-#include "lang/optional.hpp"
 #include <span>
 
+#include "lang/optional.hpp"
 #include "lang/quote.hpp"
 #include "src/utils/fields_ext.hpp"
 #include "src/utils/replace_self.hpp"

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 #include "src/into/attrs.hpp"
 
 namespace quenzel::into {

@@ -1,10 +1,10 @@
 #include "src/into/legacy.hpp"
 
 #include <array>
-#include "lang/optional.hpp"
 #include <string>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
 

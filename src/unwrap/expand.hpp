@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils {
 struct State;

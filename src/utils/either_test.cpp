@@ -4,10 +4,10 @@
 
 #include <array>
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
 #include "lang/syntax/tree.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils::either {
 namespace {

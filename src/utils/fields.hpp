@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils {
 

@@ -5,10 +5,10 @@
 #include <concepts>
 #include <cstddef>
 #include <span>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/error.hpp"
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils::fields_ext {
 

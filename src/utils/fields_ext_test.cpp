@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "lang/vec.hpp"
 
 #include "lang/lexer.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils::fields_ext {
 namespace {

@@ -3,12 +3,12 @@
 // and the arguments are flags checked against what the level allows.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <span>
 #include <string_view>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/tree.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::utils {
 

@@ -2,10 +2,10 @@
 // later error about the value can point at them.
 #pragma once
 
-#include "lang/optional.hpp"
 #include <type_traits>
 #include <utility>
 
+#include "lang/optional.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel::utils::spanning {

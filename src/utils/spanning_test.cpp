@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "lang/optional.hpp"
 #include <string>
+
+#include "lang/optional.hpp"
 
 namespace quenzel::utils::spanning {
 namespace {

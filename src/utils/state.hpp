@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include "lang/vec.hpp"
 
 #include "lang/syntax/item.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/meta_info.hpp"
 
 namespace quenzel::utils {

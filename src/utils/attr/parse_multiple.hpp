@@ -18,11 +18,11 @@
 #pragma once
 
 #include <concepts>
-#include "lang/optional.hpp"
 #include <string>
-#include "lang/vec.hpp"
 
+#include "lang/optional.hpp"
 #include "lang/syntax/tree.hpp"
+#include "lang/vec.hpp"
 #include "src/utils/spanning.hpp"
 
 namespace quenzel::utils::attr {
