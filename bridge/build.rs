@@ -37,7 +37,7 @@ const OPTIMIZE: &str = "-O2";
 // speed. With calls to the core's own functions bound locally (nothing
 // interposes them: the core is linked into the macro's library) and a
 // lower limit on inlining functions declared inline, a derive call runs
-// as fast as at -O2.
+// within about 3 % of -O2.
 const GCC_OPTIMIZE: [&str; 9] = [
     "-O1",
     "-finline-small-functions",
