@@ -37,10 +37,12 @@ const OPTIMIZE: &str = "-O2";
 // speed. With calls to the core's own functions bound locally (nothing
 // interposes them: the core is linked into the macro's library) and a
 // lower limit on inlining functions declared inline, a derive call runs
-// within about 3 % of -O2.
-const GCC_OPTIMIZE: [&str; 9] = [
+// within about 2 % of -O2.
+const GCC_OPTIMIZE: [&str; 11] = [
     "-O1",
     "-finline-small-functions",
+    "-finline-functions",
+    "-fpartial-inlining",
     "-fstrict-aliasing",
     "-foptimize-sibling-calls",
     "-foptimize-strlen",
