@@ -52,8 +52,8 @@ void TokenStream::append(TokenStream&& other) {
     trees_ = std::move(other.trees_);
     return;
   }
-  trees_.insert(trees_.end(), std::make_move_iterator(other.trees_.begin()),
-                std::make_move_iterator(other.trees_.end()));
+  trees_.reserve(trees_.size() + other.trees_.size());
+  for (TokenTree& tree : other.trees_) trees_.push_back(std::move(tree));
 }
 
 namespace {

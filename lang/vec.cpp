@@ -8,47 +8,41 @@ namespace quenzel::lang::detail {
 
 namespace {
 
-// Doubles the room. Big syntax nodes start at one, so that small lists stay
-// in the allocator's fast size classes.
-std::size_t next_capacity(std::size_t cap, std::size_t elem, std::size_t want) {
-  std::size_t next = cap != 0 ? cap * 2 : 1;
-  if (next < want) next = want;
+std::size_t vec_bytes(std::size_t count, std::size_t elem) {
   std::size_t bytes;
-  if (__builtin_mul_overflow(next, elem, &bytes) || bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-  return next;
+  if (__builtin_mul_overflow(count, elem, &bytes) || bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+  return bytes;
 }
 
-void move_elements(void* to, VecRaw& raw, std::size_t elem, VecRelocate relocate) noexcept {
-  if (raw.size == 0) return;
-  if (relocate) {
-    relocate(to, raw.data, raw.size);
-  } else {
-    std::memcpy(to, raw.data, raw.size * elem);
+// Moves the elements into `data`, frees the old storage and installs the new.
+void vec_install(VecRaw& raw, void* data, std::size_t cap, std::size_t elem, VecRelocate relocate) noexcept {
+  if (raw.size != 0) {
+    if (relocate) {
+      relocate(data, raw.data, raw.size);
+    } else {
+      std::memcpy(data, raw.data, raw.size * elem);
+    }
   }
+  ::operator delete(raw.data);
+  raw.data = data;
+  raw.cap = cap;
 }
 
 }  // namespace
 
 void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate) {
-  std::size_t bytes;
-  if (__builtin_mul_overflow(want, elem, &bytes) || bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-  void* data = ::operator new(bytes);
-  move_elements(data, raw, elem, relocate);
-  ::operator delete(raw.data);
-  raw.data = data;
-  raw.cap = want;
+  vec_install(raw, ::operator new(vec_bytes(want, elem)), want, elem, relocate);
 }
 
+// Doubles the room, from one: big syntax nodes stay in the allocator's fast
+// size classes.
 VecGrowth::VecGrowth(const VecRaw& raw, std::size_t elem)
-    : data(nullptr), cap(next_capacity(raw.cap, elem, raw.size + 1)) {
-  data = ::operator new(cap * elem);
+    : data(nullptr), cap(raw.cap != 0 ? raw.cap * 2 : 1) {
+  data = ::operator new(vec_bytes(cap, elem));
 }
 
 void VecGrowth::commit(VecRaw& raw, std::size_t elem, VecRelocate relocate) noexcept {
-  move_elements(data, raw, elem, relocate);
-  ::operator delete(raw.data);
-  raw.data = data;
-  raw.cap = cap;
+  vec_install(raw, data, cap, elem, relocate);
   data = nullptr;
 }
 

@@ -80,10 +80,6 @@ class Vec {
   explicit Vec(std::size_t n) { resize(n); }
   Vec(std::size_t n, const T& value) { resize(n, value); }
   Vec(std::initializer_list<T> items) { append_copies(items.begin(), items.end()); }
-  template <class It, class = decltype(*std::declval<It&>()), class = decltype(++std::declval<It&>())>
-  Vec(It first, It last) {
-    for (; first != last; ++first) emplace_back(*first);
-  }
   Vec(const Vec& other) { append_copies(other.begin(), other.end()); }
   Vec(Vec&& other) noexcept : raw_(other.raw_) { other.raw_ = detail::VecRaw{}; }
   Vec& operator=(const Vec& other) {
@@ -103,11 +99,6 @@ class Vec {
     }
     return *this;
   }
-  Vec& operator=(std::initializer_list<T> items) {
-    clear();
-    append_copies(items.begin(), items.end());
-    return *this;
-  }
   ~Vec() {
     clear();
     if (raw_.data) detail::vec_free(raw_.data);
@@ -119,8 +110,6 @@ class Vec {
   T* end() noexcept { return data() + raw_.size; }
   const T* begin() const noexcept { return data(); }
   const T* end() const noexcept { return data() + raw_.size; }
-  const T* cbegin() const noexcept { return data(); }
-  const T* cend() const noexcept { return data() + raw_.size; }
 
   std::size_t size() const noexcept { return raw_.size; }
   std::size_t capacity() const noexcept { return raw_.cap; }
@@ -156,22 +145,6 @@ class Vec {
   void push_back(T&& value) { emplace_back(std::move(value)); }
   void pop_back() noexcept { data()[--raw_.size].~T(); }
 
-  // Inserts before `pos`; returns where the first inserted element stands.
-  T* insert(const T* pos, T value) {
-    std::size_t at = index(pos);
-    emplace_back(std::move(value));
-    rotate_tail(at, 1);
-    return data() + at;
-  }
-  template <class It>
-  T* insert(const T* pos, It first, It last) {
-    std::size_t at = index(pos);
-    std::size_t old = raw_.size;
-    for (; first != last; ++first) emplace_back(*first);
-    rotate_tail(at, raw_.size - old);
-    return data() + at;
-  }
-  T* erase(const T* pos) { return erase(pos, pos + 1); }
   T* erase(const T* first, const T* last) {
     std::size_t at = index(first);
     std::size_t gone = static_cast<std::size_t>(last - first);
@@ -265,13 +238,6 @@ class Vec {
     for (; first != last; ++first) {
       ::new (static_cast<void*>(end())) T(*first);
       ++raw_.size;
-    }
-  }
-  // Moves the last `n` elements to stand before the element at `at`.
-  void rotate_tail(std::size_t at, std::size_t n) {
-    T* d = data();
-    for (std::size_t moved = 0; moved < n; ++moved) {
-      for (std::size_t i = raw_.size - n + moved; i > at + moved; --i) std::swap(d[i], d[i - 1]);
     }
   }
 
