@@ -247,4 +247,39 @@ class Vec {
 template <class T>
 inline constexpr bool detail::relocatable<Vec<T>> = true;
 
+// A read-only view of consecutive elements (a Vec's, an array's, or one
+// value's), as std::span<const T>.
+template <class T>
+class Slice {
+ public:
+  constexpr Slice() noexcept = default;
+  constexpr Slice(const T* data, std::size_t size) noexcept : data_(data), size_(size) {}
+  template <std::size_t N>
+  constexpr Slice(const T (&array)[N]) noexcept : data_(array), size_(N) {}
+  Slice(const Vec<T>& vec) noexcept : data_(vec.data()), size_(vec.size()) {}
+  // Of a Vec of pointers to a less-qualified pointee.
+  template <class U>
+    requires(std::is_pointer_v<U> && !std::is_same_v<U, T> && std::is_convertible_v<U*, const T*>)
+  Slice(const Vec<U>& vec) noexcept : data_(vec.data()), size_(vec.size()) {}
+
+  constexpr const T* data() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr bool empty() const noexcept { return size_ == 0; }
+  constexpr const T* begin() const noexcept { return data_; }
+  constexpr const T* end() const noexcept { return data_ + size_; }
+  constexpr const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+  constexpr const T& front() const noexcept { return data_[0]; }
+  constexpr const T& back() const noexcept { return data_[size_ - 1]; }
+  constexpr Slice subspan(std::size_t offset, std::size_t count = static_cast<std::size_t>(-1)) const noexcept {
+    if (offset > size_) offset = size_;
+    if (count > size_ - offset) count = size_ - offset;
+    return Slice(data_ + offset, count);
+  }
+  constexpr Slice first(std::size_t count) const noexcept { return subspan(0, count); }
+
+ private:
+  const T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 }  // namespace quenzel::lang

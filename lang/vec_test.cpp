@@ -91,5 +91,20 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
   EXPECT_THROW((void)words.at(6), std::out_of_range);
 }
 
+TEST(Slice, ViewsVecsArraysAndPointerVecs) {
+  Vec<int> v{1, 2, 3, 4};
+  Slice<int> all = v;
+  EXPECT_EQ(all.size(), 4u);
+  EXPECT_EQ(all.subspan(1, 2)[1], 3);
+  EXPECT_TRUE(all.subspan(5).empty());
+  static constexpr int kArray[] = {7, 8};
+  constexpr Slice<int> fixed = kArray;
+  static_assert(fixed.size() == 2 && fixed.back() == 8);
+  int x = 5;
+  Vec<int*> pointers{&x};
+  Slice<const int*> view = pointers;
+  EXPECT_EQ(*view.front(), 5);
+}
+
 }  // namespace
 }  // namespace quenzel::lang
