@@ -2,8 +2,7 @@
 // method names the derives make and for `rename_all`.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "lang/string.hpp"
 
 namespace quenzel::lang {
 
@@ -14,6 +13,6 @@ enum class LetterCase { Lower, Upper, Pascal, Camel, Snake, ScreamingSnake, Keba
 // and before the last capital of a run followed by lower case (`XMLParser`
 // is `XML`, `Parser`). The text is taken in grapheme clusters, so a letter
 // with combining marks stays whole.
-std::string apply_case(std::string_view name, LetterCase letter_case);
+lang::String apply_case(lang::Str name, LetterCase letter_case);
 
 }  // namespace quenzel::lang

@@ -1,16 +1,14 @@
 // Rust source text to tokens, exactly as the compiler hands them to a derive.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel::lang {
 
 struct LexError {
-  std::string message;
+  lang::String message;
   std::uint32_t line = 0, column = 0;  // 1-based
 };
 
@@ -22,11 +20,11 @@ struct LexResult {
 
 // Lexes a whole source text. Every token (and each group's whole span and
 // both delimiters) gets its own id in the returned span table.
-LexResult lex(std::string_view source);
+LexResult lex(lang::Str source);
 
 // Lexes text written by the library itself (templates): every token gets
 // the call-site span. Malformed text is a bug in the library and ends the
 // call in a panic.
-TokenStream lex_call_site(std::string_view source);
+TokenStream lex_call_site(lang::Str source);
 
 }  // namespace quenzel::lang

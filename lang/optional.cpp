@@ -1,5 +1,7 @@
 #include "lang/optional.hpp"
 
+#include <optional>
+
 namespace quenzel::lang::detail {
 
 void optional_empty() { throw std::bad_optional_access(); }

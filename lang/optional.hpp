@@ -7,11 +7,16 @@
 #pragma once
 
 #include <new>
-#include <optional>  // std::nullopt
 #include <type_traits>
 #include <utility>
 
 namespace quenzel::lang {
+
+// The empty value, as lang::nullopt.
+struct NullOpt {
+  explicit constexpr NullOpt(int) noexcept {}
+};
+inline constexpr NullOpt nullopt{0};
 
 namespace detail {
 
@@ -91,19 +96,19 @@ class Optional : detail::OptionalStorage<T> {
   using value_type = T;
 
   Optional() = default;
-  Optional(std::nullopt_t) noexcept {}
+  Optional(NullOpt) noexcept {}
   Optional(const T& value) { Base::construct(value); }
   Optional(T&& value) { Base::construct(std::move(value)); }
   // From anything a T is made from, as std::optional.
   template <class U, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
                                               !std::is_same_v<std::remove_cvref_t<U>, T> &&
                                               !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
-                                              !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t>>>
+                                              !std::is_same_v<std::remove_cvref_t<U>, NullOpt>>>
   Optional(U&& value) {
     Base::construct(std::forward<U>(value));
   }
 
-  Optional& operator=(std::nullopt_t) noexcept {
+  Optional& operator=(NullOpt) noexcept {
     Base::destroy();
     return *this;
   }
@@ -161,7 +166,7 @@ class Optional : detail::OptionalStorage<T> {
   friend bool operator==(const Optional& a, const Optional& b) {
     return a.has_ == b.has_ && (!a.has_ || a.value_ == b.value_);
   }
-  friend bool operator==(const Optional& a, std::nullopt_t) { return !a.has_; }
+  friend bool operator==(const Optional& a, NullOpt) { return !a.has_; }
 };
 
 }  // namespace quenzel::lang

@@ -4,20 +4,21 @@
 #pragma once
 
 #include <exception>
-#include <string>
+
+#include "lang/string.hpp"
 
 namespace quenzel::lang {
 
 class Panic : public std::exception {
  public:
-  explicit Panic(std::string message) : message_(std::move(message)) {}
+  explicit Panic(lang::String message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
-  const std::string& message() const { return message_; }
+  const lang::String& message() const { return message_; }
 
  private:
-  std::string message_;
+  lang::String message_;
 };
 
-[[noreturn]] inline void panic(std::string message) { throw Panic(std::move(message)); }
+[[noreturn]] inline void panic(lang::String message) { throw Panic(std::move(message)); }
 
 }  // namespace quenzel::lang

@@ -1,21 +1,16 @@
 #include "lang/quote.hpp"
 
-#include <atomic>
 #include <cstdint>
-#include <iterator>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <unordered_map>
 
 #include "lang/lexer.hpp"
 #include "lang/panic.hpp"
+#include "lang/string.hpp"
 #include "lang/unicode.hpp"
 
 namespace quenzel::lang {
 namespace {
 
-[[noreturn]] void template_error(const std::string& message) { panic("token template: " + message); }
+[[noreturn]] void template_error(const lang::String& message) { panic("token template: " + message); }
 
 // A repetition `#( ... ) sep? *` starting at the `#` at `i`: its body and
 // separator, and how many trees it takes.
@@ -57,20 +52,21 @@ struct TemplateProgram {
     std::uint32_t end = 0;   // a group or repetition: the step past its body
     std::uint32_t size = 0;  // a group: the trees its template holds, to reserve; a run: its trees
   };
-  std::string source;
+  lang::String source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
   Vec<Step> steps;
-  Vec<std::string> texts;
+  Vec<lang::String> texts;
   // Runs of plain tokens, appended whole. Only tokens whose copies share
   // nothing (punctuation, texts kept inline), so every thread may copy them.
   Vec<TokenTree> leaves;
-  Vec<std::string> vars;  // the names interpolated, once each
+  Vec<lang::String> vars;  // the names interpolated, once each
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   Vec<Vec<std::uint32_t>> names;
   // Per step, and the top level past the last: the most trees a group
   // expanded to so far, so that its next expansion reserves them at once
-  // instead of regrowing. A hint only, so relaxed loads and stores do.
-  std::unique_ptr<std::atomic<std::uint32_t>[]> seen;
+  // instead of regrowing. A hint only, so relaxed atomic loads and stores do.
+  mutable Vec<std::uint32_t> seen;
+  const TemplateProgram* next = nullptr;  // in the cache's chain
 };
 
 }  // namespace detail
@@ -80,12 +76,12 @@ namespace {
 using detail::TemplateProgram;
 using TemplateStep = TemplateProgram::Step;
 
-std::uint32_t add_template_text(TemplateProgram& p, std::string_view text) {
+std::uint32_t add_template_text(TemplateProgram& p, lang::Str text) {
   p.texts.emplace_back(text);
   return static_cast<std::uint32_t>(p.texts.size() - 1);
 }
 
-std::uint32_t add_template_var(TemplateProgram& p, std::string_view name) {
+std::uint32_t add_template_var(TemplateProgram& p, lang::Str name) {
   for (std::size_t v = 0; v < p.vars.size(); ++v)
     if (p.vars[v] == name) return static_cast<std::uint32_t>(v);
   p.vars.emplace_back(name);
@@ -182,27 +178,42 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
   }
 }
 
-// Each distinct template text is lexed and compiled once per process; the
-// table only grows, under a lock, and a compiled template is never changed.
-const TemplateProgram* compiled_template(std::string_view text) {
-  static std::mutex mutex;
-  static auto& table = *new std::unordered_map<std::string_view, const TemplateProgram*>();
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = table.find(text); it != table.end()) return it->second;
+const TemplateProgram* find_compiled(const TemplateProgram* chain, lang::Str text) {
+  for (; chain; chain = chain->next) {
+    if (chain->source == text) return chain;
   }
-  // Compiled outside the lock; a malformed template panics before anything
-  // is kept.
-  std::unique_ptr<TemplateProgram> program(new TemplateProgram{});
-  program->source = std::string(text);
-  const TokenStream tokens = lex_call_site(program->source);
-  program->size = tokens.size();
-  compile_steps(tokens, *program);
-  program->seen.reset(new std::atomic<std::uint32_t>[program->steps.size() + 1]());
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto [it, inserted] = table.emplace(program->source, program.get());
-  if (inserted) program.release();
-  return it->second;
+  return nullptr;
+}
+
+// Each distinct template text is lexed and compiled once per process, into
+// a table that only grows and whose templates never change: chains whose
+// heads are swapped in atomically. A lookup takes no lock; threads that
+// compile the same text at once keep the first one published.
+const TemplateProgram* compiled_template(lang::Str text) {
+  constexpr std::size_t kChains = 512;
+  static const TemplateProgram* chains[kChains];
+  const TemplateProgram** head = &chains[lang::hash_bytes(text) % kChains];
+  const TemplateProgram* first = __atomic_load_n(head, __ATOMIC_ACQUIRE);
+  if (const TemplateProgram* found = find_compiled(first, text)) return found;
+
+  // A malformed template panics before anything is kept.
+  struct Owned {
+    TemplateProgram* program = new TemplateProgram{};
+    ~Owned() { delete program; }
+  } owned;
+  TemplateProgram& program = *owned.program;
+  program.source = lang::String(text);
+  const TokenStream tokens = lex_call_site(program.source);
+  program.size = tokens.size();
+  compile_steps(tokens, program);
+  program.seen.resize(program.steps.size() + 1);
+  program.next = first;
+  // On failure, `next` becomes the chain another thread published meanwhile.
+  while (!__atomic_compare_exchange_n(head, &program.next, &program, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    if (const TemplateProgram* found = find_compiled(program.next, text)) return found;
+  }
+  owned.program = nullptr;
+  return &program;
 }
 
 // The value each name of a template stands for during one expansion, by
@@ -222,13 +233,13 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
 constexpr std::size_t kLargestHint = 1024;
 
 std::size_t reserve_hint(const TemplateProgram& p, std::size_t at, std::size_t size) {
-  const std::size_t seen = p.seen[at].load(std::memory_order_relaxed);
+  const std::size_t seen = __atomic_load_n(&p.seen[at], __ATOMIC_RELAXED);
   return seen > size ? seen : size;
 }
 
 void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
-  if (size <= kLargestHint && size > p.seen[at].load(std::memory_order_relaxed))
-    p.seen[at].store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
+  if (size <= kLargestHint && size > __atomic_load_n(&p.seen[at], __ATOMIC_RELAXED))
+    __atomic_store_n(&p.seen[at], static_cast<std::uint32_t>(size), __ATOMIC_RELAXED);
 }
 
 // One list a repetition walks: its name, the whole list, and the element
@@ -249,7 +260,7 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, 
   RepeatedList local[8];
   Vec<RepeatedList> heap;
   RepeatedList* lists = local;
-  if (names.size() > std::size(local)) {
+  if (names.size() > sizeof local / sizeof local[0]) {
     heap.resize(names.size());
     lists = heap.data();
   }
@@ -267,7 +278,7 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, 
     const std::size_t n = lists[j].outer->size();
     if (n != count) {
       template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
-                     std::to_string(count) + ", `" + p.vars[lists[j].var] + "` has " + std::to_string(n));
+                     lang::to_decimal(count) + ", `" + p.vars[lists[j].var] + "` has " + lang::to_decimal(n));
     }
   }
   for (std::size_t k = 0; k < count; ++k) {
@@ -324,7 +335,7 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
   }
 }
 
-bool is_identifier(std::string_view text) {
+bool is_identifier(lang::Str text) {
   if (text.empty()) return false;
   std::size_t pos = 0;
   const char32_t first = unicode::decode_utf8(text, pos);
@@ -337,9 +348,9 @@ bool is_identifier(std::string_view text) {
 
 }  // namespace
 
-void TemplateValue::append_text(std::string_view text, TokenStream& out) { out.push(Literal::string(text)); }
+void TemplateValue::append_text(lang::Str text, TokenStream& out) { out.push(Literal::string(text)); }
 
-TokenTemplate::TokenTemplate(std::string_view text) : program_(compiled_template(text)) {}
+TokenTemplate::TokenTemplate(lang::Str text) : program_(compiled_template(text)) {}
 
 TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const {
   TokenStream out;
@@ -357,7 +368,7 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   const TemplateValue* local[16];
   Vec<const TemplateValue*> heap;
   Slots slots = local;
-  if (p.vars.size() > std::size(local)) {
+  if (p.vars.size() > sizeof local / sizeof local[0]) {
     heap.resize(p.vars.size());
     slots = heap.data();
   }
@@ -373,17 +384,17 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   expand_steps(p, 0, static_cast<std::uint32_t>(p.steps.size()), slots, out);
 }
 
-TokenStream quote(std::string_view text, std::initializer_list<TemplateArg> args) {
+TokenStream quote(lang::Str text, std::initializer_list<TemplateArg> args) {
   return TokenTemplate(text).expand(args);
 }
 
-Ident format_identifier(std::string_view text, Span span) {
+Ident format_identifier(lang::Str text, Span span) {
   const bool raw = text.size() > 2 && text.substr(0, 2) == "r#";
-  const std::string_view name = raw ? text.substr(2) : text;
+  const lang::Str name = raw ? text.substr(2) : text;
   bool ok = is_identifier(name);
   if (raw && (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")) ok = false;
-  if (!ok) panic("`" + std::string(text) + "` is not a valid identifier");
-  return Ident(std::string(text), span);
+  if (!ok) panic("`" + lang::String(text) + "` is not a valid identifier");
+  return Ident(lang::String(text), span);
 }
 
 }  // namespace quenzel::lang

@@ -103,6 +103,18 @@ class Str {
   friend constexpr bool operator<=(Str a, Str b) noexcept { return a.compare(b) <= 0; }
   friend constexpr bool operator>=(Str a, Str b) noexcept { return a.compare(b) >= 0; }
   friend String operator+(Str a, Str b);
+  // With a standard string on either side, ahead of its own conversions.
+  template <detail::StdString S>
+  friend bool operator==(Str a, const S& b) noexcept {
+    return a == Str(b);
+  }
+  // Into a standard stream (tests and tools).
+  template <class Os>
+    requires requires(Os& os, const char* p, long n) { os.write(p, n); }
+  friend Os& operator<<(Os& os, Str s) {
+    os.write(s.data(), static_cast<long>(s.size()));
+    return os;
+  }
 
  private:
   const char* data_ = "";
@@ -204,7 +216,17 @@ class String {
   friend bool operator==(const String& a, const String& b) noexcept { return Str(a) == Str(b); }
   friend bool operator==(const String& a, Str b) noexcept { return Str(a) == b; }
   friend bool operator==(const String& a, const char* b) noexcept { return Str(a) == Str(b); }
+  template <detail::StdString S>
+  friend bool operator==(const String& a, const S& b) noexcept {
+    return Str(a) == Str(b);
+  }
   friend bool operator<(const String& a, const String& b) noexcept { return Str(a) < Str(b); }
+  template <class Os>
+    requires requires(Os& os, const char* p, long n) { os.write(p, n); }
+  friend Os& operator<<(Os& os, const String& s) {
+    os.write(s.data(), static_cast<long>(s.size()));
+    return os;
+  }
   friend String operator+(const String& a, Str b);
   friend String operator+(String&& a, Str b);
   friend String operator+(const String& a, const String& b);

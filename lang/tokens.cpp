@@ -8,7 +8,7 @@
 
 namespace quenzel::lang {
 
-void detail::SmallText::assign(std::string_view text) {
+void detail::SmallText::assign(lang::Str text) {
   size_ = static_cast<std::uint32_t>(text.size());
   if (!is_long()) {
     if (!text.empty()) __builtin_memcpy(buf_, text.data(), text.size());
@@ -60,8 +60,8 @@ namespace {
 
 // Rust's Debug escaping of text; `single_quote` also escapes `'`, as the
 // per-character form does.
-std::string quoted_debug(std::string_view value, bool single_quote) {
-  std::string text;
+lang::String quoted_debug(lang::Str value, bool single_quote) {
+  lang::String text;
   text.reserve(value.size() + 2);
   text.push_back('"');
   auto escape_code = [&text](char32_t c) {
@@ -109,12 +109,12 @@ std::string quoted_debug(std::string_view value, bool single_quote) {
 
 }  // namespace
 
-Literal Literal::string(std::string_view value, Span span) { return Literal(quoted_debug(value, false), span); }
+Literal Literal::string(lang::Str value, Span span) { return Literal(quoted_debug(value, false), span); }
 
-Literal Literal::doc_string(std::string_view text, Span span) { return Literal(quoted_debug(text, true), span); }
+Literal Literal::doc_string(lang::Str text, Span span) { return Literal(quoted_debug(text, true), span); }
 
 Literal Literal::unsuffixed(std::uint64_t value, Span span) {
-  return Literal(std::to_string(value), span);
+  return Literal(lang::to_decimal(value), span);
 }
 
 namespace {
@@ -247,7 +247,7 @@ namespace {
 // punctuation, or a delimiter.
 struct Atom {
   enum Kind { Word, Op, Open, Close } kind;
-  std::string text;
+  lang::String text;
   Delimiter delim = Delimiter::None;
   bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
   bool lifetime = false;  // the name of a lifetime: `a` of `'a`
@@ -256,20 +256,20 @@ struct Atom {
 
 // Cuts a run of joint punctuation into operators. `<` and `>` stay single,
 // so nested generics read `Vec<Vec<T>>` rather than as a shift.
-void split_operators(std::string_view run, bool glued, Vec<Atom>& atoms) {
-  static constexpr std::string_view ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
+void split_operators(lang::Str run, bool glued, Vec<Atom>& atoms) {
+  static constexpr lang::Str ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
                                              "!=", "&&", "||", "..", "+=", "-=", "*=", "/=", "%=", "^=",
                                              "&=", "|="};
   while (!run.empty()) {
     std::size_t len = 1;
-    for (std::string_view op : ops) {
+    for (lang::Str op : ops) {
       if (run.substr(0, op.size()) == op) {
         len = op.size();
         break;
       }
     }
     // Inside the run every operator is glued to the next one, as written.
-    atoms.push_back({Atom::Op, std::string(run.substr(0, len)), Delimiter::None, len < run.size() || glued});
+    atoms.push_back({Atom::Op, lang::String(run.substr(0, len)), Delimiter::None, len < run.size() || glued});
     run.remove_prefix(len);
   }
 }
@@ -290,7 +290,7 @@ void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
       flatten(g->stream(), atoms);
       atoms.push_back({Atom::Close, close[d], g->delimiter()});
     } else if (const Punct* p = t.punct()) {
-      std::string run(1, p->ch());
+      lang::String run(1, p->ch());
       bool glued = false;
       while (trees[i].punct()->is_joint()) {
         if (i + 1 < trees.size() && trees[i + 1].is_punct()) {
@@ -303,21 +303,21 @@ void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
       split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
       bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
-      atoms.push_back({Atom::Word, std::string(id->text()), Delimiter::None, false, lifetime});
+      atoms.push_back({Atom::Word, lang::String(id->text()), Delimiter::None, false, lifetime});
     } else {
-      atoms.push_back({Atom::Word, std::string(t.literal()->text())});
+      atoms.push_back({Atom::Word, lang::String(t.literal()->text())});
     }
   }
 }
 
-bool is_op(const Atom& a, std::string_view text) { return a.kind == Atom::Op && a.text == text; }
+bool is_op(const Atom& a, lang::Str text) { return a.kind == Atom::Op && a.text == text; }
 
 bool needs_space(const Atom& prev, const Atom& next) {
   if (prev.glued || prev.prefix) return false;
   if (prev.kind == Atom::Open) return prev.delim == Delimiter::Brace && next.kind != Atom::Close;
   if (next.kind == Atom::Close) return next.delim == Delimiter::Brace && prev.kind != Atom::Open;
   if (next.kind == Atom::Op) {
-    const std::string& n = next.text;
+    const lang::String& n = next.text;
     if (n == "," || n == ";" || n == ":" || n == "." || (n == "?" && !next.prefix)) return false;
     // A leading `::` keeps its space after separators: `x: ::std`, `A, ::B`.
     if (n == "::") return prev.kind == Atom::Op && (prev.text == ":" || prev.text == "," || prev.text == "=");
@@ -327,17 +327,17 @@ bool needs_space(const Atom& prev, const Atom& next) {
   }
   if (is_op(prev, "!") && next.kind == Atom::Open && next.delim == Delimiter::Brace) return true;  // `m! { .. }`
   if (prev.kind == Atom::Op) {
-    const std::string& p = prev.text;
+    const lang::String& p = prev.text;
     if (p == "::" || p == "." || p == "<" || p == "&" || p == "&&" || p == "*" || p == "#" || p == "'" ||
         p == "$" || p == "!")
       return false;
   }
   if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
-    static constexpr std::string_view spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
+    static constexpr lang::Str spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
     if (prev.kind == Atom::Close || is_op(prev, ">")) return false;  // `f()()`, `S<T>(T)`, `f::<T>()`
     if (prev.lifetime) return true;  // `&'a [u8]`, `&'a (A, B)`
     if (prev.kind == Atom::Word) {
-      for (std::string_view word : spaced)
+      for (lang::Str word : spaced)
         if (prev.text == word) return true;
       return false;
     }
@@ -347,7 +347,7 @@ bool needs_space(const Atom& prev, const Atom& next) {
 
 }  // namespace
 
-std::string to_string(const TokenStream& stream) {
+lang::String to_string(const TokenStream& stream) {
   Vec<Atom> atoms;
   flatten(stream, atoms);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
@@ -355,7 +355,7 @@ std::string to_string(const TokenStream& stream) {
     if (is_op(a, "?") || is_op(a, "-"))
       a.prefix = i == 0 || atoms[i - 1].kind == Atom::Open || atoms[i - 1].kind == Atom::Op;
   }
-  std::string out;
+  lang::String out;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     if (i > 0 && needs_space(atoms[i - 1], atoms[i])) out.push_back(' ');
     out += atoms[i].text;
@@ -363,7 +363,7 @@ std::string to_string(const TokenStream& stream) {
   return out;
 }
 
-std::string to_string(const TokenTree& tree) {
+lang::String to_string(const TokenTree& tree) {
   TokenStream s;
   s.push(tree);
   return to_string(s);
@@ -398,16 +398,16 @@ std::uint32_t SpanTable::add(SpanInfo info) {
 
 const SpanInfo& SpanTable::at(std::uint32_t id) const { return entries_.at(id); }
 
-std::string SpanTable::position(Span span) const {
+lang::String SpanTable::position(Span span) const {
   if (span.is_call_site() || span.lo >= entries_.size()) return "call-site";
   const SpanInfo& s = entries_[span.lo];
-  return std::to_string(s.line) + ":" + std::to_string(s.column);
+  return lang::to_decimal(s.line) + ":" + lang::to_decimal(s.column);
 }
 
-std::string SpanTable::describe(Span span) const {
+lang::String SpanTable::describe(Span span) const {
   if (span.is_call_site() || span.lo >= entries_.size() || span.hi >= entries_.size()) return "call-site";
   const SpanInfo& e = entries_[span.hi];
-  return position(span) + "-" + std::to_string(e.end_line) + ":" + std::to_string(e.end_column);
+  return position(span) + "-" + lang::to_decimal(e.end_line) + ":" + lang::to_decimal(e.end_column);
 }
 
 }  // namespace quenzel::lang

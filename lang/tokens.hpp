@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "lang/one_of.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 
 // Declares the copy and move operations and the destructor of a class that
@@ -88,7 +87,7 @@ void release_long_text(LongText* text) noexcept;
 class SmallText {
  public:
   SmallText() = default;
-  explicit SmallText(std::string_view text) { assign(text); }
+  explicit SmallText(lang::Str text) { assign(text); }
   SmallText(const SmallText& other) noexcept : size_(other.size_) {
     __builtin_memcpy(buf_, other.buf_, sizeof buf_);
     if (is_long()) ++long_text()->refs;
@@ -115,7 +114,7 @@ class SmallText {
   }
   ~SmallText() { drop(); }
 
-  std::string_view view() const { return {is_long() ? long_text()->text : buf_, size_}; }
+  lang::Str view() const { return {is_long() ? long_text()->text : buf_, size_}; }
 
   // Texts up to this long are kept inline: their copies share nothing.
   static constexpr std::uint32_t kInline = 28;
@@ -130,7 +129,7 @@ class SmallText {
   void drop() noexcept {
     if (is_long()) release_long_text(long_text());
   }
-  void assign(std::string_view text);
+  void assign(lang::Str text);
 
   char buf_[kInline] = {};  // the text, or a LongText pointer when longer
   std::uint32_t size_ = 0;
@@ -141,16 +140,16 @@ class SmallText {
 class Ident {
  public:
   Ident() = default;
-  Ident(std::string_view text, Span span = Span::call_site()) : text_(text), span_(span) {}
+  Ident(lang::Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
 
-  std::string_view text() const { return text_.view(); }
+  lang::Str text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
   bool is_raw() const { return text().starts_with("r#"); }
   // The text without `r#`: what the identifier means, for comparisons.
-  std::string_view unraw() const { return is_raw() ? text().substr(2) : text(); }
+  lang::Str unraw() const { return is_raw() ? text().substr(2) : text(); }
   // Compares the text as written (like the compiler's `ident == "name"`).
-  bool operator==(std::string_view text) const { return this->text() == text; }
+  bool operator==(lang::Str text) const { return this->text() == text; }
   friend bool operator==(const Ident& a, const Ident& b) { return a.text() == b.text(); }
 
   void to_tokens(TokenStream& out) const;
@@ -185,21 +184,21 @@ class Punct {
 class Literal {
  public:
   Literal() = default;
-  Literal(std::string_view text, Span span = Span::call_site()) : text_(text), span_(span) {}
+  Literal(lang::Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
   Literal(const Literal&);
   Literal(Literal&&) noexcept;
   Literal& operator=(const Literal&);
   Literal& operator=(Literal&&) noexcept;
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
-  static Literal string(std::string_view value, Span span = Span::call_site());
+  static Literal string(lang::Str value, Span span = Span::call_site());
   // The string literal the compiler makes of a doc comment's text: escaped
   // character by character, so `'` is escaped too.
-  static Literal doc_string(std::string_view text, Span span = Span::call_site());
+  static Literal doc_string(lang::Str text, Span span = Span::call_site());
   // An unsuffixed integer literal (`0`, `1`, ...), as used for tuple indexes.
   static Literal unsuffixed(std::uint64_t value, Span span = Span::call_site());
 
-  std::string_view text() const { return text_.view(); }
+  lang::Str text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
 
@@ -268,7 +267,7 @@ class TokenTree {
   const Punct* punct() const { return v_.get_if<Punct>(); }
   const Literal* literal() const { return v_.get_if<Literal>(); }
   bool is_punct(char c) const { auto* p = punct(); return p && p->ch() == c; }
-  bool is_ident(std::string_view text) const { auto* i = ident(); return i && *i == text; }
+  bool is_ident(lang::Str text) const { auto* i = ident(); return i && *i == text; }
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
@@ -337,11 +336,11 @@ TokenStream to_token_stream(const T& value) {
 
 // Text of tokens for messages and tools, readable as code is written:
 // `Vec<String>`, `&'a str`, `(i32, _)`, `dyn Error + Send`, `[u8; 4]`.
-std::string to_string(const TokenStream& stream);
-std::string to_string(const TokenTree& tree);
-inline std::string to_string(const Ident& ident) { return std::string(ident.text()); }
+lang::String to_string(const TokenStream& stream);
+lang::String to_string(const TokenTree& tree);
+inline lang::String to_string(const Ident& ident) { return lang::String(ident.text()); }
 template <ToTokens T>
-std::string to_string(const T& value) { return to_string(to_token_stream(value)); }
+lang::String to_string(const T& value) { return to_string(to_token_stream(value)); }
 
 // Structural equality of token sequences, spans ignored (used by tests).
 bool same_tokens(const TokenStream& a, const TokenStream& b);
@@ -361,9 +360,9 @@ class SpanTable {
   std::size_t size() const { return entries_.size(); }
   // "LINE:COL-LINE:COL" from the start of `lo` to the end of `hi`;
   // "call-site" for the call site.
-  std::string describe(Span span) const;
+  lang::String describe(Span span) const;
   // "LINE:COL" of the start of the span.
-  std::string position(Span span) const;
+  lang::String position(Span span) const;
 
  private:
   Vec<SpanInfo> entries_;

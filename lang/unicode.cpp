@@ -1,19 +1,37 @@
 #include "lang/unicode.hpp"
 
-#include <algorithm>
-#include <iterator>
-
 #include "lang/unicode_tables.hpp"
+#include "lang/vec.hpp"
 
 namespace quenzel::lang::unicode {
 namespace {
 
+// The first element in [first, last) for which `before` is false; `before`
+// holds for a prefix of the range (the tables are sorted).
+template <class T, class F>
+const T* partition_point(const T* first, const T* last, F before) {
+  while (first != last) {
+    const T* mid = first + (last - first) / 2;
+    if (before(*mid)) {
+      first = mid + 1;
+    } else {
+      last = mid;
+    }
+  }
+  return first;
+}
+
+template <class T, std::size_t N>
+const T* end_of(const T (&table)[N]) {
+  return table + N;
+}
+
 template <std::size_t N>
 bool in_ranges(const tables::Range (&ranges)[N], char32_t c) {
   // First range whose end is not below c; c is in it if it starts at or before c.
-  auto it = std::partition_point(std::begin(ranges), std::end(ranges),
+  auto it = partition_point(ranges, end_of(ranges),
                                  [c](const tables::Range& r) { return r.hi < c; });
-  return it != std::end(ranges) && it->lo <= c;
+  return it != end_of(ranges) && it->lo <= c;
 }
 
 bool is_ascii_alpha(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -31,9 +49,9 @@ GraphemeBreak grapheme_break(char32_t c) {
     return (c - hangul_first) % 28 == 0 ? GraphemeBreak::LV : GraphemeBreak::LVT;
   }
   const auto& table = tables::grapheme_breaks;
-  auto it = std::partition_point(std::begin(table), std::end(table),
+  auto it = partition_point(table, end_of(table),
                                  [c](const tables::BreakRange& r) { return r.hi < c; });
-  return it != std::end(table) && it->lo <= c ? it->value : GraphemeBreak::Other;
+  return it != end_of(table) && it->lo <= c ? it->value : GraphemeBreak::Other;
 }
 
 // How much of `Extended_Pictographic Extend* ZWJ` the cluster ends with; after
@@ -72,12 +90,12 @@ Emoji advance(Emoji emoji, GraphemeBreak next) {
 const tables::CaseMapping* find_mapping(const tables::CaseMapping* first,
                                         const tables::CaseMapping* last, char32_t c) {
   auto it =
-      std::partition_point(first, last, [c](const tables::CaseMapping& m) { return m.from < c; });
+      partition_point(first, last, [c](const tables::CaseMapping& m) { return m.from < c; });
   return it != last && it->from == c ? it : nullptr;
 }
 
 template <std::size_t N>
-void append_mapped(std::string& out, std::string_view text, const tables::CaseMapping (&table)[N],
+void append_mapped(lang::String& out, lang::Str text, const tables::CaseMapping (&table)[N],
                    char32_t ascii_from, int ascii_delta) {
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = decode_utf8(text, pos);
@@ -86,7 +104,7 @@ void append_mapped(std::string& out, std::string_view text, const tables::CaseMa
       out.push_back(static_cast<char>(maps ? static_cast<int>(c) + ascii_delta : c));
       continue;
     }
-    const tables::CaseMapping* m = find_mapping(std::begin(table), std::end(table), c);
+    const tables::CaseMapping* m = find_mapping(table, end_of(table), c);
     if (!m) {
       append_utf8(out, c);
       continue;
@@ -106,13 +124,13 @@ constexpr char32_t hangul_n_count = hangul_v_count * hangul_t_count, hangul_s_co
 std::uint8_t combining_class(char32_t c) {
   if (c < 0x300) return 0;
   const auto& table = tables::combining_classes;
-  auto it = std::partition_point(std::begin(table), std::end(table),
+  auto it = partition_point(table, end_of(table),
                                  [c](const tables::ClassRange& r) { return r.hi < c; });
-  return it != std::end(table) && it->lo <= c ? it->value : 0;
+  return it != end_of(table) && it->lo <= c ? it->value : 0;
 }
 
 // The full canonical decomposition of `c`, appended.
-void decompose(char32_t c, std::u32string& out) {
+void decompose(char32_t c, Vec<char32_t>& out) {
   if (c >= hangul_s && c < hangul_s + hangul_s_count) {
     const char32_t s = c - hangul_s;
     out.push_back(hangul_l + s / hangul_n_count);
@@ -121,9 +139,9 @@ void decompose(char32_t c, std::u32string& out) {
     return;
   }
   const auto& table = tables::decompositions;
-  auto it = std::partition_point(std::begin(table), std::end(table),
+  auto it = partition_point(table, end_of(table),
                                  [c](const tables::Decomposition& d) { return d.from < c; });
-  if (c < 0xC0 || it == std::end(table) || it->from != c) {
+  if (c < 0xC0 || it == end_of(table) || it->from != c) {
     out.push_back(c);
     return;
   }
@@ -139,20 +157,20 @@ char32_t compose(char32_t a, char32_t b) {
       b < hangul_t + hangul_t_count)
     return a + (b - hangul_t);
   const auto& table = tables::compositions;
-  auto it = std::partition_point(std::begin(table), std::end(table), [a, b](const tables::Composition& c) {
+  auto it = partition_point(table, end_of(table), [a, b](const tables::Composition& c) {
     return c.first < a || (c.first == a && c.second < b);
   });
-  return it != std::end(table) && it->first == a && it->second == b ? it->composite : 0;
+  return it != end_of(table) && it->first == a && it->second == b ? it->composite : 0;
 }
 
 }  // namespace
 
-std::string to_nfc(std::string_view text) {
+lang::String to_nfc(lang::Str text) {
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::string(text);
+  if (ascii) return lang::String(text);
 
-  std::u32string chars;
+  Vec<char32_t> chars;
   chars.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) decompose(decode_utf8(text, pos), chars);
   // Canonical order: marks sorted by combining class, stably, between starters.
@@ -166,11 +184,11 @@ std::string to_nfc(std::string_view text) {
   }
   // Canonical composition: each mark or starter joins the last starter
   // when nothing between them blocks it.
-  std::size_t kept = 0, starter = std::u32string::npos;
+  std::size_t kept = 0, starter = static_cast<std::size_t>(-1);
   int last_class = -1;  // of the last character kept after the starter; -1: none
   for (const char32_t c : chars) {
     const std::uint8_t cc = combining_class(c);
-    if (starter != std::u32string::npos && (last_class < 0 || last_class < cc)) {
+    if (starter != static_cast<std::size_t>(-1) && (last_class < 0 || last_class < cc)) {
       if (const char32_t composite = compose(chars[starter], c)) {
         chars[starter] = composite;
         continue;
@@ -184,7 +202,7 @@ std::string to_nfc(std::string_view text) {
     }
     chars[kept++] = c;
   }
-  std::string out;
+  lang::String out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < kept; ++i) append_utf8(out, chars[i]);
   return out;
@@ -207,7 +225,7 @@ bool is_printable(char32_t c) {
   return !in_ranges(tables::debug_escaped, c);
 }
 
-char32_t decode_utf8(std::string_view text, std::size_t& pos) {
+char32_t decode_utf8(lang::Str text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);
   if (b0 < 0x80) {
@@ -248,7 +266,7 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
   return c;
 }
 
-std::size_t grapheme_end(std::string_view text, std::size_t pos) {
+std::size_t grapheme_end(lang::Str text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
   GraphemeBreak prev = grapheme_break(decode_utf8(text, pos));
   Emoji emoji = advance(Emoji::None, prev);
@@ -265,27 +283,27 @@ std::size_t grapheme_end(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-void append_lower(std::string& out, std::string_view text) {
+void append_lower(lang::String& out, lang::Str text) {
   append_mapped(out, text, tables::lower_mappings, 'A', 'a' - 'A');
 }
 
-void append_upper(std::string& out, std::string_view text) {
+void append_upper(lang::String& out, lang::Str text) {
   append_mapped(out, text, tables::upper_mappings, 'a', 'A' - 'a');
 }
 
 bool lower_changes(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z';
   const auto& table = tables::lower_mappings;
-  return find_mapping(std::begin(table), std::end(table), c) != nullptr;
+  return find_mapping(table, end_of(table), c) != nullptr;
 }
 
 bool upper_changes(char32_t c) {
   if (c < 0x80) return c >= 'a' && c <= 'z';
   const auto& table = tables::upper_mappings;
-  return find_mapping(std::begin(table), std::end(table), c) != nullptr;
+  return find_mapping(table, end_of(table), c) != nullptr;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_utf8(lang::String& out, char32_t c) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;  // keep the output valid UTF-8
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

@@ -74,13 +74,13 @@ TEST(Unicode, DecodeUtf8) {
 TEST(Unicode, AppendUtf8RoundTrips) {
   for (char32_t c :
        {U'a', U'\u00E9', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
-    std::string s;
+    String s;
     append_utf8(s, c);
     std::size_t pos = 0;
     EXPECT_EQ(decode_utf8(s, pos), c);
     EXPECT_EQ(pos, s.size());
   }
-  std::string s;
+  String s;
   append_utf8(s, 0xD800);
   append_utf8(s, 0x110000);
   EXPECT_EQ(s, "\uFFFD\uFFFD");
@@ -130,7 +130,8 @@ TEST(Unicode, GraphemeBreakTestFile) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     // "÷ 0020 × 0308 ÷": code points with a break (÷) or none (×) between them.
     std::istringstream in(line);
-    std::string text, word;
+    String text;
+    std::string word;
     Vec<std::size_t> expected;
     while (in >> word) {
       if (word == "\u00F7") {
@@ -148,13 +149,13 @@ TEST(Unicode, GraphemeBreakTestFile) {
 }
 
 std::string lower(std::string_view s) {
-  std::string out;
+  String out;
   append_lower(out, s);
   return out;
 }
 
 std::string upper(std::string_view s) {
-  std::string out;
+  String out;
   append_upper(out, s);
   return out;
 }

@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <new>
-#include <stdexcept>
+
+#include "lang/panic.hpp"
 
 namespace quenzel::lang::detail {
 
@@ -48,6 +49,6 @@ void VecGrowth::commit(VecRaw& raw, std::size_t elem, VecRelocate relocate) noex
 
 void vec_free(void* data) noexcept { ::operator delete(data); }
 
-void vec_out_of_range() { throw std::out_of_range("index out of range"); }
+void vec_out_of_range() { panic("index out of bounds"); }
 
 }  // namespace quenzel::lang::detail

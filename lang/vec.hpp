@@ -37,7 +37,7 @@ struct VecRaw {
 // than it holds), moving the elements over.
 void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate);
 void vec_free(void* data) noexcept;
-[[noreturn]] void vec_out_of_range();  // throws std::out_of_range
+[[noreturn]] void vec_out_of_range();  // panics, as Rust's indexing does
 
 // Room for one more element, taken before the old elements move, so that
 // a new element made from one of them is built in place. Freed unless
@@ -248,7 +248,7 @@ template <class T>
 inline constexpr bool detail::relocatable<Vec<T>> = true;
 
 // A read-only view of consecutive elements (a Vec's, an array's, or one
-// value's), as std::span<const T>.
+// value's), as lang::Slice<T>.
 template <class T>
 class Slice {
  public:

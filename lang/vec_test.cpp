@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "lang/panic.hpp"
 
 namespace quenzel::lang {
 namespace {
@@ -88,7 +89,7 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
   EXPECT_EQ(words, (Vec<unsigned>{7, 7, 7, 7}));
   words.resize(6);
   EXPECT_EQ(words.at(5), 0u);
-  EXPECT_THROW((void)words.at(6), std::out_of_range);
+  EXPECT_THROW((void)words.at(6), Panic);
 }
 
 TEST(Slice, ViewsVecsArraysAndPointerVecs) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "lang/lexer.hpp"
@@ -22,7 +21,7 @@ enum Tag : std::uint8_t {
 
 // Appends a text's length and its bytes (after a space with `space`),
 // zero-padded to whole words.
-void put_text(Words& out, std::string_view text, bool space = false) {
+void put_text(Words& out, lang::Str text, bool space = false) {
   const std::size_t len = text.size() + space;
   out.push_back(static_cast<std::uint32_t>(len));
   const std::size_t at = out.size();
@@ -38,7 +37,7 @@ std::uint32_t punct_word(const lang::Punct& p) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view wire) : wire_(wire) {
+  explicit Reader(lang::Str wire) : wire_(wire) {
     if (wire.size() % 4 != 0) fail("not whole words");
   }
 
@@ -51,18 +50,18 @@ class Reader {
     pos_ += 4;
     return v;
   }
-  std::string_view text() {
+  lang::Str text() {
     std::uint32_t len = word();
     if (len == 0) fail("empty token text");
     need(len);
-    std::string_view s = wire_.substr(pos_, len);
+    lang::Str s = wire_.substr(pos_, len);
     pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
     if (pos_ > wire_.size()) fail("truncated record");
     return s;
   }
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw std::invalid_argument(utils::concat({"malformed token buffer at byte ", std::to_string(pos_), ": ", what}));
+  [[noreturn]] void fail(const lang::String& what) const {
+    throw MalformedBuffer(utils::concat({"malformed token buffer at byte ", lang::to_decimal(pos_), ": ", what}));
   }
 
  private:
@@ -70,7 +69,7 @@ class Reader {
     if (wire_.size() - pos_ < n) fail("truncated record");
   }
 
-  std::string_view wire_;
+  lang::Str wire_;
   std::size_t pos_ = 0;
 };
 
@@ -78,7 +77,7 @@ class Reader {
 // lacks one), and a failed join keeps the first span.
 void put_leaf(Words& out, const lang::TokenTree& tree) {
   if (const lang::Ident* id = tree.ident()) {
-    std::string_view text = id->text();
+    lang::Str text = id->text();
     const bool raw = text.starts_with("r#");
     out.push_back(kIdent | std::uint32_t{raw} << 8);
     out.push_back(id->span().lo);
@@ -162,13 +161,13 @@ constexpr auto kCharClass = [] {
   for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = 3;
   t.c[static_cast<unsigned char>('_')] = 3;
   for (int c = '0'; c <= '9'; ++c) t.c[c] = 2;
-  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
+  for (char c : lang::Str("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
   return t;
 }();
 
 unsigned char char_class(char c) { return kCharClass.c[static_cast<unsigned char>(c)]; }
 
-bool plain_ident(std::string_view text) {
+bool plain_ident(lang::Str text) {
   if (text.empty() || !(char_class(text[0]) & 1)) return false;
   for (char c : text)
     if (!(char_class(c) & 2)) return false;
@@ -178,7 +177,7 @@ bool plain_ident(std::string_view text) {
 bool punct_char(char c) { return char_class(c) & 4; }
 
 // The text of an answer being written. Its appends are most of the work
-// of writing an answer, so they are inline (std::string's are calls), and
+// of writing an answer, so they are inline (lang::String's are calls), and
 // only growing is not.
 struct Text {
   lang::Vec<char> buf = lang::Vec<char>(1024);
@@ -193,13 +192,13 @@ struct Text {
     buf[size++] = c;
   }
   // A token's text and the space after it.
-  void word(std::string_view w) {
+  void word(lang::Str w) {
     room(w.size() + 1);
     std::memcpy(buf.data() + size, w.data(), w.size());
     size += w.size();
     buf[size++] = ' ';
   }
-  std::string_view view() const { return {buf.data(), size}; }
+  lang::Str view() const { return {buf.data(), size}; }
 };
 
 void Text::grow(std::size_t n) { buf.resize((buf.size() + n) * 2); }
@@ -209,7 +208,7 @@ bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')
 
 // A string literal of printable ASCII and simple escapes, as generated
 // messages and docs are: it lexes as itself, so it needs no lexer.
-bool plain_string_literal(std::string_view text) {
+bool plain_string_literal(lang::Str text) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
     const char c = text[i];
@@ -217,16 +216,16 @@ bool plain_string_literal(std::string_view text) {
     if (c == '\\') {
       if (i + 2 >= text.size()) return false;
       const char e = text[++i];
-      if (std::string_view("nrt0\\\"'").find(e) == std::string_view::npos) return false;
+      if (lang::Str("nrt0\\\"'").find(e) == lang::Str::npos) return false;
     }
   }
   return true;
 }
 
-bool single_literal(std::string_view text) {
+bool single_literal(lang::Str text) {
   if (text.empty() || text[0] == '-') return false;
   // The common cases, a tuple index or count and a plain string, need no lexer.
-  if (text.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  if (text.find_first_not_of("0123456789") == lang::Str::npos) return true;
   if (plain_string_literal(text)) return true;
   try {
     lang::TokenStream lexed = lang::lex_call_site(text);
@@ -381,7 +380,7 @@ struct OpenGroup {
 
 }  // namespace
 
-std::string encode_input(const lang::TokenStream& stream) {
+lang::String encode_input(const lang::TokenStream& stream) {
   struct Input final : TreeVisitor {
     Words out;
     void open(const lang::Group& g) override {
@@ -401,7 +400,7 @@ std::string encode_input(const lang::TokenStream& stream) {
     void close() override { out.push_back(kClose); }
   } input;
   walk(stream, input);
-  return std::string(reinterpret_cast<const char*>(input.out.data()), input.out.size() * 4);
+  return lang::String(reinterpret_cast<const char*>(input.out.data()), input.out.size() * 4);
 }
 
 Words encode_plain(const lang::TokenStream& output) {
@@ -511,7 +510,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   return out;
 }
 
-lang::TokenStream decode_input(std::string_view wire) {
+lang::TokenStream decode_input(lang::Str wire) {
   Reader in(wire);
   lang::Vec<OpenGroup> stack;
   stack.reserve(8);
@@ -589,18 +588,18 @@ std::int32_t hand_over(std::int32_t status, quenzel::ffi::Words&& words, std::si
   return status;
 }
 
-std::string internal_error(const char* what) {
-  return std::string("quenzel-derive internal error: ") + what;
+quenzel::lang::String internal_error(const char* what) {
+  return quenzel::lang::String("quenzel-derive internal error: ") + what;
 }
 
 }  // namespace
 
 namespace quenzel::ffi {
 
-std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
+std::int32_t run(EntryFunction entry, lang::Str trait_name, lang::Str input,
                  QuenzelBuffer* out, bool plain) noexcept {
   Words result;
-  std::string message;
+  lang::String message;
   std::int32_t status = QUENZEL_TOKENS;
   // Building a message can itself fail to allocate; the outer handler
   // keeps that from escaping too.
@@ -636,7 +635,7 @@ namespace {
 
 std::int32_t derive(const char* name, std::size_t name_len, const std::uint8_t* input, std::size_t input_len,
                     QuenzelBuffer* out, bool plain) noexcept {
-  std::string_view trait_name(name, name_len);
+  quenzel::lang::Str trait_name(name, name_len);
   const quenzel::Registration* row = quenzel::find_registration(trait_name);
   return quenzel::ffi::run(row ? row->entry : nullptr, trait_name,
                            {reinterpret_cast<const char*>(input), input_len}, out, plain);

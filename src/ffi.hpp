@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <exception>
 
+#include "lang/string.hpp"
 #include "lang/tokens.hpp"
 #include "lang/vec.hpp"
 #include "src/lib.hpp"
@@ -44,9 +44,20 @@ namespace quenzel::ffi {
 
 // The wire format of bridge/wire.md. The input: the bridge's records, span
 // ids implicit in their order. Decoding checks every record and throws
-// std::invalid_argument on a malformed buffer.
-std::string encode_input(const lang::TokenStream& stream);
-lang::TokenStream decode_input(std::string_view wire);
+// MalformedBuffer on a malformed buffer.
+lang::String encode_input(const lang::TokenStream& stream);
+// A buffer the bridge cannot have written: a fault of ours, reported as an
+// internal error.
+class MalformedBuffer : public std::exception {
+ public:
+  explicit MalformedBuffer(lang::String message) : message_(static_cast<lang::String&&>(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  lang::String message_;
+};
+
+lang::TokenStream decode_input(lang::Str wire);
 
 // An answer in 32-bit words, as the bridge reads it.
 using Words = lang::Vec<std::uint32_t>;
@@ -66,7 +77,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.
 // `plain`: the answer in plain records, as encode_plain writes them.
-std::int32_t run(EntryFunction entry, std::string_view trait_name, std::string_view input,
+std::int32_t run(EntryFunction entry, lang::Str trait_name, lang::Str input,
                  QuenzelBuffer* out, bool plain = false) noexcept;
 
 }  // namespace quenzel::ffi

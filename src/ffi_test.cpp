@@ -137,7 +137,7 @@ TEST(Wire, MalformedBuffersAreRefused) {
       words({0, 0}),                          // identifier with no text
       words({1 | '+' << 8 | 2 << 16}),        // spacing out of range
   };
-  for (const std::string& wire : cases) EXPECT_THROW(decode_input(wire), std::invalid_argument) << wire.size();
+  for (const std::string& wire : cases) EXPECT_THROW(decode_input(wire), MalformedBuffer) << wire.size();
 }
 
 struct Outcome {

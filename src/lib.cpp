@@ -1,9 +1,7 @@
 #include "src/lib.hpp"
 
-#include <array>
-#include <string>
-
 #include "lang/panic.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "src/as/mut.hpp"
 #include "src/as/ref.hpp"
@@ -23,7 +21,7 @@ namespace quenzel {
 
 namespace {
 
-constexpr std::array<Registration, 18> kRegistrations{{
+constexpr Registration kRegistrations[] = {
     {"AsMut", "as_mut", as_mut_derive},
     {"AsRef", "as_ref", as_ref_derive},
     {"Constructor", "", constructor_derive},
@@ -42,12 +40,12 @@ constexpr std::array<Registration, 18> kRegistrations{{
     {"IsVariant", "is_variant", is_variant_derive},
     {"TryUnwrap", "try_unwrap", try_unwrap_derive},
     {"Unwrap", "unwrap", unwrap_derive},
-}};
+};
 
 // The three steps every entry takes: parse the item (a failure panics as an
 // unwrapped parse result would), expand it, and turn the result into output.
 template <auto expand>
-lang::TokenStream run(const lang::TokenStream& input, std::string_view trait_name) {
+lang::TokenStream run(const lang::TokenStream& input, lang::Str trait_name) {
   lang::SyntaxResult<lang::ItemDefinition> item = lang::parse_item(input);
   if (!item) lang::panic(utils::concat({"called `Result::unwrap()` on an `Err` value: ", item.error().debug()}));
   return Output::process(expand(*item, trait_name));
@@ -55,9 +53,9 @@ lang::TokenStream run(const lang::TokenStream& input, std::string_view trait_nam
 
 }  // namespace
 
-std::span<const Registration> registrations() { return kRegistrations; }
+lang::Slice<Registration> registrations() { return kRegistrations; }
 
-const Registration* find_registration(std::string_view trait_name) {
+const Registration* find_registration(lang::Str trait_name) {
   for (const Registration& r : kRegistrations)
     if (r.trait_name == trait_name) return &r;
   return nullptr;

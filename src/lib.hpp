@@ -5,9 +5,7 @@
 // reaches the entry function of its row through the C ABI (src/ffi.hpp).
 #pragma once
 
-#include <span>
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "lang/tokens.hpp"
 
 namespace quenzel {
@@ -18,8 +16,8 @@ namespace quenzel {
 using EntryFunction = lang::TokenStream (*)(const lang::TokenStream& input);
 
 struct Registration {
-  std::string_view trait_name;
-  std::string_view helper_attribute;  // empty: the derive declares none
+  lang::Str trait_name;
+  lang::Str helper_attribute;  // empty: the derive declares none
   EntryFunction entry;
 };
 
@@ -43,9 +41,9 @@ lang::TokenStream try_unwrap_derive(const lang::TokenStream& input);
 lang::TokenStream unwrap_derive(const lang::TokenStream& input);
 
 // The 18 derives in registration order.
-std::span<const Registration> registrations();
+lang::Slice<Registration> registrations();
 
 // The row of the derive with this trait name, or null.
-const Registration* find_registration(std::string_view trait_name);
+const Registration* find_registration(lang::Str trait_name);
 
 }  // namespace quenzel

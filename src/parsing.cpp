@@ -40,20 +40,20 @@ lang::Optional<TokenCursor> TokenParser::match(TokenCursor at) const {
   switch (kind) {
     case Kind::TokenTree: {
       auto step = at.token_tree();
-      if (!step) return std::nullopt;
+      if (!step) return lang::nullopt;
       return step.rest;
     }
     case Kind::Punct:
     case Kind::PunctWithSpacing: {
       auto step = at.punct();
-      if (!step || step.token->ch() != ch) return std::nullopt;
-      if (kind == Kind::PunctWithSpacing && step.token->spacing() != spacing) return std::nullopt;
+      if (!step || step.token->ch() != ch) return lang::nullopt;
+      if (kind == Kind::PunctWithSpacing && step.token->spacing() != spacing) return lang::nullopt;
       return step.rest;
     }
     case Kind::Seq: {
       for (const TokenParser* p : parts) {
         auto next = p->match(at);
-        if (!next) return std::nullopt;
+        if (!next) return lang::nullopt;
         at = *next;
       }
       return at;
@@ -61,13 +61,13 @@ lang::Optional<TokenCursor> TokenParser::match(TokenCursor at) const {
     case Kind::Alt: {
       for (const TokenParser* p : parts)
         if (auto next = p->match(at)) return next;
-      return std::nullopt;
+      return lang::nullopt;
     }
     case Kind::BalancedPair: {
       const TokenParser& open = *parts[0];
       const TokenParser& close = *parts[1];
       auto next = open.match(at);
-      if (!next) return std::nullopt;
+      if (!next) return lang::nullopt;
       at = *next;
       // Iterative, with the depth as a counter: no recursion for nesting.
       for (std::size_t depth = 1; depth != 0;) {
@@ -80,7 +80,7 @@ lang::Optional<TokenCursor> TokenParser::match(TokenCursor at) const {
         } else if (auto t = at.token_tree()) {
           at = t.rest;
         } else {
-          return std::nullopt;
+          return lang::nullopt;
         }
       }
       return at;
@@ -91,15 +91,15 @@ lang::Optional<TokenCursor> TokenParser::match(TokenCursor at) const {
       bool any = false;
       while (!at.eof() && !until.match(at)) {
         auto next = parser.match(at);
-        if (!next) return std::nullopt;
+        if (!next) return lang::nullopt;
         at = *next;
         any = true;
       }
-      if (!any) return std::nullopt;
+      if (!any) return lang::nullopt;
       return at;
     }
   }
-  return std::nullopt;
+  return lang::nullopt;
 }
 
 lang::Optional<TokenCursor> TokenParser::parse(TokenCursor at, lang::TokenStream& tokens) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "lang/optional.hpp"
 #include "lang/syntax/parse.hpp"
@@ -21,7 +20,7 @@ struct TokenParser {
   Kind kind = Kind::TokenTree;
   char ch = 0;                                    // Punct, PunctWithSpacing
   lang::Spacing spacing = lang::Spacing::Alone;  // PunctWithSpacing
-  std::span<const TokenParser* const> parts;     // Seq, Alt; {open, close}; {parser, until}
+  lang::Slice<const TokenParser*> parts;     // Seq, Alt; {open, close}; {parser, until}
 
   // The position after a match at `at`, or nothing; `at` itself never moves,
   // so a failed match leaves the caller where it was.
@@ -40,21 +39,21 @@ constexpr TokenParser punct_with_spacing(char c, lang::Spacing spacing) {
 }
 // `::`: a joint `:`, then a `:` of any spacing.
 const TokenParser& path_sep();
-constexpr TokenParser seq(std::span<const TokenParser* const> parts) {
+constexpr TokenParser seq(lang::Slice<const TokenParser*> parts) {
   return {TokenParser::Kind::Seq, 0, lang::Spacing::Alone, parts};
 }
-constexpr TokenParser alt(std::span<const TokenParser* const> parts) {
+constexpr TokenParser alt(lang::Slice<const TokenParser*> parts) {
   return {TokenParser::Kind::Alt, 0, lang::Spacing::Alone, parts};
 }
 // `open`, then tokens up to the `close` that brings the depth back to 0;
 // `close` is tried first, so `|...|` ends at the second `|`. `pair` holds
 // {open, close}.
-constexpr TokenParser balanced_pair(std::span<const TokenParser* const, 2> pair) {
+constexpr TokenParser balanced_pair(lang::Slice<const TokenParser*> pair) {
   return {TokenParser::Kind::BalancedPair, 0, lang::Spacing::Alone, pair};
 }
 // `parser` repeated, at least once, until `until` matches (not consumed) or
 // the input ends. `pair` holds {parser, until}.
-constexpr TokenParser take_until1(std::span<const TokenParser* const, 2> pair) {
+constexpr TokenParser take_until1(lang::Slice<const TokenParser*> pair) {
   return {TokenParser::Kind::TakeUntil1, 0, lang::Spacing::Alone, pair};
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "lang/syntax/tree.hpp"

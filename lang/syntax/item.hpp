@@ -1,7 +1,6 @@
 // The item definition a derive is given: a struct, enum or union.
 #pragma once
 
-#include <optional>
 
 #include "lang/syntax/tree.hpp"
 #include "lang/vec.hpp"

@@ -6,7 +6,7 @@ namespace quenzel::lang {
 
 // ---------------------------------------------------------------- Lifetime
 
-Lifetime::Lifetime(std::string name, Span span) : apostrophe(span), ident(std::move(name), span) {
+Lifetime::Lifetime(lang::String name, Span span) : apostrophe(span), ident(std::move(name), span) {
   apostrophe.spacing = Spacing::Joint;
 }
 
@@ -31,9 +31,12 @@ SyntaxResult<Lifetime> Lifetime::parse(ParseInput& input) {
 namespace {
 
 bool is_hex(char c) { return unicode::is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+unsigned hex_digit(char c) {
+  return unicode::is_ascii_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
 
 // Where the suffix of a literal's text starts (its length when there is none).
-std::size_t suffix_start(std::string_view t) {
+std::size_t suffix_start(lang::Str t) {
   if (t.empty()) return 0;
   char c = t[0];
   if (c == '"' || c == '\'' || c == 'r' || c == 'b' || c == 'c') {
@@ -44,7 +47,7 @@ std::size_t suffix_start(std::string_view t) {
     if (q >= t.size()) return t.size();
     char quote = t[q];
     std::size_t last = t.rfind(quote);
-    if (last == std::string_view::npos) return t.size();
+    if (last == lang::Str::npos) return t.size();
     std::size_t i = last + 1;
     while (i < t.size() && t[i] == '#') ++i;
     return i;
@@ -77,7 +80,7 @@ std::size_t suffix_start(std::string_view t) {
   return i;
 }
 
-SyntaxLiteral::Kind kind_of(std::string_view t) {
+SyntaxLiteral::Kind kind_of(lang::Str t) {
   using Kind = SyntaxLiteral::Kind;
   if (t.empty()) return Kind::Int;
   switch (t[0]) {
@@ -88,19 +91,19 @@ SyntaxLiteral::Kind kind_of(std::string_view t) {
     case 'c': return Kind::CStr;
     default: break;
   }
-  std::string_view number = t.substr(0, suffix_start(t));
-  std::string_view suffix = t.substr(number.size());
+  lang::Str number = t.substr(0, suffix_start(t));
+  lang::Str suffix = t.substr(number.size());
   if (suffix == "f32" || suffix == "f64" || suffix == "f16" || suffix == "f128") return Kind::Float;
   if (number.size() > 1 && number[0] == '0' &&
       (number[1] == 'x' || number[1] == 'X' || number[1] == 'b' || number[1] == 'o'))
     return Kind::Int;
-  if (number.find_first_of(".eE") != std::string_view::npos) return Kind::Float;
+  if (number.find_first_of(".eE") != lang::Str::npos) return Kind::Float;
   return Kind::Int;
 }
 
 // Appends the value of the escape at `t[i]` (just past the backslash) to
 // `out`, advancing `i`; false when it is malformed.
-bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
+bool unescape_one(lang::Str t, std::size_t& i, lang::String& out) {
   if (i >= t.size()) return false;
   char c = t[i++];
   switch (c) {
@@ -113,7 +116,7 @@ bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
     case '"': out += '"'; return true;
     case 'x': {
       if (i + 2 > t.size() || !is_hex(t[i]) || !is_hex(t[i + 1])) return false;
-      unsigned v = static_cast<unsigned>(std::stoul(std::string(t.substr(i, 2)), nullptr, 16));
+      unsigned v = static_cast<unsigned>(hex_digit(t[i]) * 16 + hex_digit(t[i + 1]));
       if (v > 0x7f) return false;
       out += static_cast<char>(v);
       i += 2;
@@ -127,8 +130,7 @@ bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
       while (i < t.size() && t[i] != '}') {
         if (t[i] != '_') {
           if (!is_hex(t[i]) || ++digits > 6) return false;
-          char h = t[i];
-          v = v * 16 + static_cast<std::uint32_t>(unicode::is_ascii_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+          v = v * 16 + hex_digit(t[i]);
         }
         ++i;
       }
@@ -150,29 +152,29 @@ bool unescape_one(std::string_view t, std::size_t& i, std::string& out) {
 
 }  // namespace
 
-Optional<std::string> unescape_string_literal(std::string_view t) {
+Optional<lang::String> unescape_string_literal(lang::Str t) {
   std::size_t end = suffix_start(t);
-  std::string_view body = t.substr(0, end);
+  lang::Str body = t.substr(0, end);
   if (body.size() >= 2 && body[0] == 'r') {
     std::size_t hashes = 1;
     while (hashes < body.size() && body[hashes] == '#') ++hashes;
     hashes -= 1;
     std::size_t open = 1 + hashes;
-    if (open >= body.size() || body[open] != '"') return std::nullopt;
-    if (body.size() < open + 2 + hashes) return std::nullopt;
+    if (open >= body.size() || body[open] != '"') return lang::nullopt;
+    if (body.size() < open + 2 + hashes) return lang::nullopt;
     std::size_t close = body.size() - hashes - 1;
-    if (body[close] != '"' || close < open + 1) return std::nullopt;
-    return std::string(body.substr(open + 1, close - open - 1));
+    if (body[close] != '"' || close < open + 1) return lang::nullopt;
+    return lang::String(body.substr(open + 1, close - open - 1));
   }
-  if (body.size() < 2 || body.front() != '"' || body.back() != '"') return std::nullopt;
-  std::string_view inner = body.substr(1, body.size() - 2);
-  std::string out;
+  if (body.size() < 2 || body.front() != '"' || body.back() != '"') return lang::nullopt;
+  lang::Str inner = body.substr(1, body.size() - 2);
+  lang::String out;
   out.reserve(inner.size());
   for (std::size_t i = 0; i < inner.size();) {
     char c = inner[i];
     if (c == '\\') {
       ++i;
-      if (!unescape_one(inner, i, out)) return std::nullopt;
+      if (!unescape_one(inner, i, out)) return lang::nullopt;
     } else if (c == '\r' && i + 1 < inner.size() && inner[i + 1] == '\n') {
       out += '\n';
       i += 2;
@@ -186,19 +188,19 @@ Optional<std::string> unescape_string_literal(std::string_view t) {
 
 // ---------------------------------------------------------------- SyntaxStringLiteral
 
-SyntaxStringLiteral::SyntaxStringLiteral(std::string_view value, Span span)
+SyntaxStringLiteral::SyntaxStringLiteral(lang::Str value, Span span)
     : token_(Literal::string(value, span)), value_(value) {}
 
-std::string_view SyntaxStringLiteral::suffix() const {
-  std::string_view t = token_.text();
+lang::Str SyntaxStringLiteral::suffix() const {
+  lang::Str t = token_.text();
   return t.substr(suffix_start(t));
 }
 
 Optional<SyntaxStringLiteral> SyntaxStringLiteral::from_token(const Literal& token) {
-  std::string_view t = token.text();
-  if (t.empty() || (t[0] != '"' && t[0] != 'r')) return std::nullopt;
+  lang::Str t = token.text();
+  if (t.empty() || (t[0] != '"' && t[0] != 'r')) return lang::nullopt;
   auto value = unescape_string_literal(t);
-  if (!value) return std::nullopt;
+  if (!value) return lang::nullopt;
   return SyntaxStringLiteral(token, std::move(*value));
 }
 
@@ -226,15 +228,15 @@ SyntaxLiteral SyntaxLiteral::boolean(Ident ident) {
   return lit;
 }
 
-std::string_view SyntaxLiteral::suffix() const {
+lang::Str SyntaxLiteral::suffix() const {
   const Literal* t = token();
   if (!t) return {};
-  std::string_view text = t->text();
+  lang::Str text = t->text();
   return text.substr(suffix_start(text));
 }
 
 Optional<SyntaxStringLiteral> SyntaxLiteral::as_string() const {
-  if (kind_ != Kind::Str) return std::nullopt;
+  if (kind_ != Kind::Str) return lang::nullopt;
   return SyntaxStringLiteral::from_token(*token());
 }
 

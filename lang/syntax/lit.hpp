@@ -1,10 +1,8 @@
 // Literal nodes and lifetimes.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/parse.hpp"
 
 namespace quenzel::lang {
@@ -16,10 +14,10 @@ struct Lifetime {
 
   Lifetime() = default;
   // `name` without the apostrophe: Lifetime("a") is `'a`.
-  explicit Lifetime(std::string name, Span span = Span::call_site());
+  explicit Lifetime(lang::String name, Span span = Span::call_site());
 
   // "'a"
-  std::string text() const { return "'" + std::string(ident.text()); }
+  lang::String text() const { return "'" + lang::String(ident.text()); }
   Span span() const { return apostrophe.spans[0].join(ident.span()); }
 
   void to_tokens(TokenStream& out) const;
@@ -35,12 +33,12 @@ struct Lifetime {
 class SyntaxStringLiteral {
  public:
   // A new literal whose value is `value`.
-  explicit SyntaxStringLiteral(std::string_view value, Span span = Span::call_site());
+  explicit SyntaxStringLiteral(lang::Str value, Span span = Span::call_site());
 
-  const std::string& value() const { return value_; }
+  const lang::String& value() const { return value_; }
   Span span() const { return token_.span(); }
   const Literal& token() const { return token_; }
-  std::string_view suffix() const;
+  lang::Str suffix() const;
 
   void to_tokens(TokenStream& out) const { token_.to_tokens(out); }
   static SyntaxResult<SyntaxStringLiteral> parse(ParseInput& input);  // "expected string literal"
@@ -51,10 +49,10 @@ class SyntaxStringLiteral {
   }
 
  private:
-  SyntaxStringLiteral(Literal token, std::string value)
+  SyntaxStringLiteral(Literal token, lang::String value)
       : token_(std::move(token)), value_(std::move(value)) {}
   Literal token_;
-  std::string value_;
+  lang::String value_;
 };
 
 // Any literal: strings, byte and C strings, characters, bytes, integers and
@@ -74,7 +72,7 @@ class SyntaxLiteral {
   // `true` or `false`; null for other kinds.
   const Ident* bool_ident() const { return token_.get_if<Ident>(); }
   bool bool_value() const { return bool_ident() && *bool_ident() == "true"; }
-  std::string_view suffix() const;
+  lang::Str suffix() const;
   // The string value of a string literal.
   Optional<SyntaxStringLiteral> as_string() const;
   // The first token's span (the `-` of a negative number).
@@ -96,6 +94,6 @@ class SyntaxLiteral {
 
 // The value of a string literal's text (`"a\n"`, `r#"x"#`), or nothing when
 // it is not a well-formed plain or raw string literal.
-Optional<std::string> unescape_string_literal(std::string_view text);
+Optional<lang::String> unescape_string_literal(lang::Str text);
 
 }  // namespace quenzel::lang

@@ -166,7 +166,7 @@ SyntaxPath SyntaxPath::from_ident(Ident ident) {
   return path;
 }
 
-bool SyntaxPath::is_ident(std::string_view text) const {
+bool SyntaxPath::is_ident(lang::Str text) const {
   const Ident* id = get_ident();
   return id && *id == text;
 }
@@ -190,9 +190,8 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n) noexcept {
   }
   const auto step = c.ident();
   if (!step) return false;
-  const std::string_view t = step.token->text();
-  using std::string_view_literals::operator""sv;
-  return t == "self"sv || t == "super"sv || t == "crate"sv || t == "Self"sv;
+  const lang::Str t = step.token->text();
+  return t == "self" || t == "super" || t == "crate" || t == "Self";
 }
 
 bool peek_path_start(const ParseInput& input) noexcept {
@@ -283,7 +282,7 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style) {
   QZ_TRY(lt, Lt::parse(input));
   QZ_TRY(ty, SyntaxType::parse(input));
-  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, std::nullopt, Gt()};
+  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, lang::nullopt, Gt()};
   SyntaxPath path;
   if (auto as_kw = input.parse_optional_keyword("as")) {
     qself.as_kw = std::move(*as_kw);
@@ -312,7 +311,7 @@ void print_qpath(TokenStream& out, const Optional<QSelf>& qself, const SyntaxPat
   qself->lt.to_tokens(out);
   qself->ty->to_tokens(out);
   const auto& segs = path.segments;
-  std::size_t pos = std::min(qself->position, segs.size());
+  std::size_t pos = qself->position < segs.size() ? qself->position : segs.size();
   if (pos > 0) {
     if (qself->as_kw)
       out.push(*qself->as_kw);

@@ -8,11 +8,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <utility>
 
+#include "lang/string.hpp"
 #include "lang/syntax/lit.hpp"
 #include "lang/syntax/parse.hpp"
 #include "lang/vec.hpp"
@@ -232,7 +230,7 @@ class SyntaxPath {
 
   // Exactly one identifier equal to `text`: no leading `::`, one segment,
   // no arguments.
-  bool is_ident(std::string_view text) const;
+  bool is_ident(lang::Str text) const;
   // The single identifier of such a path, else null.
   const Ident* get_ident() const;
 

@@ -1,8 +1,7 @@
 #include "src/as/expand.hpp"
 
-#include <string>
-
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 #include "src/utils/attr/field_conversion.hpp"
 #include "src/utils/generics_search.hpp"
@@ -59,7 +58,7 @@ void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
   if (!conversions) {
     targets.push_back(&ft);
   } else if (forward) {
-    forward_target.emplace(lang::TypePath{std::nullopt, lang::SyntaxPath::from_ident(forward_ident)});
+    forward_target.emplace(lang::TypePath{lang::nullopt, lang::SyntaxPath::from_ident(forward_ident)});
     targets.push_back(&*forward_target);
   } else {
     for (const SyntaxType& listed : conversions->get<Types>()->types) targets.push_back(&listed);
@@ -120,7 +119,7 @@ void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
 namespace {
 
 // "`#[name(...)]` ..." with the attribute name filled in.
-std::string attribute_message(const Ident& name, const std::string& inner, const std::string& rest) {
+lang::String attribute_message(const Ident& name, const lang::String& inner, const lang::String& rest) {
   return utils::concat({"`#[", name.text(), inner, "]` ", rest});
 }
 
@@ -150,7 +149,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
   QZ_TRY(container, Conversion::parse_attrs(input.attrs, name));
   if (container) {
     if (fields.size() != 1) {
-      const std::string message =
+      const lang::String message =
           attribute_message(name, "(...)", "attribute can only be placed on structs with exactly one field");
       if (fields.empty()) return SyntaxError(data.struct_kw.span(), message);
       return utils::error_over(fields, message);

@@ -1,12 +1,11 @@
 // The `AsMut` entry: `as::expand` with `as_mut` and mutable references.
 #pragma once
 
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::as::mut {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 }  // namespace quenzel::as::mut

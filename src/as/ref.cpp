@@ -5,7 +5,7 @@
 
 namespace quenzel::as::ref {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   const lang::Ident trait_ident = lang::format_identifier(trait_name);
   const lang::Ident method_ident = lang::format_identifier("as_ref");
   const lang::Optional<lang::Ident> mut_token;

@@ -9,7 +9,7 @@ namespace quenzel::constructor {
 using lang::quote;
 
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
-    const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields) {
+    const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params;
   params.reserve(fields.size());
   for (const lang::Ident* id : utils::field_idents(fields)) params.push_back(*id);
@@ -19,7 +19,7 @@ std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
 }
 
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> tuple_body(
-    const lang::Ident& ident, std::span<const lang::FieldDefinition* const> fields) {
+    const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params = utils::numbered_vars(fields.size(), "");
   return {quote("#ident(#(#params),*)", {{"ident", ident}, {"params", params}}), std::move(params)};
 }
@@ -37,7 +37,7 @@ lang::Vec<const lang::SyntaxAttribute*> copied_attributes(const lang::ItemDefini
 
 }  // namespace
 
-lang::TokenStream expand(const lang::ItemDefinition& input, std::string_view) {
+lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
   const lang::SplitGenerics split = input.generics.split_for_impl();
   const lang::DataStruct* data = input.data.as_struct();
   if (!data) lang::panic("Only structs can derive a constructor");

@@ -1,10 +1,9 @@
 #include "src/deref/expand.hpp"
 
-#include <string>
-
 #include "lang/optional.hpp"
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 #include "src/utils/fields.hpp"
 #include "src/utils/state.hpp"
@@ -19,19 +18,19 @@ namespace {
 
 // The attribute, method and token differences of the two derives.
 struct Flavor {
-  std::string attr;
+  lang::String attr;
   lang::Ident method;
   lang::Optional<lang::Ident> mut_token;
   bool is_mut;
 };
 
-Flavor flavor(std::string_view trait_name, Mutability mutability) {
+Flavor flavor(lang::Str trait_name, Mutability mutability) {
   if (mutability == Mutability::Mutable)
     return {"deref_mut", lang::format_identifier("deref_mut"), lang::format_identifier("mut"), true};
-  std::string attr(trait_name);
+  lang::String attr(trait_name);
   for (char& c : attr)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return {attr, lang::format_identifier("deref"), std::nullopt, false};
+  return {attr, lang::format_identifier("deref"), lang::nullopt, false};
 }
 
 TokenStream impl(const lang::ItemDefinition& input, const lang::ItemGenerics& generics, const TokenStream& trait_path,
@@ -63,7 +62,7 @@ TokenStream impl(const lang::ItemDefinition& input, const lang::ItemGenerics& ge
 
 }  // namespace
 
-SyntaxResult<TokenStream> expand_with(const lang::ItemDefinition& input, std::string_view trait_name,
+SyntaxResult<TokenStream> expand_with(const lang::ItemDefinition& input, lang::Str trait_name,
                                       Mutability mutability) {
   switch (input.data.kind()) {
     case lang::ItemData::Struct:
@@ -76,7 +75,7 @@ SyntaxResult<TokenStream> expand_with(const lang::ItemDefinition& input, std::st
   lang::panic(utils::concat({"only structs and enums can use `derive(", trait_name, ")`"}));
 }
 
-SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, std::string_view trait_name,
+SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, lang::Str trait_name,
                                              Mutability mutability) {
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
@@ -96,7 +95,7 @@ SyntaxResult<TokenStream> expand_struct_with(const lang::ItemDefinition& input, 
   return impl(input, generics, tp, f, &target, body);
 }
 
-SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, std::string_view trait_name,
+SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, lang::Str trait_name,
                                            Mutability mutability) {
   const Flavor f = flavor(trait_name, mutability);
   QZ_TRY(state, utils::State::with_field_ignore_and_forward(input, trait_name, f.attr));
@@ -139,13 +138,13 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, st
   return impl(input, generics, state.trait_path, f, target ? &*target : nullptr, body);
 }
 
-SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   return expand_with(input, trait_name, Mutability::Shared);
 }
-SyntaxResult<TokenStream> expand_struct(const lang::ItemDefinition& input, std::string_view trait_name) {
+SyntaxResult<TokenStream> expand_struct(const lang::ItemDefinition& input, lang::Str trait_name) {
   return expand_struct_with(input, trait_name, Mutability::Shared);
 }
-SyntaxResult<TokenStream> expand_enum(const lang::ItemDefinition& input, std::string_view trait_name) {
+SyntaxResult<TokenStream> expand_enum(const lang::ItemDefinition& input, lang::Str trait_name) {
   return expand_enum_with(input, trait_name, Mutability::Shared);
 }
 

@@ -2,14 +2,13 @@
 // the `deref_mut` attribute and no `Target`.
 #pragma once
 
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::deref_mut {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
-lang::SyntaxResult<lang::TokenStream> expand_struct(const lang::ItemDefinition& input, std::string_view trait_name);
-lang::SyntaxResult<lang::TokenStream> expand_enum(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
+lang::SyntaxResult<lang::TokenStream> expand_struct(const lang::ItemDefinition& input, lang::Str trait_name);
+lang::SyntaxResult<lang::TokenStream> expand_enum(const lang::ItemDefinition& input, lang::Str trait_name);
 
 }  // namespace quenzel::deref_mut

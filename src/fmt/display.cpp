@@ -1,9 +1,7 @@
 #include "src/fmt/display.hpp"
 
-#include <array>
-#include <string>
-
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "src/utils/text.hpp"
 
 namespace quenzel::fmt {
@@ -12,12 +10,12 @@ namespace display {
 namespace {
 
 struct TraitRow {
-  std::string_view trait_name;
-  std::string_view attribute_name;
-  std::string_view default_placeholder;
+  lang::Str trait_name;
+  lang::Str attribute_name;
+  lang::Str default_placeholder;
 };
 
-constexpr std::array<TraitRow, 8> kTraits{{
+constexpr TraitRow kTraits[] = {
     {"Binary", "binary", "{:b}"},
     {"Display", "display", "{}"},
     {"LowerExp", "lower_exp", "{:e}"},
@@ -26,9 +24,9 @@ constexpr std::array<TraitRow, 8> kTraits{{
     {"Pointer", "pointer", "{:p}"},
     {"UpperExp", "upper_exp", "{:E}"},
     {"UpperHex", "upper_hex", "{:X}"},
-}};
+};
 
-const TraitRow* find_trait(std::string_view trait_name) {
+const TraitRow* find_trait(lang::Str trait_name) {
   for (const TraitRow& row : kTraits)
     if (row.trait_name == trait_name) return &row;
   return nullptr;
@@ -37,9 +35,9 @@ const TraitRow* find_trait(std::string_view trait_name) {
 }  // namespace
 }  // namespace display
 
-std::string_view trait_name_to_attribute_name(std::string_view trait_name) {
+lang::Str trait_name_to_attribute_name(lang::Str trait_name) {
   const display::TraitRow* row = display::find_trait(trait_name);
-  return row ? row->attribute_name : std::string_view();
+  return row ? row->attribute_name : lang::Str();
 }
 
 namespace display {
@@ -52,14 +50,14 @@ using lang::TokenStream;
 using utils::attr::rename_all::RenameAll;
 using utils::spanning::Spanning;
 
-std::string_view normalize_trait_name(std::string_view trait_name) {
+lang::Str normalize_trait_name(lang::Str trait_name) {
   const TraitRow* row = find_trait(trait_name);
-  return row ? row->trait_name : std::string_view();
+  return row ? row->trait_name : lang::Str();
 }
 
-std::string_view trait_name_to_default_placeholder_literal(const Ident& trait_ident) {
+lang::Str trait_name_to_default_placeholder_literal(const Ident& trait_ident) {
   const TraitRow* row = find_trait(trait_ident.text());
-  return row ? row->default_placeholder : std::string_view("{}");
+  return row ? row->default_placeholder : lang::Str("{}");
 }
 
 // ---------------------------------------------------------------- attributes
@@ -121,7 +119,7 @@ namespace {
 
 // `TY: quenzel::core::fmt::TRAIT`, kept as tokens: the impl header is all
 // it goes into.
-TokenStream predicate(const lang::SyntaxType& ty, std::string_view trait_name) {
+TokenStream predicate(const lang::SyntaxType& ty, lang::Str trait_name) {
   return lang::quote("#ty: quenzel::core::fmt::#tr", {{"ty", ty}, {"tr", lang::format_identifier(trait_name)}});
 }
 
@@ -182,7 +180,7 @@ TokenStream format_body(const FmtAttribute& format, const lang::FieldList& field
   return write_call(format, fields);
 }
 
-std::string attribute_message(std::string_view attribute, std::string_view before, std::string_view after) {
+lang::String attribute_message(lang::Str attribute, lang::Str before, lang::Str after) {
   return utils::concat({before, "`#[", attribute, "(\"...\", ...)]`", after});
 }
 
@@ -202,7 +200,7 @@ SyntaxResult<TokenStream> Expansion::generate_body() const {
     wrap = info.wrapping;
   } else if (info.wrapping || !info.has_shared) {
     if (fields.empty()) {
-      std::string name(ident.unraw());
+      lang::String name(ident.unraw());
       if (attrs.rename_all) name = attrs.rename_all->convert_case(name);
       if (info.wrapping)
         body.push(lang::Literal::string(name));
@@ -301,7 +299,7 @@ SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Ex
       if (!p.has_modifiers && p.trait_name == "Display") continue;
       // From the literal to the last argument: a bare comma after the
       // literal is not part of it.
-      const std::string message = "shared format `_variant` placeholder cannot contain format specifiers";
+      const lang::String message = "shared format `_variant` placeholder cannot contain format specifiers";
       return shared->args.empty() ? utils::error_over(shared->lit, message) : utils::error_over(*shared, message);
     }
   }
@@ -312,7 +310,7 @@ SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Ex
     ContainerAttributes attrs = parsed ? std::move(*parsed).into_inner() : ContainerAttributes{};
 
     if (!attrs.common.fmt && variant.fields.empty() && cx.attr_name.text() != "display") {
-      const std::string_view use[] = {
+      const lang::Str use[] = {
           "implicit formatting of unit enum variant is supported only for `Display` macro, use `#[",
           cx.attr_name.text(), "(\"...\")]` to explicitly specify the formatting on every variant"};
       if (!shared) return utils::error_over(data.variants, utils::concat({use[0], use[1], use[2], " or the enum"}));
@@ -335,7 +333,7 @@ SyntaxResult<void> expand_enum(const lang::DataEnum& data, const Context& cx, Ex
 
 }  // namespace
 
-SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   trait_name = normalize_trait_name(trait_name);
   if (trait_name.empty()) return SyntaxError(lang::Span::call_site(), "not a formatting trait");
   const Ident attr_name = lang::format_identifier(trait_name_to_attribute_name(trait_name));

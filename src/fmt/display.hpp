@@ -3,10 +3,10 @@
 // expansion, the trait name the only difference.
 #pragma once
 
-#include <string_view>
 #include <utility>
 
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 #include "src/fmt/fmt.hpp"
@@ -52,12 +52,12 @@ struct Expansion {
 };
 
 // The `fmt` impl of the trait named `trait_name` for the item, or the first error.
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 // The table's own copy of one of the eight trait names.
-std::string_view normalize_trait_name(std::string_view trait_name);
+lang::Str normalize_trait_name(lang::Str trait_name);
 // `"{}"`, `"{:x}"`, ...: how a single field is formatted when a shared
 // format wraps it.
-std::string_view trait_name_to_default_placeholder_literal(const lang::Ident& trait_ident);
+lang::Str trait_name_to_default_placeholder_literal(const lang::Ident& trait_ident);
 
 }  // namespace quenzel::fmt::display

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/syntax/tree.hpp"
 #include "lang/vec.hpp"
@@ -40,7 +39,7 @@ struct FmtArgument {
 struct Parameter {
   enum class Kind : std::uint8_t { Named, Positional };
   Kind kind = Kind::Positional;
-  std::string name;
+  lang::String name;
   std::size_t position = 0;
 
   // A name, or a position, as the placeholder wrote it.
@@ -53,10 +52,10 @@ struct Parameter {
 struct Placeholder {
   Parameter arg;
   bool has_modifiers = false;  // any option beyond the trait: fill, width, `#`, `x?`, ...
-  std::string_view trait_name;  // "Display", "Debug", "LowerHex", ...
+  lang::Str trait_name;  // "Display", "Debug", "LowerHex", ...
 
   // In order of appearance; a string that does not parse has none.
-  static lang::Vec<Placeholder> parse_fmt_string(std::string_view s);
+  static lang::Vec<Placeholder> parse_fmt_string(lang::Str s);
 };
 
 // A format that is one bare placeholder: what it formats, with which trait.
@@ -90,8 +89,8 @@ struct FmtAttribute {
 
   // The placeholders that stand for `name` (through a lone-identifier
   // argument, or by their own name).
-  lang::Vec<Placeholder> placeholders_by_arg(std::string_view name) const;
-  bool contains_arg(std::string_view name) const;
+  lang::Vec<Placeholder> placeholders_by_arg(lang::Str name) const;
+  bool contains_arg(lang::Str name) const;
   lang::Optional<TransparentCall> transparent_call() const;
   // The same, its expression a field binding or `&(expr)`.
   lang::Optional<TransparentCall> transparent_call_on_fields(const lang::FieldList& fields) const;
@@ -100,13 +99,13 @@ struct FmtAttribute {
 
   struct BoundedType {
     const lang::SyntaxType* ty;
-    std::string_view trait_name;
+    lang::Str trait_name;
   };
   // The field types the placeholders format, with their traits, in order.
   lang::Vec<BoundedType> bounded_types(const lang::FieldList& fields) const;
 
   // The name a placeholder stands for within this attribute, if any.
-  lang::Optional<std::string_view> resolved_name(const Placeholder& placeholder) const;
+  lang::Optional<lang::Str> resolved_name(const Placeholder& placeholder) const;
 };
 
 // `bound(...)`, `bounds(...)` or `where(...)`: where predicates as written.
@@ -148,9 +147,9 @@ bool contains_generics(const lang::SyntaxType& ty, const lang::Vec<const lang::I
 bool contains_generics(const lang::SyntaxPath& path, const lang::Vec<const lang::Ident*>& type_params);
 
 // `display`, `lower_hex`, ... for one of the eight trait names.
-std::string_view trait_name_to_attribute_name(std::string_view trait_name);
-inline std::string_view trait_name_to_attribute_name(const lang::Ident& trait_ident) {
-  return trait_name_to_attribute_name(std::string_view(trait_ident.text()));
+lang::Str trait_name_to_attribute_name(lang::Str trait_name);
+inline lang::Str trait_name_to_attribute_name(const lang::Ident& trait_ident) {
+  return trait_name_to_attribute_name(lang::Str(trait_ident.text()));
 }
 
 }  // namespace quenzel::fmt

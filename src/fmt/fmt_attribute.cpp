@@ -74,10 +74,10 @@ SyntaxResult<void> FmtAttribute::check_legacy_fmt(const ParseInput& input) {
 
   // Literals and identifiers separated by commas; anything else is not the
   // retired form.
-  std::string joined;
+  lang::String joined;
   bool any = false;
   for (std::size_t index = 0; !fork.is_empty(); ++index) {
-    lang::Optional<std::string> text;
+    lang::Optional<lang::String> text;
     if (lang::SyntaxLiteral::peek(fork)) {
       auto lit = lang::SyntaxLiteral::parse(fork);
       if (!lit) return {};
@@ -126,11 +126,11 @@ bool spec_has_modifiers(const parsing::FormatSpec& spec) {
 
 Parameter Parameter::from(const parsing::Argument& arg) {
   if (arg.kind == parsing::Argument::Kind::Identifier)
-    return Parameter{Parameter::Kind::Named, std::string(arg.identifier), 0};
+    return Parameter{Parameter::Kind::Named, lang::String(arg.identifier), 0};
   return Parameter{Parameter::Kind::Positional, {}, arg.integer};
 }
 
-lang::Vec<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
+lang::Vec<Placeholder> Placeholder::parse_fmt_string(lang::Str s) {
   lang::Vec<Placeholder> out;
   lang::Optional<parsing::FormatString> parsed = parsing::format_string(s);
   if (!parsed) return out;
@@ -152,35 +152,35 @@ lang::Vec<Placeholder> Placeholder::parse_fmt_string(std::string_view s) {
 
 // ---------------------------------------------------------------- queries
 
-lang::Optional<std::string_view> FmtAttribute::resolved_name(const Placeholder& placeholder) const {
+lang::Optional<lang::Str> FmtAttribute::resolved_name(const Placeholder& placeholder) const {
   if (placeholder.arg.kind == Parameter::Kind::Positional) {
-    if (placeholder.arg.position >= args.size()) return std::nullopt;
+    if (placeholder.arg.position >= args.size()) return lang::nullopt;
     const FmtArgument& arg = args[placeholder.arg.position];
-    if (arg.alias_eq || !arg.expr.ident()) return std::nullopt;
-    return std::string_view(arg.expr.ident()->text());
+    if (arg.alias_eq || !arg.expr.ident()) return lang::nullopt;
+    return lang::Str(arg.expr.ident()->text());
   }
-  const std::string& name = placeholder.arg.name;
+  const lang::String& name = placeholder.arg.name;
   for (const FmtArgument& arg : args) {
     if (arg.alias_eq && arg.alias_eq->alias.text() == name) {
-      if (!arg.expr.ident()) return std::nullopt;
-      return std::string_view(arg.expr.ident()->text());
+      if (!arg.expr.ident()) return lang::nullopt;
+      return lang::Str(arg.expr.ident()->text());
     }
   }
-  return std::string_view(name);
+  return lang::Str(name);
 }
 
-lang::Vec<Placeholder> FmtAttribute::placeholders_by_arg(std::string_view name) const {
+lang::Vec<Placeholder> FmtAttribute::placeholders_by_arg(lang::Str name) const {
   lang::Vec<Placeholder> out;
   for (Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    lang::Optional<std::string_view> resolved = resolved_name(p);
+    lang::Optional<lang::Str> resolved = resolved_name(p);
     if (resolved && *resolved == name) out.push_back(std::move(p));
   }
   return out;
 }
 
-bool FmtAttribute::contains_arg(std::string_view name) const {
+bool FmtAttribute::contains_arg(lang::Str name) const {
   for (const Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    lang::Optional<std::string_view> resolved = resolved_name(p);
+    lang::Optional<lang::Str> resolved = resolved_name(p);
     if (resolved && *resolved == name) return true;
   }
   return false;
@@ -188,13 +188,13 @@ bool FmtAttribute::contains_arg(std::string_view name) const {
 
 lang::Optional<TransparentCall> FmtAttribute::transparent_call() const {
   lang::Optional<parsing::FormatMatch> m = parsing::format(lit.value());
-  if (!m || !m->rest.empty()) return std::nullopt;
+  if (!m || !m->rest.empty()) return lang::nullopt;
   const parsing::Format& f = m->format;
-  if (f.spec && spec_has_modifiers(*f.spec)) return std::nullopt;
+  if (f.spec && spec_has_modifiers(*f.spec)) return lang::nullopt;
 
   lang::Optional<quenzel::parsing::Expr> expr;
   if (f.arg && f.arg->kind == parsing::Argument::Kind::Identifier) {
-    const std::string_view name = f.arg->identifier;
+    const lang::Str name = f.arg->identifier;
     // In the form the compiler gives identifiers, as the bindings have it.
     if (args.empty())
       expr.emplace(lang::format_identifier(lang::unicode::to_nfc(name)));
@@ -203,7 +203,7 @@ lang::Optional<TransparentCall> FmtAttribute::transparent_call() const {
   } else if (args.size() == 1) {
     expr.emplace(args[0].expr);
   }
-  if (!expr) return std::nullopt;
+  if (!expr) return lang::nullopt;
   const parsing::Type ty = f.spec ? f.spec->ty : parsing::Type(parsing::Type::Display);
   return TransparentCall{std::move(*expr), lang::format_identifier(ty.trait_name())};
 }
@@ -231,7 +231,7 @@ lang::Optional<TransparentCall> FmtAttribute::transparent_call_on_fields(const l
 lang::Vec<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldList& fields) const {
   lang::Vec<TokenStream> out;
   const lang::Vec<Placeholder> placeholders = Placeholder::parse_fmt_string(lit.value());
-  auto printed_as_pointer = [&](std::string_view name) {
+  auto printed_as_pointer = [&](lang::Str name) {
     for (const Placeholder& p : placeholders)
       if (p.arg.kind == Parameter::Kind::Named && p.trait_name == "Pointer" && p.arg.name == name) return true;
     return false;
@@ -256,13 +256,13 @@ lang::Vec<TokenStream> FmtAttribute::additional_deref_args(const lang::FieldList
 namespace {
 
 // `_` and digits that read as an unsigned number: the name of an unnamed field.
-lang::Optional<std::size_t> tuple_index(std::string_view name) {
-  if (name.size() < 2 || name[0] != '_') return std::nullopt;
+lang::Optional<std::size_t> tuple_index(lang::Str name) {
+  if (name.size() < 2 || name[0] != '_') return lang::nullopt;
   std::size_t value = 0;
   for (char c : name.substr(1)) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return lang::nullopt;
     const std::size_t d = static_cast<std::size_t>(c - '0');
-    if (value > (static_cast<std::size_t>(-1) - d) / 10) return std::nullopt;
+    if (value > (static_cast<std::size_t>(-1) - d) / 10) return lang::nullopt;
     value = value * 10 + d;
   }
   return value;
@@ -273,7 +273,7 @@ lang::Optional<std::size_t> tuple_index(std::string_view name) {
 lang::Vec<FmtAttribute::BoundedType> FmtAttribute::bounded_types(const lang::FieldList& fields) const {
   lang::Vec<BoundedType> out;
   for (const Placeholder& p : Placeholder::parse_fmt_string(lit.value())) {
-    lang::Optional<std::string_view> name = resolved_name(p);
+    lang::Optional<lang::Str> name = resolved_name(p);
     if (!name) continue;
     const lang::FieldDefinition* field = nullptr;
     if (fields.is_unnamed()) {

@@ -86,7 +86,7 @@ TEST(FmtAttribute, ResolvesPlaceholdersThroughItsArguments) {
   const FmtAttribute attr = parsed<FmtAttribute>("\"{} {0} {1} {2} {3} {x} {y}\", a, x = b, c.d");
   std::string resolved;
   for (const Placeholder& p : Placeholder::parse_fmt_string(attr.lit.value())) {
-    lang::Optional<std::string_view> name = attr.resolved_name(p);
+    lang::Optional<lang::Str> name = attr.resolved_name(p);
     resolved += name ? std::string(*name) + " " : "- ";
   }
   EXPECT_EQ(resolved, "a a - - - b y ");

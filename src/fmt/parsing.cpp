@@ -12,7 +12,7 @@ namespace quenzel::fmt::parsing {
 // Alternatives are tried in order, and a made choice is never undone.
 namespace {
 
-using Text = std::string_view;
+using Text = lang::Str;
 
 // The character at the start, and where it ends; nothing at the end.
 bool peek_char(Text in, char32_t& c, std::size_t& len) {
@@ -148,7 +148,7 @@ bool fill_align(Text& in, FillAlign& out) {
     }
   }
   if (Align a; align(in, a)) {
-    out = FillAlign{std::nullopt, a};
+    out = FillAlign{lang::nullopt, a};
     return true;
   }
   return false;
@@ -239,7 +239,7 @@ bool text(Text& in) {
 
 }  // namespace
 
-std::string_view Type::trait_name() const {
+lang::Str Type::trait_name() const {
   switch (value_) {
     case Display: return "Display";
     case Debug:
@@ -256,14 +256,14 @@ std::string_view Type::trait_name() const {
   return "Display";
 }
 
-lang::Optional<FormatMatch> format(std::string_view input) {
+lang::Optional<FormatMatch> format(lang::Str input) {
   Text at = input;
   Format f;
-  if (!format_rule(at, f)) return std::nullopt;
+  if (!format_rule(at, f)) return lang::nullopt;
   return FormatMatch{at, f};
 }
 
-lang::Optional<FormatString> format_string(std::string_view input) {
+lang::Optional<FormatString> format_string(lang::Str input) {
   Text at = input;
   FormatString out;
   text(at);
@@ -277,7 +277,7 @@ lang::Optional<FormatString> format_string(std::string_view input) {
     if (text(at)) continue;
     break;
   }
-  if (!at.empty()) return std::nullopt;
+  if (!at.empty()) return lang::nullopt;
   return out;
 }
 

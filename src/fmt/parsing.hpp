@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 
 namespace quenzel::fmt::parsing {
@@ -20,7 +20,7 @@ struct Argument {
   enum class Kind : std::uint8_t { Integer, Identifier };
   Kind kind = Kind::Integer;
   std::size_t integer = 0;
-  std::string_view identifier;
+  lang::Str identifier;
 
   bool operator==(const Argument&) const = default;
 };
@@ -71,7 +71,7 @@ class Type {
   constexpr operator Value() const { return value_; }
 
   // "Display", "Debug" (for all three Debug forms), "Octal", ...
-  std::string_view trait_name() const;
+  lang::Str trait_name() const;
   // False for `x?` and `X?`, which count as a formatting option.
   bool is_trivial() const { return value_ != LowerDebug && value_ != UpperDebug; }
 
@@ -112,13 +112,13 @@ struct FormatString {
 };
 
 struct FormatMatch {
-  std::string_view rest;
+  lang::Str rest;
   Format format;
 };
 
 // The whole input as a format string; nothing unless all of it matches.
-lang::Optional<FormatString> format_string(std::string_view input);
+lang::Optional<FormatString> format_string(lang::Str input);
 // One placeholder at the very start of the input, and the text after it.
-lang::Optional<FormatMatch> format(std::string_view input);
+lang::Optional<FormatMatch> format(lang::Str input);
 
 }  // namespace quenzel::fmt::parsing

@@ -24,7 +24,7 @@ constexpr const char* kTypeNames[] = {"Display", "Debug",   "LowerDebug", "Upper
 // with only the parts present; `{arg}` has no spec at all.
 std::string describe(const lang::Optional<FormatString>& s) {
   if (!s) return "none";
-  std::string out;
+  lang::String out;
   for (const Format& f : s->formats) {
     out += "{";
     if (f.arg) out += arg_text(*f.arg);

@@ -1,8 +1,7 @@
 #include "src/from/expand.hpp"
 
-#include <string>
-
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 #include "src/from/legacy.hpp"
 #include "src/utils/attr/field_conversion.hpp"
@@ -100,7 +99,7 @@ class ForwardPredicates {
   lang::WherePredicate make(const SyntaxType& ty, const Ident& param) const {
     lang::TypeParamBound bound = bound_;
     lang::AngleBracketedArgs* args = bound.trait()->path.segments.back().arguments.angle_bracketed();
-    args->args[0].v = SyntaxType(lang::TypePath{std::nullopt, lang::SyntaxPath::from_ident(param)});
+    args->args[0].v = SyntaxType(lang::TypePath{lang::nullopt, lang::SyntaxPath::from_ident(param)});
     lang::PredicateType predicate;
     predicate.bounded_ty = ty;
     predicate.bounds.push(std::move(bound));
@@ -140,7 +139,7 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   std::size_t i = 0;
   for (const lang::FieldDefinition& field : *fields) {
     const Ident* name = field.ident ? &*field.ident : nullptr;
-    elements.append(element.call(element.context, name, field.ty, lone ? std::nullopt : lang::Optional<std::size_t>(i)));
+    elements.append(element.call(element.context, name, field.ty, lone ? lang::nullopt : lang::Optional<std::size_t>(i)));
     ++i;
   }
   const auto delimiter = fields->is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis;
@@ -201,8 +200,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   for (const SyntaxType& listed : attrs->get<Types>()->types) {
     QZ_TRY(yielded, utils::fields_ext::FieldsExt::validate_type(*fields, listed));
     // One field converts from the listed type whole, tuple or not.
-    std::span<const SyntaxType> sources =
-        fields->size() == 1 ? std::span<const SyntaxType>(&listed, 1) : yielded;
+    lang::Slice<SyntaxType> sources =
+        fields->size() == 1 ? lang::Slice<SyntaxType>(&listed, 1) : yielded;
     std::size_t k = 0;
     const auto converted = [&](const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
       return t.conversion(name, ty, lang::to_token_stream(sources[k++]), index);
@@ -213,7 +212,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   return out;
 }
 
-SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view) {
+SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str) {
   const Ident from = lang::format_identifier("from");
 
   if (const auto* data = input.data.as_union())

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::utils::attr::field_conversion {
@@ -17,7 +17,7 @@ namespace quenzel::from {
 using utils::attr::field_conversion::FieldConversion;
 
 // The generated code of the whole derive, or its first error.
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 struct Templates;
 

@@ -1,7 +1,6 @@
 #include "src/from/legacy.hpp"
 
-#include <string>
-
+#include "lang/string.hpp"
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
 
@@ -17,7 +16,7 @@ lang::SyntaxError legacy_error(lang::ParseInput& input, lang::Span span, const l
 
   utils::Joined parts;
   for (const utils::polyfill::NestedMeta& item : *items) {
-    std::string text;
+    lang::String text;
     if (const lang::SyntaxLiteral* lit = item.lit()) {
       // Any other literal than a string has no type text of its own: it
       // is shown as written, like a path.

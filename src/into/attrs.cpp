@@ -1,7 +1,6 @@
 #include "src/into/attrs.hpp"
 
-#include <string>
-
+#include "lang/string.hpp"
 #include "src/into/legacy.hpp"
 #include "src/utils/attr/empty.hpp"
 #include "src/utils/attr/types.hpp"
@@ -42,7 +41,7 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
     // A kind is recognised on its first identifier alone.
     Conversions* kind = nullptr;
     if (auto head = input.cursor().ident()) {
-      const std::string_view word = head.token->text();
+      const lang::Str word = head.token->text();
       if (word == "owned") kind = &out.owned;
       else if (word == "ref") kind = &out.ref_;
       else if (word == "ref_mut") kind = &out.ref_mut;
@@ -69,7 +68,7 @@ SyntaxResult<ConversionsAttribute> ConversionsAttribute::parse(ParseInput& input
     bare_without_comma = !kind && !comma;
   }
   if (has_kind && first_bare) {
-    const std::string text = lang::to_string(*first_bare);
+    const lang::String text = lang::to_string(*first_bare);
     return utils::error_over(*first_bare,
                              utils::concat({"mixing regular types with wrapped into `owned`/`ref`/`ref_mut` is not "
                                             "allowed, try wrapping this type into `owned(",
@@ -98,7 +97,7 @@ using utils::spanning::Spanning;
 
 // One attribute's argument list as conversions, through the hook.
 SyntaxResult<ConversionsAttribute> parse_conversions(const SyntaxAttribute& attr,
-                                                     std::span<const lang::FieldDefinition> fields) {
+                                                     lang::Slice<lang::FieldDefinition> fields) {
   const ConsiderLegacySyntax hook{fields};
   return attr.parse_args_with([&](ParseInput& input) { return hook.parse(input); });
 }
@@ -109,7 +108,7 @@ bool is_bare(const SyntaxAttribute& attr) { return attr.form() == SyntaxAttribut
 
 SyntaxResult<void> parse_struct_attrs(lang::Optional<ConversionsAttribute>& out,
                                       const lang::Vec<SyntaxAttribute>& attrs, const lang::Ident& name,
-                                      std::span<const lang::FieldDefinition> fields) {
+                                      lang::Slice<lang::FieldDefinition> fields) {
   const SyntaxAttribute* bare = nullptr;  // the first bare attribute, once one is read
   for (const SyntaxAttribute& attr : attrs) {
     if (!attr.path.is_ident(name.text())) continue;
@@ -133,7 +132,7 @@ SyntaxResult<void> parse_struct_attrs(lang::Optional<ConversionsAttribute>& out,
 }
 
 SyntaxResult<void> parse_field_attrs(lang::Optional<FieldAttribute>& out, const lang::Vec<SyntaxAttribute>& attrs,
-                                     const lang::Ident& name, std::span<const lang::FieldDefinition> field) {
+                                     const lang::Ident& name, lang::Slice<lang::FieldDefinition> field) {
   for (const SyntaxAttribute& attr : attrs) {
     if (!attr.path.is_ident(name.text())) continue;
     // A bare attribute is no `skip`, whose list it lacks.

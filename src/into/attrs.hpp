@@ -1,7 +1,6 @@
 // What `#[derive(Into)]` reads from its helper attribute `#[into(...)]`.
 #pragma once
 
-#include <span>
 
 #include "lang/optional.hpp"
 #include "lang/syntax/item.hpp"
@@ -59,7 +58,7 @@ struct FieldAttribute {
 // retired `types(...)` form, spelled out over `fields` (the struct's, or
 // the one field's), before the list is read as conversions.
 struct ConsiderLegacySyntax {
-  std::span<const lang::FieldDefinition> fields;
+  lang::Slice<lang::FieldDefinition> fields;
 
   lang::SyntaxResult<ConversionsAttribute> parse(lang::ParseInput& input) const;
 };
@@ -71,12 +70,12 @@ struct ConsiderLegacySyntax {
 // the refusal of the retired `types(...)` form spells out.
 lang::SyntaxResult<void> parse_struct_attrs(lang::Optional<ConversionsAttribute>& out,
                                             const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
-                                            std::span<const lang::FieldDefinition> fields);
+                                            lang::Slice<lang::FieldDefinition> fields);
 // The same for one field (`field` holding it alone): `skip`/`ignore`, a
 // bare attribute (the default conversions) or conversions; a second skip
 // is refused, conversions add up.
 lang::SyntaxResult<void> parse_field_attrs(lang::Optional<FieldAttribute>& out,
                                            const lang::Vec<lang::SyntaxAttribute>& attrs, const lang::Ident& name,
-                                           std::span<const lang::FieldDefinition> field);
+                                           lang::Slice<lang::FieldDefinition> field);
 
 }  // namespace quenzel::into

@@ -1,10 +1,8 @@
 #include "src/into/expand.hpp"
 
-#include <array>
-#include <span>
-
 #include "lang/optional.hpp"
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "src/utils/fields_ext.hpp"
 #include "src/utils/replace_self.hpp"
 
@@ -27,9 +25,8 @@ struct Templates {
   lang::TokenTemplate conversion{"<#rx #ty as quenzel::core::convert::From<_>>::from(#rx value . #member)"};
   // The reference in the source and target types (with the lifetime) and
   // in the body (without it), for `owned`, `ref` and `ref_mut`.
-  std::array<TokenStream, 3> with_lifetime{TokenStream{}, lang::quote("&'__quenzel_into"),
-                                           lang::quote("&'__quenzel_into mut")};
-  std::array<TokenStream, 3> without_lifetime{TokenStream{}, lang::quote("&"), lang::quote("& mut")};
+  TokenStream with_lifetime[3]{TokenStream{}, lang::quote("&'__quenzel_into"), lang::quote("&'__quenzel_into mut")};
+  TokenStream without_lifetime[3]{TokenStream{}, lang::quote("&"), lang::quote("& mut")};
 };
 
 SyntaxResult<TokenStream> Expansion::expand() const { return expand(Templates()); }
@@ -48,8 +45,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 
   TokenStream out;
   lang::Optional<lang::ItemGenerics> with_into_lifetime;  // built for the first reference kind
-  const std::array<const Conversions*, 3> kinds{&conversions.owned, &conversions.ref_, &conversions.ref_mut};
-  for (std::size_t k = 0; k < kinds.size(); ++k) {
+  const Conversions* const kinds[3] = {&conversions.owned, &conversions.ref_, &conversions.ref_mut};
+  for (std::size_t k = 0; k < 3; ++k) {
     const Conversions& kind = *kinds[k];
     if (kind.empty()) continue;
     const lang::ItemGenerics* impl_generics = generics;
@@ -66,7 +63,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 
     auto emit = [&](const lang::Vec<const SyntaxType*>& elems) {
       lang::Vec<TokenStream> convs;
-      const std::size_t m = std::min(elems.size(), members.size());
+      const std::size_t m = elems.size() < members.size() ? elems.size() : members.size();
       convs.reserve(m);
       for (std::size_t i = 0; i < m; ++i)
         convs.push_back(t.conversion.expand(
@@ -98,7 +95,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   return out;
 }
 
-SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::string_view) {
+SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, lang::Str) {
   using utils::replace_self::DeriveInputExt;
   lang::Optional<lang::ItemDefinition> replaced;
   if (DeriveInputExt::names_self(original)) replaced.emplace(DeriveInputExt::replace_self_type(original));
@@ -111,7 +108,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, std::stri
     return lang::SyntaxError(data->union_kw.span(), "`Into` cannot be derived for unions");
 
   const lang::FieldList& fields = input.data.as_struct()->fields;
-  const std::span<const lang::FieldDefinition> all(fields.fields.items());
+  const lang::Slice<lang::FieldDefinition> all(fields.fields.items());
   lang::Optional<ConversionsAttribute> whole;
   QZ_CHECK(parse_struct_attrs(whole, input.attrs, into, all));
 

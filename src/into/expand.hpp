@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 #include "src/into/attrs.hpp"
@@ -13,7 +13,7 @@
 namespace quenzel::into {
 
 // The generated code of the whole derive, or its first error.
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 struct Templates;
 

@@ -1,9 +1,7 @@
 #include "src/into/legacy.hpp"
 
-#include <array>
-#include <string>
-
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/vec.hpp"
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
@@ -16,7 +14,7 @@ using utils::polyfill::Meta;
 using utils::polyfill::MetaList;
 using utils::polyfill::NestedMeta;
 
-using Texts = lang::Optional<lang::Vec<std::string>>;
+using Texts = lang::Optional<lang::Vec<lang::String>>;
 using utils::concat;
 using utils::join;
 
@@ -43,19 +41,19 @@ bool read_types(const MetaList& list, Texts& to) {
 }  // namespace
 
 lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
-                                             std::span<const lang::FieldDefinition> fields) {
+                                             lang::Slice<lang::FieldDefinition> fields) {
   const lang::Span span = input.span();
   lang::ParseInput fork = input.fork();
   auto items = utils::polyfill::parse_meta_list(fork);
   if (!items) return {};
 
-  static constexpr std::array<const char*, 3> kKinds{"owned", "ref", "ref_mut"};
+  static constexpr const char* kKinds[] = {"owned", "ref", "ref_mut"};
   Texts top;
-  std::array<Texts, 3> kinds;
+  Texts kinds[3];
   for (const Meta& item : *items) {
     std::size_t k = 0;
-    while (k < kKinds.size() && !item.path().is_ident(kKinds[k])) ++k;
-    if (k < kKinds.size()) {
+    while (k < 3 && !item.path().is_ident(kKinds[k])) ++k;
+    if (k < 3) {
       const MetaList* list = item.list();
       if (!list) {
         if (!kinds[k]) kinds[k].emplace();
@@ -78,7 +76,7 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
     return lang::SyntaxError(span, concat({"legacy syntax, remove `types` and use `", join(*top), "` instead"}));
 
   const std::size_t n = fields.size();
-  lang::Optional<std::string> fields_text;
+  lang::Optional<lang::String> fields_text;
   if (n == 1) {
     fields_text = lang::to_string(fields[0].ty);
   } else if (n > 1) {
@@ -88,16 +86,16 @@ lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
   }
 
   utils::Joined suggestions;
-  for (std::size_t k = 0; k < kKinds.size(); ++k) {
+  for (std::size_t k = 0; k < 3; ++k) {
     if (!kinds[k]) continue;
     if (!non_empty(top) && kinds[k]->empty()) {
       suggestions.add(kKinds[k]);
       continue;
     }
     utils::Joined parts;
-    for (const std::string& text : *kinds[k]) parts.add(utils::per_field(text, n));
+    for (const lang::String& text : *kinds[k]) parts.add(utils::per_field(text, n));
     if (top)
-      for (const std::string& text : *top) parts.add(utils::per_field(text, n));
+      for (const lang::String& text : *top) parts.add(utils::per_field(text, n));
     if (fields_text) parts.add(*fields_text);
     suggestions.add(concat({kKinds[k], "(", parts.text(), ")"}));
   }

@@ -1,7 +1,6 @@
 // `Into`'s refusal of the retired `types(...)` form of its arguments.
 #pragma once
 
-#include <span>
 
 #include "lang/syntax/item.hpp"
 
@@ -12,6 +11,6 @@ namespace quenzel::into {
 // `ref_mut(...)`); then an error at its first token that spells out the
 // current form for `fields`. Reads a lookahead copy only.
 lang::SyntaxResult<void> check_legacy_syntax(const lang::ParseInput& input,
-                                             std::span<const lang::FieldDefinition> fields);
+                                             lang::Slice<lang::FieldDefinition> fields);
 
 }  // namespace quenzel::into

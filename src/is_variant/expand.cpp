@@ -7,7 +7,7 @@
 
 namespace quenzel::is_variant {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, "is_variant", utils::AttrParams::new_({"ignore"})));
   if (state.derive_type != utils::DeriveType::Enum) lang::panic("IsVariant can only be derived for enums");
 

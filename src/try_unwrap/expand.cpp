@@ -1,9 +1,8 @@
 #include "src/try_unwrap/expand.hpp"
 
-#include <string>
-
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "src/utils/state.hpp"
 
 namespace quenzel::try_unwrap {
@@ -24,7 +23,7 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
   return lang::quote("match val { #(#a),* }", {{"a", arms}});
 }
 
-lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   const unwrap::Family family{
       "try_unwrap",
       "TryUnwrap can only be derived for enums",

@@ -3,14 +3,13 @@
 // back inside a `quenzel::TryUnwrapError`.
 #pragma once
 
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "src/unwrap/expand.hpp"
 
 namespace quenzel::try_unwrap {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 // The same matching and returning of fields as `Unwrap`'s.
 using unwrap::FieldInfo;

@@ -1,9 +1,8 @@
 #include "src/unwrap/expand.hpp"
 
-#include <string>
-
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "src/utils/state.hpp"
 #include "src/utils/text.hpp"
 
@@ -34,7 +33,7 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
   const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
   for (const utils::State& vs : state.variant_states) {
     const Ident& v = vs.variant->ident;
-    const std::string message = utils::concat(
+    const lang::String message = utils::concat(
         {"called `", enum_ident.text(), "::", method.text(), "()` on a `", enum_ident.text(), "::", v.text(),
          "` value"});
     arms.push_back(arm.expand(
@@ -43,12 +42,12 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
   return lang::quote("match val { #(#a),* }", {{"a", arms}});
 }
 
-lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input, std::string_view trait_name,
+lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,
                                               const Family& family) {
   const utils::ParamList levels = {"ignore", "owned", "ref", "ref_mut"};
   const utils::AttrParams allowed{levels, levels, {"ignore"}, {"ignore"}};
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, family.attr, allowed));
-  if (state.derive_type != utils::DeriveType::Enum) lang::panic(std::string(family.struct_panic));
+  if (state.derive_type != utils::DeriveType::Enum) lang::panic(lang::String(family.struct_panic));
 
   const lang::TokenTemplate method(family.method);
   const struct {
@@ -84,8 +83,10 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       // Both the variant's flag and the enum's.
       if (!(enabled.infos[i].*kind.flag && state.default_info.*kind.flag)) continue;
       const Ident name = utils::variant_method_name(family.method_prefix, v.ident, kind.suffix);
-      std::string doc(family.docs[k]);
-      doc.replace(doc.find("{}"), 2, utils::concat({input.ident.text(), "::", v.ident.text()}));
+      const lang::Str text = family.docs[k];
+      const std::size_t hole = text.find("{}");
+      const lang::String doc =
+          utils::concat({text.substr(0, hole), input.ident.text(), "::", v.ident.text(), text.substr(hole + 2)});
       method.expand_into(methods, {{"doc", doc},
                                    {"name", name},
                                    {"recv", kind.recv},
@@ -108,7 +109,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
        {"methods", methods}});
 }
 
-lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name) {
+lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
   const Family family{"unwrap",
                       "Unwrap can only be derived for enums",
                       "unwrap_",

@@ -2,8 +2,7 @@
 // with `_ref` and `_mut` forms on request, panicking on any other variant.
 #pragma once
 
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 
@@ -13,7 +12,7 @@ struct State;
 
 namespace quenzel::unwrap {
 
-lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, std::string_view trait_name);
+lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name);
 
 // How a variant's fields are matched and returned.
 struct FieldInfo {
@@ -31,17 +30,17 @@ lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enu
 // What `Unwrap` and `TryUnwrap` differ in; both generate one inherent impl
 // with up to three methods per enabled variant from it.
 struct Family {
-  std::string_view attr;           // `unwrap`, `try_unwrap`
-  std::string_view struct_panic;   // for a struct
-  std::string_view method_prefix;  // `unwrap_`, `try_unwrap_`
-  std::string_view docs[3];        // owned, `_ref`, `_mut`; `{}` is `Enum::Variant`
+  lang::Str attr;           // `unwrap`, `try_unwrap`
+  lang::Str struct_panic;   // for a struct
+  lang::Str method_prefix;  // `unwrap_`, `try_unwrap_`
+  lang::Str docs[3];        // owned, `_ref`, `_mut`; `{}` is `Enum::Variant`
   // With #doc, #name, #recv, #prefix (`&`, `&mut` or nothing), #types,
   // #e, #v, #pat, #ret and #failed.
-  std::string_view method;
+  lang::Str method;
   lang::TokenStream (*failed_block)(const utils::State&, const lang::Ident&, const lang::Ident&);
 };
 
-lang::SyntaxResult<lang::TokenStream> expand_family(const lang::ItemDefinition& input, std::string_view trait_name,
+lang::SyntaxResult<lang::TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,
                                                     const Family& family);
 
 }  // namespace quenzel::unwrap

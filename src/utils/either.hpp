@@ -6,8 +6,8 @@
 // An Either owns what it holds; to hold a borrowed value, hold a pointer.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
-#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +22,7 @@ namespace quenzel::utils::either {
 template <class LI, class RI>
 class EitherIterator {
  public:
-  using reference = std::common_reference_t<std::iter_reference_t<LI>, std::iter_reference_t<RI>>;
+  using reference = std::common_reference_t<decltype(*std::declval<LI&>()), decltype(*std::declval<RI&>())>;
   using value_type = std::remove_cvref_t<reference>;
   using difference_type = std::ptrdiff_t;
 
@@ -52,8 +52,8 @@ template <class L, class R>
 class Either : public attr::ParseMultiple<Either<L, R>> {
   // Both alternatives are ranges.
   static constexpr bool Ranges = requires(const L& l, const R& r) {
-    std::begin(l);
-    std::begin(r);
+    l.begin();
+    r.begin();
   };
 
  public:
@@ -96,12 +96,12 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
   auto begin() const
     requires Ranges
   {
-    return iterator([](const auto& range) { return std::begin(range); });
+    return iterator([](const auto& range) { return range.begin(); });
   }
   auto end() const
     requires Ranges
   {
-    return iterator([](const auto& range) { return std::end(range); });
+    return iterator([](const auto& range) { return range.end(); });
   }
 
   // As an attribute kind: L first, even where R would accept the attribute
@@ -143,11 +143,10 @@ class Either : public attr::ParseMultiple<Either<L, R>> {
   template <std::size_t I, class T>
   Either(lang::AtIndex<I> index, T&& value) : v_(index, std::forward<T>(value)) {}
 
-  // `at` (std::begin or std::end) of the held range.
+  // `at` (the begin or end) of the held range.
   template <class F>
   auto iterator(F at) const {
-    using Iter = EitherIterator<decltype(std::begin(std::declval<const L&>())),
-                                decltype(std::begin(std::declval<const R&>()))>;
+    using Iter = EitherIterator<decltype(std::declval<const L&>().begin()), decltype(std::declval<const R&>().begin())>;
     if (is_left()) return Iter(lang::at_index<0>, at(*left()));
     return Iter(lang::at_index<1>, at(*right()));
   }

@@ -1,17 +1,17 @@
 #include "src/utils/fields.hpp"
 
 #include "lang/quote.hpp"
+#include "lang/string.hpp"
 #include "src/utils/text.hpp"
 
 #include <cassert>
-#include <string>
 
 namespace quenzel::utils {
 
-lang::Vec<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix) {
+lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
-  const std::string start = concat({"__", prefix});
+  const lang::String start = concat({"__", prefix});
   for (std::size_t i = 0; i < count; ++i) vars.push_back(lang::format_identifier(numbered(start, i)));
   return vars;
 }
@@ -37,7 +37,7 @@ FieldRefs unnamed_to_vec(const lang::FieldList& fields) {
   return to_vec(fields);
 }
 
-lang::Vec<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields) {
+lang::Vec<const lang::Ident*> field_idents(lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<const lang::Ident*> out;
   out.reserve(fields.size());
   for (const lang::FieldDefinition* f : fields) {
@@ -47,9 +47,9 @@ lang::Vec<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition
   return out;
 }
 
-FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields) { return FieldTypes{fields}; }
+FieldTypes get_field_types_iter(lang::Slice<const lang::FieldDefinition*> fields) { return FieldTypes{fields}; }
 
-lang::Vec<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields) {
+lang::Vec<const lang::SyntaxType*> get_field_types(lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<const lang::SyntaxType*> out;
   out.reserve(fields.size());
   for (const lang::SyntaxType& ty : get_field_types_iter(fields)) out.push_back(&ty);

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
-#include <string_view>
 
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 
@@ -14,7 +13,7 @@ namespace quenzel::utils {
 using FieldRefs = lang::Vec<const lang::FieldDefinition*>;
 
 // `__{prefix}0`, `__{prefix}1`, ...: `count` identifiers with the call-site span.
-lang::Vec<lang::Ident> numbered_vars(std::size_t count, std::string_view prefix);
+lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix);
 
 // The fields of a named or of an unnamed field list, in declaration order,
 // borrowed from the item definition.
@@ -22,7 +21,7 @@ FieldRefs named_to_vec(const lang::FieldList& fields);
 FieldRefs unnamed_to_vec(const lang::FieldList& fields);
 
 // Each field's identifier, in order; only named fields may be passed.
-lang::Vec<const lang::Ident*> field_idents(std::span<const lang::FieldDefinition* const> fields);
+lang::Vec<const lang::Ident*> field_idents(lang::Slice<const lang::FieldDefinition*> fields);
 
 // Each field's type, in order, as a view borrowing the fields. A plain
 // iterator rather than a ranges view: clang 14 cannot compile libstdc++ 12's.
@@ -36,13 +35,13 @@ struct FieldTypes {
     }
     bool operator==(const Iterator&) const = default;
   };
-  std::span<const lang::FieldDefinition* const> fields;
+  lang::Slice<const lang::FieldDefinition*> fields;
   Iterator begin() const { return {fields.data()}; }
   Iterator end() const { return {fields.data() + fields.size()}; }
 };
 
-FieldTypes get_field_types_iter(std::span<const lang::FieldDefinition* const> fields);
+FieldTypes get_field_types_iter(lang::Slice<const lang::FieldDefinition*> fields);
 
-lang::Vec<const lang::SyntaxType*> get_field_types(std::span<const lang::FieldDefinition* const> fields);
+lang::Vec<const lang::SyntaxType*> get_field_types(lang::Slice<const lang::FieldDefinition*> fields);
 
 }  // namespace quenzel::utils

@@ -1,7 +1,6 @@
 #include "src/utils/fields_ext.hpp"
 
-#include <string>
-
+#include "lang/string.hpp"
 #include "src/utils/text.hpp"
 
 namespace quenzel::utils::fields_ext {
@@ -9,9 +8,9 @@ namespace quenzel::utils::fields_ext {
 namespace {
 
 // `a, b, _, _`: the texts of `types`, then `underscores` times `_`.
-std::string suggestion(std::span<const lang::SyntaxType> types, std::size_t underscores) {
-  std::string out;
-  auto add = [&out](const std::string& text) {
+lang::String suggestion(lang::Slice<lang::SyntaxType> types, std::size_t underscores) {
+  lang::String out;
+  auto add = [&out](const lang::String& text) {
     if (!out.empty()) out += ", ";
     out += text;
   };
@@ -24,10 +23,10 @@ const char* plural(std::size_t difference) { return difference == 1 ? "" : "s"; 
 
 }  // namespace
 
-lang::SyntaxResult<std::span<const lang::SyntaxType>> FieldsExt::validate_type_for(
+lang::SyntaxResult<lang::Slice<lang::SyntaxType>> FieldsExt::validate_type_for(
     std::size_t n, const lang::SyntaxType& ty) {
   if (const auto* tuple = ty.get<lang::TypeTuple>()) {
-    std::span<const lang::SyntaxType> elems(tuple->elems.items());
+    lang::Slice<lang::SyntaxType> elems(tuple->elems.items());
     const std::size_t m = elems.size();
     if (n > 1 && m < n)
       return utils::error_over(
@@ -43,8 +42,8 @@ lang::SyntaxResult<std::span<const lang::SyntaxType>> FieldsExt::validate_type_f
   }
   if (n > 1)
     return utils::error_over(
-        ty, concat({"expected tuple: `(", suggestion(std::span(&ty, 1), n - 1), ")`"}));
-  return std::span(&ty, 1);
+        ty, concat({"expected tuple: `(", suggestion(lang::Slice<lang::SyntaxType>(&ty, 1), n - 1), ")`"}));
+  return lang::Slice<lang::SyntaxType>(&ty, 1);
 }
 
 }  // namespace quenzel::utils::fields_ext

@@ -4,7 +4,6 @@
 
 #include <concepts>
 #include <cstddef>
-#include <span>
 
 #include "lang/syntax/error.hpp"
 #include "lang/syntax/item.hpp"
@@ -27,12 +26,12 @@ struct FieldsExt {
   // elements. On success: the tuple's elements, or `ty` itself when it is
   // no tuple (whatever the number of fields), borrowed from `ty`.
   template <Len Fields>
-  static lang::SyntaxResult<std::span<const lang::SyntaxType>> validate_type(
+  static lang::SyntaxResult<lang::Slice<lang::SyntaxType>> validate_type(
       const Fields& fields, const lang::SyntaxType& ty) {
     return validate_type_for(len(fields), ty);
   }
 
-  static lang::SyntaxResult<std::span<const lang::SyntaxType>> validate_type_for(
+  static lang::SyntaxResult<lang::Slice<lang::SyntaxType>> validate_type_for(
       std::size_t fields, const lang::SyntaxType& ty);
 };
 

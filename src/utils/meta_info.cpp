@@ -1,7 +1,6 @@
 #include "src/utils/meta_info.hpp"
 
-#include <string>
-
+#include "lang/string.hpp"
 #include "src/utils/polyfill.hpp"
 #include "src/utils/text.hpp"
 
@@ -21,8 +20,8 @@ FullMetaInfo MetaInfo::into_full(const FullMetaInfo& defaults) const {
 
 namespace {
 
-bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string_view> allowed) {
-  for (std::string_view a : allowed)
+bool is_allowed(const polyfill::PathOrKeyword& name, lang::Slice<lang::Str> allowed) {
+  for (lang::Str a : allowed)
     if (name.is_ident(a)) return true;
   return false;
 }
@@ -30,7 +29,7 @@ bool is_allowed(const polyfill::PathOrKeyword& name, std::span<const std::string
 // The names that set a flag to true, alone at the top of the list; the last
 // three also take a (necessarily empty) list.
 struct Flag {
-  std::string_view name;
+  lang::Str name;
   lang::Optional<bool> MetaInfo::*flag;
   bool takes_list;
 };
@@ -45,8 +44,8 @@ const Flag* find_flag(const polyfill::PathOrKeyword& name) {
   return nullptr;
 }
 
-SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
-                              lang::Optional<std::string_view> wrapper) {
+SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, lang::Slice<lang::Str> allowed,
+                              lang::Optional<lang::Str> wrapper) {
   const polyfill::PathOrKeyword& name = item.path();
   if (!is_allowed(name, allowed))
     return utils::error_over(
@@ -67,8 +66,8 @@ SyntaxResult<void> apply_path(MetaInfo& info, const Meta& item, std::span<const 
   return utils::error_over(name, concat({"Attribute doesn't support parameter `", lang::to_string(name), "` here"}));
 }
 
-SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const std::string_view> allowed,
-                              lang::Optional<std::string_view> wrapper) {
+SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, lang::Slice<lang::Str> allowed,
+                              lang::Optional<lang::Str> wrapper) {
   const polyfill::MetaList& list = *item.list();
   const polyfill::PathOrKeyword& name = list.path;
   if (name.is_ident("not")) {
@@ -93,17 +92,17 @@ SyntaxResult<void> apply_list(MetaInfo& info, const Meta& item, std::span<const 
 }  // namespace
 
 SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const MetaItems& items,
-                                                std::span<const std::string_view> allowed,
-                                                lang::Optional<std::string_view> wrapper) {
+                                                lang::Slice<lang::Str> allowed,
+                                                lang::Optional<lang::Str> wrapper) {
   for (const Meta& item : items) {
     QZ_CHECK(item.list() ? apply_list(info, item, allowed, wrapper) : apply_path(info, item, allowed, wrapper));
   }
   return {};
 }
 
-SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
-                                  std::span<const lang::SyntaxAttribute> attrs,
-                                  std::span<const std::string_view> allowed) {
+SyntaxResult<void> read_meta_info(MetaInfo& info, lang::Str trait_attr,
+                                  lang::Slice<lang::SyntaxAttribute> attrs,
+                                  lang::Slice<lang::Str> allowed) {
   info = MetaInfo();
   const lang::SyntaxAttribute* found = nullptr;
   for (const lang::SyntaxAttribute& attr : attrs) {
@@ -127,11 +126,11 @@ SyntaxResult<void> read_meta_info(MetaInfo& info, std::string_view trait_attr,
       break;
   }
   QZ_TRY(items, found->parse_args_with(polyfill::parse_meta_list));
-  return parse_punctuated_nested_meta(info, items, allowed, std::nullopt);
+  return parse_punctuated_nested_meta(info, items, allowed, lang::nullopt);
 }
 
-SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<const lang::SyntaxAttribute> attrs,
-                                     std::span<const std::string_view> allowed) {
+SyntaxResult<MetaInfo> get_meta_info(lang::Str trait_attr, lang::Slice<lang::SyntaxAttribute> attrs,
+                                     lang::Slice<lang::Str> allowed) {
   MetaInfo info;
   QZ_CHECK(read_meta_info(info, trait_attr, attrs, allowed));
   return info;

@@ -3,10 +3,8 @@
 // and the arguments are flags checked against what the level allows.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "lang/optional.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/tree.hpp"
 #include "lang/vec.hpp"
 
@@ -16,7 +14,7 @@ namespace polyfill {
 class Meta;
 }
 
-using ParamList = lang::Vec<std::string_view>;
+using ParamList = lang::Vec<lang::Str>;
 
 // The parameter names allowed at each level; each list prints in messages
 // in its order.
@@ -52,18 +50,18 @@ struct MetaInfo {
 
 // The one `trait_attr` attribute among `attrs`, read into flags; no such
 // attribute gives every flag unset.
-lang::SyntaxResult<MetaInfo> get_meta_info(std::string_view trait_attr, std::span<const lang::SyntaxAttribute> attrs,
-                                           std::span<const std::string_view> allowed);
+lang::SyntaxResult<MetaInfo> get_meta_info(lang::Str trait_attr, lang::Slice<lang::SyntaxAttribute> attrs,
+                                           lang::Slice<lang::Str> allowed);
 
 // The same, into `out`.
-lang::SyntaxResult<void> read_meta_info(MetaInfo& out, std::string_view trait_attr,
-                                        std::span<const lang::SyntaxAttribute> attrs,
-                                        std::span<const std::string_view> allowed);
+lang::SyntaxResult<void> read_meta_info(MetaInfo& out, lang::Str trait_attr,
+                                        lang::Slice<lang::SyntaxAttribute> attrs,
+                                        lang::Slice<lang::Str> allowed);
 
 // Applies one argument list to `info`, in order; `wrapper` names the
 // enclosing item of a nested list (`not`, `owned`, `ref`, `ref_mut`).
 lang::SyntaxResult<void> parse_punctuated_nested_meta(MetaInfo& info, const lang::SeparatedList<polyfill::Meta>& items,
-                                                      std::span<const std::string_view> allowed,
-                                                      lang::Optional<std::string_view> wrapper);
+                                                      lang::Slice<lang::Str> allowed,
+                                                      lang::Optional<lang::Str> wrapper);
 
 }  // namespace quenzel::utils

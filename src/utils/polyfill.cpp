@@ -16,7 +16,7 @@ PathOrKeyword::~PathOrKeyword() = default;
 const SyntaxPath* PathOrKeyword::path() const { return v_.get_if<SyntaxPath>(); }
 const Ident* PathOrKeyword::keyword() const { return v_.get_if<Ident>(); }
 
-bool PathOrKeyword::is_ident(std::string_view text) const {
+bool PathOrKeyword::is_ident(lang::Str text) const {
   if (const Ident* kw = keyword()) return *kw == text;
   return path()->is_ident(text);
 }

@@ -4,11 +4,10 @@
 // after its head or after its list.
 #pragma once
 
-#include <optional>
-#include <string_view>
 #include <utility>
 
 #include "lang/one_of.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/tree.hpp"
 
 namespace quenzel::utils::polyfill {
@@ -31,7 +30,7 @@ class PathOrKeyword {
   const lang::Ident* keyword() const;
 
   // A path that is exactly one identifier equal to `text`, or that keyword.
-  bool is_ident(std::string_view text) const;
+  bool is_ident(lang::Str text) const;
   // The keyword, or the single identifier of a one-identifier path.
   const lang::Ident* get_ident() const;
   // A keyword becomes the one-segment path of that identifier.

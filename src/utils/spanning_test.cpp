@@ -24,7 +24,7 @@ TEST(Spanning, MapKeepsTheSpanAndRunsOnce) {
 }
 
 TEST(Spanning, Transpose) {
-  lang::Optional<Spanning<int>> absent = Spanning<lang::Optional<int>>(std::nullopt, Span{1, 1}).transpose();
+  lang::Optional<Spanning<int>> absent = Spanning<lang::Optional<int>>(lang::nullopt, Span{1, 1}).transpose();
   EXPECT_FALSE(absent);
   lang::Optional<Spanning<int>> present = Spanning<lang::Optional<int>>(5, Span{1, 2}).transpose();
   ASSERT_TRUE(present);

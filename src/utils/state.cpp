@@ -18,7 +18,7 @@ using lang::VariantDefinition;
 namespace {
 
 // The trait identifier, method identifier and trait path of both builders.
-void start(State& state, const lang::ItemDefinition& input, std::string_view trait_name, std::string_view trait_attr) {
+void start(State& state, const lang::ItemDefinition& input, lang::Str trait_name, lang::Str trait_attr) {
   state.input = &input;
   state.trait_name = trait_name;
   state.trait_attr = trait_attr;
@@ -66,7 +66,7 @@ void resolve(State& state, const lang::Vec<MetaInfo>& infos) {
 
 // Reads the attributes of the fields of `state`, in order.
 SyntaxResult<void> field_infos(lang::Vec<MetaInfo>& infos, const State& state,
-                               std::span<const std::string_view> allowed) {
+                               lang::Slice<lang::Str> allowed) {
   infos.resize(state.fields.size());
   for (std::size_t i = 0; i < infos.size(); ++i)
     QZ_CHECK(read_meta_info(infos[i], state.trait_attr, state.fields[i]->attrs, allowed));
@@ -74,8 +74,8 @@ SyntaxResult<void> field_infos(lang::Vec<MetaInfo>& infos, const State& state,
 }
 
 // The builders behind `new_impl` and `from_variant`, filling `state`.
-SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
-                                 std::string_view trait_attr, const AttrParams& allowed,
+SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input, lang::Str trait_name,
+                                 lang::Str trait_attr, const AttrParams& allowed,
                                  const VariantDefinition& variant, const FullMetaInfo& variant_info) {
   start(state, input, trait_name, trait_attr);
   take_fields(state, variant.fields);
@@ -88,8 +88,8 @@ SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input
   return {};
 }
 
-SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, std::string_view trait_name,
-                         std::string_view trait_attr, const AttrParams& allowed) {
+SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, lang::Str trait_name,
+                         lang::Str trait_attr, const AttrParams& allowed) {
   start(state, input, trait_name, trait_attr);
   const bool is_enum = input.data.kind() == lang::ItemData::Enum;
   if (const auto* data = input.data.as_struct()) {
@@ -144,25 +144,25 @@ EnabledVariantData::EnabledVariantData(EnabledVariantData&&) noexcept = default;
 EnabledVariantData::~EnabledVariantData() = default;
 OneFieldData::~OneFieldData() = default;
 
-SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input, std::string_view trait_name,
-                                                         std::string_view trait_attr) {
+SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input, lang::Str trait_name,
+                                                         lang::Str trait_attr) {
   return new_impl(input, trait_name, trait_attr, AttrParams::new_({"ignore", "forward"}));
 }
 
-SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, std::string_view trait_name,
-                                            std::string_view trait_attr, const AttrParams& allowed) {
+SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, lang::Str trait_name,
+                                            lang::Str trait_attr, const AttrParams& allowed) {
   return new_impl(input, trait_name, trait_attr, allowed);
 }
 
-SyntaxResult<State> State::new_impl(const lang::ItemDefinition& input, std::string_view trait_name,
-                                    std::string_view trait_attr, const AttrParams& allowed) {
+SyntaxResult<State> State::new_impl(const lang::ItemDefinition& input, lang::Str trait_name,
+                                    lang::Str trait_attr, const AttrParams& allowed) {
   State state;
   QZ_CHECK(build(state, input, trait_name, trait_attr, allowed));
   return state;
 }
 
-SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, std::string_view trait_name,
-                                        std::string_view trait_attr, const AttrParams& allowed,
+SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, lang::Str trait_name,
+                                        lang::Str trait_attr, const AttrParams& allowed,
                                         const VariantDefinition& variant, const FullMetaInfo& variant_info) {
   State state;
   QZ_CHECK(build_variant(state, input, trait_name, trait_attr, allowed, variant, variant_info));
@@ -303,7 +303,7 @@ TokenStream MultiFieldData::matcher(const lang::Vec<std::size_t>& indexes, const
   return lang::quote("#vt { #(#f: #e),* }", {{"vt", variant_type}, {"f", state->field_idents()}, {"e", entries}});
 }
 
-void panic_one_field(std::string_view trait_name, std::string_view trait_attr) {
+void panic_one_field(lang::Str trait_name, lang::Str trait_attr) {
   lang::panic(concat({"derive(", trait_name, ") only works when forwarding to a single field. Try putting #[",
                       trait_attr, "] or #[", trait_attr, "(ignore)] on the fields in the struct"}));
 }
@@ -328,8 +328,8 @@ TokenStream rest_pattern(const FieldList& fields) {
   return {lang::Group(fields.is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis, dots)};
 }
 
-Ident variant_method_name(std::string_view prefix, const Ident& variant, std::string_view suffix) {
-  std::string name(prefix);
+Ident variant_method_name(lang::Str prefix, const Ident& variant, lang::Str suffix) {
+  lang::String name(prefix);
   name += lang::apply_case(variant.unraw(), lang::LetterCase::Snake);
   name += suffix;
   return lang::format_identifier(name, variant.span());

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 #include "src/utils/meta_info.hpp"
@@ -77,14 +76,14 @@ struct OneFieldData {
 struct State {
   lang::Ident method_ident;
   lang::TokenStream trait_path;  // `quenzel::with_trait::Trait`
-  std::string trait_attr;
+  lang::String trait_attr;
   lang::Vec<const lang::FieldDefinition*> fields;
   lang::Vec<const lang::VariantDefinition*> variants;
   lang::Vec<State> variant_states;
   FullMetaInfo default_info;
   lang::Vec<FullMetaInfo> full_meta_infos;  // one per field, or one per variant
   const lang::ItemDefinition* input = nullptr;
-  std::string trait_name;
+  lang::String trait_name;
   DeriveType derive_type = DeriveType::Named;
   const lang::VariantDefinition* variant = nullptr;  // set in a variant state
 
@@ -95,14 +94,14 @@ struct State {
 
   // `ignore` and `forward` at every level.
   static lang::SyntaxResult<State> with_field_ignore_and_forward(const lang::ItemDefinition& input,
-                                                                 std::string_view trait_name,
-                                                                 std::string_view trait_attr);
-  static lang::SyntaxResult<State> with_attr_params(const lang::ItemDefinition& input, std::string_view trait_name,
-                                                    std::string_view trait_attr, const AttrParams& allowed);
-  static lang::SyntaxResult<State> new_impl(const lang::ItemDefinition& input, std::string_view trait_name,
-                                            std::string_view trait_attr, const AttrParams& allowed);
-  static lang::SyntaxResult<State> from_variant(const lang::ItemDefinition& input, std::string_view trait_name,
-                                                std::string_view trait_attr, const AttrParams& allowed,
+                                                                 lang::Str trait_name,
+                                                                 lang::Str trait_attr);
+  static lang::SyntaxResult<State> with_attr_params(const lang::ItemDefinition& input, lang::Str trait_name,
+                                                    lang::Str trait_attr, const AttrParams& allowed);
+  static lang::SyntaxResult<State> new_impl(const lang::ItemDefinition& input, lang::Str trait_name,
+                                            lang::Str trait_attr, const AttrParams& allowed);
+  static lang::SyntaxResult<State> from_variant(const lang::ItemDefinition& input, lang::Str trait_name,
+                                                lang::Str trait_attr, const AttrParams& allowed,
                                                 const lang::VariantDefinition& variant,
                                                 const FullMetaInfo& variant_info);
 
@@ -120,7 +119,7 @@ struct State {
 };
 
 // "derive(Trait) only works when forwarding to a single field. ..."
-[[noreturn]] void panic_one_field(std::string_view trait_name, std::string_view trait_attr);
+[[noreturn]] void panic_one_field(lang::Str trait_name, lang::Str trait_attr);
 
 // A copy of `generics` whose where clause holds the predicates of
 // `where_tokens` (a whole `where ...` clause) before the item's own.
@@ -137,6 +136,6 @@ lang::TokenStream rest_pattern(const lang::FieldList& fields);
 // The method name `{prefix}{variant in snake case}{suffix}`, at the
 // variant identifier's span. A raw identifier is converted without its
 // `r#`: the prefix keeps the name from being a keyword.
-lang::Ident variant_method_name(std::string_view prefix, const lang::Ident& variant, std::string_view suffix = {});
+lang::Ident variant_method_name(lang::Str prefix, const lang::Ident& variant, lang::Str suffix = {});
 
 }  // namespace quenzel::utils

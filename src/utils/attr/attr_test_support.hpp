@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 #include "lang/lexer.hpp"
+#include "lang/string.hpp"
 #include "lang/syntax/item.hpp"
 
 namespace quenzel::utils::attr::testing {
@@ -18,11 +17,11 @@ struct ReadItem {
   lang::ItemDefinition item;
 
   const lang::Vec<lang::SyntaxAttribute>& attrs() const { return item.attrs; }
-  std::string where(lang::Span span) const { return spans.describe(span); }
-  std::string where(const lang::SyntaxError& error) const { return spans.describe(error.span()); }
+  lang::String where(lang::Span span) const { return spans.describe(span); }
+  lang::String where(const lang::SyntaxError& error) const { return spans.describe(error.span()); }
 };
 
-inline ReadItem read_item(std::string_view source) {
+inline ReadItem read_item(lang::Str source) {
   lang::LexResult lexed = lang::lex(source);
   if (lexed.error) throw std::invalid_argument("test source does not lex: " + lexed.error->message);
   auto item = lang::parse_item(lexed.tokens);
@@ -31,18 +30,18 @@ inline ReadItem read_item(std::string_view source) {
 }
 
 // The attribute name a derive passes.
-inline lang::Ident name(std::string_view text) { return lang::Ident(std::string(text)); }
+inline lang::Ident name(lang::Str text) { return lang::Ident(lang::String(text)); }
 
 // "message @ LINE:COL-LINE:COL" of a failed reading, or "ok".
 template <class Result>
-std::string error_text(const ReadItem& read, const Result& result) {
+lang::String error_text(const ReadItem& read, const Result& result) {
   if (result) return "ok";
   return result.error().message() + " @ " + read.where(result.error());
 }
 
 // The same for reading the `attr` attributes of the item `source` as kind K.
 template <class K>
-std::string read_error(std::string_view source, std::string_view attr) {
+lang::String read_error(lang::Str source, lang::Str attr) {
   const ReadItem read = read_item(source);
   return error_text(read, K::parse_attrs(read.attrs(), name(attr)));
 }

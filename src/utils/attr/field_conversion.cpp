@@ -33,7 +33,7 @@ FieldConversion::FieldConversion(Conversion value) : FieldConversion(Forward{}) 
 lang::Optional<Conversion> FieldConversion::into_conversion() && {
   if (is<Forward>()) return Conversion(Forward{});
   if (Types* types = get<Types>()) return Conversion(std::move(*types));
-  return std::nullopt;
+  return lang::nullopt;
 }
 
 }  // namespace quenzel::utils::attr::field_conversion

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <concepts>
-#include <string>
 
 #include "lang/optional.hpp"
 #include "lang/syntax/tree.hpp"

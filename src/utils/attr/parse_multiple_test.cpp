@@ -55,7 +55,7 @@ TEST(ParseMultiple, TypeListsMergeInSourceOrderOverTheJoinedSpan) {
 // attribute.
 TEST(ParseMultiple, FirstErrorInSourceOrderIsTheOnlyOne) {
   struct Case {
-    std::string (*read)(std::string_view, std::string_view);
+    lang::String (*read)(lang::Str, lang::Str);
     const char* source;
     const char* error;
   };
@@ -101,16 +101,16 @@ TEST(ParseMultiple, MergeOptAttrs) {
   auto first = Spanning<Skip>(*Skip::parse_attr_with(read.attrs()[0], PlainParser{}), read.attrs()[0].span());
   auto second = Spanning<Skip>(*Skip::parse_attr_with(read.attrs()[1], PlainParser{}), read.attrs()[1].span());
 
-  auto none = Skip::merge_opt_attrs(std::nullopt, std::nullopt, name("into"));
+  auto none = Skip::merge_opt_attrs(lang::nullopt, lang::nullopt, name("into"));
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
 
-  auto only_later = Skip::merge_opt_attrs(std::nullopt, second, name("into"));
+  auto only_later = Skip::merge_opt_attrs(lang::nullopt, second, name("into"));
   ASSERT_TRUE(only_later && only_later->has_value());
   EXPECT_EQ((**only_later)->name(), "ignore");
   EXPECT_EQ(read.where((*only_later)->span()), "2:1-2:16");
 
-  auto only_earlier = Skip::merge_opt_attrs(first, std::nullopt, name("into"));
+  auto only_earlier = Skip::merge_opt_attrs(first, lang::nullopt, name("into"));
   ASSERT_TRUE(only_earlier && only_earlier->has_value());
   EXPECT_EQ((**only_earlier)->name(), "skip");
 

@@ -1,6 +1,5 @@
 #include "src/utils/attr/rename_all.hpp"
 
-#include <iterator>
 
 #include "lang/case.hpp"
 #include "lang/syntax/lit.hpp"
@@ -12,7 +11,7 @@ namespace quenzel::utils::attr::rename_all {
 namespace {
 
 struct CaseName {
-  std::string_view normalized;  // without `-` and `_`, lower case
+  lang::Str normalized;  // without `-` and `_`, lower case
   lang::LetterCase letter_case;
 };
 
@@ -28,9 +27,9 @@ constexpr CaseName kCases[] = {
     {"screamingkebabcase", lang::LetterCase::ScreamingKebab},
 };
 
-constexpr std::string_view kUnknownArgument =
+constexpr lang::Str kUnknownArgument =
     "unknown attribute argument, expected `rename_all = \"...\"`";
-constexpr std::string_view kUnexpectedCasing =
+constexpr lang::Str kUnexpectedCasing =
     "unexpected casing expected one of: \"lowercase\", \"UPPERCASE\", \"PascalCase\", "
     "\"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", \"kebab-case\", or "
     "\"SCREAMING-KEBAB-CASE\"";
@@ -40,23 +39,23 @@ constexpr std::string_view kUnexpectedCasing =
 lang::SyntaxResult<RenameAll> RenameAll::parse(lang::ParseInput& input) {
   QZ_TRY(path, lang::SyntaxPath::parse(input));
   if (!path.is_ident("rename_all")) {
-    return utils::error_over(path, std::string(kUnknownArgument));
+    return utils::error_over(path, lang::String(kUnknownArgument));
   }
   QZ_CHECK(lang::Eq::parse(input));
   QZ_TRY(literal, lang::SyntaxStringLiteral::parse(input));
 
-  std::string stripped;
+  lang::String stripped;
   for (char c : literal.value())
     if (c != '-' && c != '_') stripped += c;
-  std::string normalized;
+  lang::String normalized;
   lang::unicode::append_lower(normalized, stripped);
-  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+  for (std::size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
     if (normalized == kCases[i].normalized) return RenameAll(static_cast<Value>(i));
   }
-  return lang::SyntaxError::spanned(literal, std::string(kUnexpectedCasing));
+  return lang::SyntaxError::spanned(literal, lang::String(kUnexpectedCasing));
 }
 
-std::string RenameAll::convert_case(std::string_view name) const {
+lang::String RenameAll::convert_case(lang::Str name) const {
   return lang::apply_case(name, kCases[value_].letter_case);
 }
 

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "lang/string.hpp"
 #include "lang/syntax/error.hpp"
 #include "lang/syntax/parse.hpp"
 
@@ -31,7 +30,7 @@ class RenameAll {
   // spelling in letter case, `-` and `_` (`"SnakeCase"`, `"snake-case"`).
   static lang::SyntaxResult<RenameAll> parse(lang::ParseInput& input);
 
-  std::string convert_case(std::string_view name) const;
+  lang::String convert_case(lang::Str name) const;
 
  private:
   Value value_;

@@ -12,7 +12,7 @@ SyntaxResult<Skip> Skip::parse(ParseInput& input) {
 }
 
 SyntaxResult<Spanning<Skip>> Skip::merge_attrs(Spanning<Skip>, Spanning<Skip> next, const Ident& name) {
-  const std::string_view n = name.text();
+  const lang::Str n = name.text();
   return SyntaxError(next.span(),
                      concat({"only single `#[", n, "(skip)]`/`#[", n, "(ignore)]` attribute is allowed here"}));
 }

@@ -1,8 +1,7 @@
 // `skip` or `ignore`, remembering which of the two was written.
 #pragma once
 
-#include <string_view>
-
+#include "lang/string.hpp"
 #include "src/utils/attr/parse_multiple.hpp"
 
 namespace quenzel::utils::attr::skip {
@@ -10,7 +9,7 @@ namespace quenzel::utils::attr::skip {
 class Skip : public ParseMultiple<Skip> {
  public:
   // The keyword as written: "skip" or "ignore".
-  std::string_view name() const { return keyword_; }
+  lang::Str name() const { return keyword_; }
 
   // One path that is exactly `skip` or `ignore`; any other path gives
   // "only `skip`/`ignore` allowed here" over it.
@@ -22,8 +21,8 @@ class Skip : public ParseMultiple<Skip> {
   friend bool operator==(const Skip& a, const Skip& b) { return a.keyword_ == b.keyword_; }
 
  private:
-  explicit Skip(std::string_view keyword) : keyword_(keyword) {}
-  std::string_view keyword_;  // static text
+  explicit Skip(lang::Str keyword) : keyword_(keyword) {}
+  lang::Str keyword_;  // static text
 };
 
 }  // namespace quenzel::utils::attr::skip
