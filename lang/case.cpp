@@ -18,7 +18,7 @@ struct Cluster {
 // A cluster is upper case when its upper- and lowercase mappings differ and
 // it equals its uppercase mapping; lower case likewise. No mapping is empty,
 // so a cluster equals its mapping exactly when each character maps to itself.
-Kind classify(lang::Str cluster) {
+Kind classify(Str cluster) {
   if (cluster.size() == 1) {
     const char c = cluster[0];
     if (c == '_' || c == '-' || c == ' ') return Kind::Delimiter;
@@ -58,7 +58,7 @@ enum class WordCase { Lower, Upper, Capital };
 
 }  // namespace
 
-lang::String apply_case(lang::Str name, LetterCase letter_case) {
+String apply_case(Str name, LetterCase letter_case) {
   Vec<Cluster> clusters;
   clusters.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
@@ -68,7 +68,7 @@ lang::String apply_case(lang::Str name, LetterCase letter_case) {
   }
 
   WordCase word_case = WordCase::Lower;
-  lang::Str joiner;
+  Str joiner;
   switch (letter_case) {
     case LetterCase::Lower:
     case LetterCase::Camel:
@@ -93,7 +93,7 @@ lang::String apply_case(lang::Str name, LetterCase letter_case) {
       break;
   }
 
-  lang::String out;
+  String out;
   out.reserve(name.size() + clusters.size());
   bool first_word = true;
   // Appends the clusters [from, to) as one word.
@@ -103,7 +103,7 @@ lang::String apply_case(lang::Str name, LetterCase letter_case) {
         letter_case == LetterCase::Camel && !first_word ? WordCase::Capital : word_case;
     first_word = false;
     if (from == to) return;
-    const lang::Str word =
+    const Str word =
         name.substr(clusters[from].begin, clusters[to - 1].end - clusters[from].begin);
     switch (wc) {
       case WordCase::Lower:

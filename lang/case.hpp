@@ -13,6 +13,6 @@ enum class LetterCase { Lower, Upper, Pascal, Camel, Snake, ScreamingSnake, Keba
 // and before the last capital of a run followed by lower case (`XMLParser`
 // is `XML`, `Parser`). The text is taken in grapheme clusters, so a letter
 // with combining marks stays whole.
-lang::String apply_case(lang::Str name, LetterCase letter_case);
+String apply_case(Str name, LetterCase letter_case);
 
 }  // namespace quenzel::lang

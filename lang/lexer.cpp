@@ -12,7 +12,7 @@ namespace {
 
 // Thrown inside the lexer only and caught by its two entry points.
 struct Failure {
-  lang::String message;
+  String message;
   std::size_t offset;  // into the normalized text
 };
 
@@ -52,8 +52,8 @@ bool is_char_kind(Quoted q) { return q == Quoted::Char || q == Quoted::Byte; }
 bool is_byte_kind(Quoted q) { return q == Quoted::Byte || q == Quoted::ByteStr; }
 
 // A character for a message: `\` as is, `\u{200b}` for what would not show.
-lang::String show_char(char32_t c) {
-  lang::String out = "`";
+String show_char(char32_t c) {
+  String out = "`";
   if (c >= 0x20 && c < 0x7F) {
     out.push_back(static_cast<char>(c));
   } else if (c == '\n' || c == '\r' || c == '\t') {
@@ -79,16 +79,16 @@ struct Frame {
 class Lexer {
  public:
   // `spans` null: every token gets the call-site span.
-  Lexer(lang::Str text, SpanTable* spans) : spans_(spans) { normalize(text); }
+  Lexer(Str text, SpanTable* spans) : spans_(spans) { normalize(text); }
 
   TokenStream run();
   // 1-based line and column of an offset into the normalized text.
   void locate(std::size_t offset, std::uint32_t& line, std::uint32_t& column) const;
 
  private:
-  void normalize(lang::Str text);
+  void normalize(Str text);
 
-  [[noreturn]] void fail(lang::String message, std::size_t offset) const {
+  [[noreturn]] void fail(String message, std::size_t offset) const {
     throw Failure{std::move(message), offset};
   }
   char at(std::size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
@@ -130,8 +130,8 @@ class Lexer {
   std::size_t check_escape(std::size_t i, std::size_t hi, Quoted kind, std::uint32_t& value) const;
   void literal(std::size_t lo, std::size_t hi) { push(Literal(src_.substr(lo, hi - lo), span(lo, hi))); }
 
-  lang::String storage_;  // the text with CRLF normalized, when it had any
-  lang::Str src_;
+  String storage_;  // the text with CRLF normalized, when it had any
+  Str src_;
   Vec<std::uint32_t> removed_cr_;  // offsets (normalized) of each '\n' that lost its '\r'
   SpanTable* spans_;
   std::size_t pos_ = 0;
@@ -147,9 +147,9 @@ class Lexer {
 
 // The compiler reads "\r\n" as "\n" before lexing; so do we, remembering
 // where, so byte offsets still point into the text as given.
-void Lexer::normalize(lang::Str text) {
+void Lexer::normalize(Str text) {
   std::size_t cr = text.find("\r\n");
-  if (cr == lang::Str::npos) {
+  if (cr == Str::npos) {
     src_ = text;
     return;
   }
@@ -334,7 +334,7 @@ TokenStream Lexer::run() {
     }
   }
   if (frames_.size() > 1) {
-    fail(lang::String("unclosed delimiter `") + frames_.back().open_char + "`", frames_.back().open_offset);
+    fail(String("unclosed delimiter `") + frames_.back().open_char + "`", frames_.back().open_offset);
   }
   return take_trees(0);
 }
@@ -350,7 +350,7 @@ TokenStream Lexer::take_trees(std::size_t first) {
 void Lexer::open_group(char c) {
   const Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
   if (frames_.size() > max_depth) {
-    fail("delimiters nested more than " + lang::to_decimal(max_depth) + " levels deep", pos_);
+    fail("delimiters nested more than " + to_decimal(max_depth) + " levels deep", pos_);
   }
   Frame f{d, c, pos_, {}, {}, trees_.size()};
   if (spans_) {
@@ -363,13 +363,13 @@ void Lexer::open_group(char c) {
 
 void Lexer::close_group(char c) {
   const char open = c == ')' ? '(' : c == ']' ? '[' : '{';
-  if (frames_.size() == 1) fail(lang::String("unexpected closing delimiter `") + c + "`", pos_);
+  if (frames_.size() == 1) fail(String("unexpected closing delimiter `") + c + "`", pos_);
   Frame& f = frames_.back();
   if (f.open_char != open) {
     std::uint32_t line, column;
     locate(f.open_offset, line, column);
-    fail(lang::String("mismatched closing delimiter `") + c + "` for `" + f.open_char + "` opened at " +
-             lang::to_decimal(line) + ":" + lang::to_decimal(column),
+    fail(String("mismatched closing delimiter `") + c + "` for `" + f.open_char + "` opened at " +
+             to_decimal(line) + ":" + to_decimal(column),
          pos_);
   }
   Span close, whole;
@@ -393,7 +393,7 @@ void Lexer::close_group(char c) {
 void Lexer::line_comment() {
   const std::size_t lo = pos_;
   std::size_t end = src_.find('\n', lo);
-  if (end == lang::Str::npos) end = src_.size();
+  if (end == Str::npos) end = src_.size();
   const char third = at(lo + 2);
   pos_ = end;
   if (third == '!') {
@@ -431,9 +431,9 @@ void Lexer::block_comment() {
 // The compiler hands a doc comment to macros as `#[doc = "text"]` (with `!`
 // after `#` for an inner one), every token spanning the whole comment.
 void Lexer::doc_comment(bool inner, std::size_t content_lo, std::size_t content_hi, std::size_t hi) {
-  const lang::Str content = src_.substr(content_lo, content_hi - content_lo);
+  const Str content = src_.substr(content_lo, content_hi - content_lo);
   const std::size_t cr = content.find('\r');
-  if (cr != lang::Str::npos) fail("bare CR not allowed in doc-comment", content_lo + cr);
+  if (cr != Str::npos) fail("bare CR not allowed in doc-comment", content_lo + cr);
   const std::size_t lo = content_lo - 3;
   const Span s = span(lo, hi);
   push(Punct('#', Spacing::Alone, s));
@@ -455,7 +455,7 @@ void Lexer::ident() {
   const std::size_t hi = eat_ident_continue(next);
   const char after = at(hi);
   if (after == '#' || after == '"' || after == '\'') {
-    fail("prefix `" + lang::String(src_.substr(lo, hi - lo)) + "` is unknown", lo);
+    fail("prefix `" + String(src_.substr(lo, hi - lo)) + "` is unknown", lo);
   }
   pos_ = hi;
   push(Ident(unicode::to_nfc(src_.substr(lo, hi - lo)), span(lo, hi)));
@@ -466,9 +466,9 @@ void Lexer::raw_ident() {
   std::size_t next;
   char_at(lo + 2, next);
   const std::size_t hi = eat_ident_continue(next);
-  const lang::Str name = src_.substr(lo + 2, hi - lo - 2);
+  const Str name = src_.substr(lo + 2, hi - lo - 2);
   if (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self") {
-    fail("`" + lang::String(name) + "` cannot be a raw identifier", lo);
+    fail("`" + String(name) + "` cannot be a raw identifier", lo);
   }
   pos_ = hi;
   push(Ident(unicode::to_nfc(src_.substr(lo, hi - lo)), span(lo, hi)));
@@ -494,7 +494,7 @@ void Lexer::quote_or_lifetime() {
         fail("character literal may only contain one codepoint", lo);
       }
       if (first < 0x80 && unicode::is_ascii_digit(static_cast<char>(first))) fail("lifetimes cannot start with a number", lo);
-      if (at(hi) == '#') fail("prefix `" + lang::String(src_.substr(lo, hi - lo)) + "` is unknown", lo);
+      if (at(hi) == '#') fail("prefix `" + String(src_.substr(lo, hi - lo)) + "` is unknown", lo);
     }
     pos_ = hi;
     const Span s = span(lo, hi);
@@ -549,7 +549,7 @@ void Lexer::quoted(std::size_t lo, std::size_t prefix_len, Quoted kind) {
   if (!terminated || i >= src_.size()) {
     static constexpr const char* what[] = {"character literal", "byte constant", "double quote string",
                                            "double quote byte string", "c string"};
-    fail(lang::String("unterminated ") + what[static_cast<int>(kind)], lo);
+    fail(String("unterminated ") + what[static_cast<int>(kind)], lo);
   }
   check_body(body, i, kind);
   const std::size_t hi = suffix_end(i + 1);
@@ -576,13 +576,13 @@ void Lexer::raw_quoted(std::size_t lo, std::size_t prefix_len, Quoted kind) {
   std::size_t end = body;
   for (;;) {
     end = src_.find('"', end);
-    if (end == lang::Str::npos) fail("unterminated raw string", lo);
+    if (end == Str::npos) fail("unterminated raw string", lo);
     std::size_t n = 0;
     while (n < hashes && at(end + 1 + n) == '#') ++n;
     if (n == hashes) break;
     ++end;
   }
-  const lang::Str text = src_.substr(body, end - body);
+  const Str text = src_.substr(body, end - body);
   for (std::size_t k = 0; k < text.size(); ++k) {
     const auto b = static_cast<unsigned char>(text[k]);
     if (b == '\r') fail("bare CR not allowed in raw string", body + k);
@@ -747,12 +747,12 @@ void Lexer::number() {
   if (empty_int) fail("no valid digits found for number", lo);
   if (empty_exponent) fail("expected at least one digit in exponent", lo);
   if (is_float && base != 10) {
-    fail(lang::String(base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary") + " float literal is not supported",
+    fail(String(base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary") + " float literal is not supported",
          lo);
   }
   if (base == 2 || base == 8) {
     for (std::size_t k = digits_lo; k < digits_hi; ++k) {
-      if (src_[k] != '_' && src_[k] - '0' >= base) fail("invalid digit for a base " + lang::to_decimal(base) + " literal", k);
+      if (src_[k] != '_' && src_[k] - '0' >= base) fail("invalid digit for a base " + to_decimal(base) + " literal", k);
     }
   }
   const std::size_t hi = suffix_end(i);
@@ -762,7 +762,7 @@ void Lexer::number() {
 
 }  // namespace
 
-LexResult lex(lang::Str source) {
+LexResult lex(Str source) {
   LexResult result;
   Lexer lexer(source, &result.spans);
   try {
@@ -776,14 +776,14 @@ LexResult lex(lang::Str source) {
   return result;
 }
 
-TokenStream lex_call_site(lang::Str source) {
+TokenStream lex_call_site(Str source) {
   Lexer lexer(source, nullptr);
   try {
     return lexer.run();
   } catch (const Failure& f) {
     std::uint32_t line, column;
     lexer.locate(f.offset, line, column);
-    panic("malformed token text at " + lang::to_decimal(line) + ":" + lang::to_decimal(column) + ": " +
+    panic("malformed token text at " + to_decimal(line) + ":" + to_decimal(column) + ": " +
                            f.message);
   }
 }

@@ -8,7 +8,7 @@
 namespace quenzel::lang {
 
 struct LexError {
-  lang::String message;
+  String message;
   std::uint32_t line = 0, column = 0;  // 1-based
 };
 
@@ -20,11 +20,11 @@ struct LexResult {
 
 // Lexes a whole source text. Every token (and each group's whole span and
 // both delimiters) gets its own id in the returned span table.
-LexResult lex(lang::Str source);
+LexResult lex(Str source);
 
 // Lexes text written by the library itself (templates): every token gets
 // the call-site span. Malformed text is a bug in the library and ends the
 // call in a panic.
-TokenStream lex_call_site(lang::Str source);
+TokenStream lex_call_site(Str source);
 
 }  // namespace quenzel::lang

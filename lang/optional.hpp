@@ -12,7 +12,7 @@
 
 namespace quenzel::lang {
 
-// The empty value, as lang::nullopt.
+// The empty value, as std::nullopt.
 struct NullOpt {
   explicit constexpr NullOpt(int) noexcept {}
 };

@@ -25,9 +25,9 @@ TEST(Optional, OwnsItsValueThroughCopiesMovesAndAssignments) {
 
   Optional<std::string> c = std::move(a);
   EXPECT_EQ(c.value(), long_text);
-  b = lang::nullopt;
+  b = nullopt;
   EXPECT_FALSE(b.has_value());
-  EXPECT_TRUE(b == lang::nullopt);
+  EXPECT_TRUE(b == nullopt);
   EXPECT_FALSE(b == c);
   b = c;  // into an empty one
   c = Optional<std::string>();  // from an empty one

@@ -11,14 +11,14 @@ namespace quenzel::lang {
 
 class Panic : public std::exception {
  public:
-  explicit Panic(lang::String message) : message_(std::move(message)) {}
+  explicit Panic(String message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
-  const lang::String& message() const { return message_; }
+  const String& message() const { return message_; }
 
  private:
-  lang::String message_;
+  String message_;
 };
 
-[[noreturn]] inline void panic(lang::String message) { throw Panic(std::move(message)); }
+[[noreturn]] inline void panic(String message) { throw Panic(std::move(message)); }
 
 }  // namespace quenzel::lang

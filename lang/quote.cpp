@@ -10,7 +10,7 @@
 namespace quenzel::lang {
 namespace {
 
-[[noreturn]] void template_error(const lang::String& message) { panic("token template: " + message); }
+[[noreturn]] void template_error(const String& message) { panic("token template: " + message); }
 
 // A repetition `#( ... ) sep? *` starting at the `#` at `i`: its body and
 // separator, and how many trees it takes.
@@ -52,14 +52,14 @@ struct TemplateProgram {
     std::uint32_t end = 0;   // a group or repetition: the step past its body
     std::uint32_t size = 0;  // a group: the trees its template holds, to reserve; a run: its trees
   };
-  lang::String source;
+  String source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
   Vec<Step> steps;
-  Vec<lang::String> texts;
+  Vec<String> texts;
   // Runs of plain tokens, appended whole. Only tokens whose copies share
   // nothing (punctuation, texts kept inline), so every thread may copy them.
   Vec<TokenTree> leaves;
-  Vec<lang::String> vars;  // the names interpolated, once each
+  Vec<String> vars;  // the names interpolated, once each
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   Vec<Vec<std::uint32_t>> names;
   // Per step, and the top level past the last: the most trees a group
@@ -76,12 +76,12 @@ namespace {
 using detail::TemplateProgram;
 using TemplateStep = TemplateProgram::Step;
 
-std::uint32_t add_template_text(TemplateProgram& p, lang::Str text) {
+std::uint32_t add_template_text(TemplateProgram& p, Str text) {
   p.texts.emplace_back(text);
   return static_cast<std::uint32_t>(p.texts.size() - 1);
 }
 
-std::uint32_t add_template_var(TemplateProgram& p, lang::Str name) {
+std::uint32_t add_template_var(TemplateProgram& p, Str name) {
   for (std::size_t v = 0; v < p.vars.size(); ++v)
     if (p.vars[v] == name) return static_cast<std::uint32_t>(v);
   p.vars.emplace_back(name);
@@ -178,7 +178,32 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
   }
 }
 
-const TemplateProgram* find_compiled(const TemplateProgram* chain, lang::Str text) {
+// The length and up to 32 bytes from each end: enough to tell a few hundred
+// templates apart, for a few instructions per call.
+std::size_t template_hash(Str text) noexcept {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const std::size_t n = text.size();
+  std::uint64_t h = n * kMul;
+  auto mix = [&h](std::uint64_t w) {
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  };
+  if (n < 8) {
+    for (char c : text) mix(static_cast<unsigned char>(c));
+    return static_cast<std::size_t>(h);
+  }
+  for (std::size_t i = 0; i < 4 && i * 8 + 8 <= n; ++i) {
+    std::uint64_t w;
+    __builtin_memcpy(&w, text.data() + i * 8, 8);
+    std::uint64_t v;
+    __builtin_memcpy(&v, text.data() + n - 8 - i * 8, 8);
+    mix(w);
+    mix(v);
+  }
+  return static_cast<std::size_t>(h);
+}
+
+const TemplateProgram* find_compiled(const TemplateProgram* chain, Str text) {
   for (; chain; chain = chain->next) {
     if (chain->source == text) return chain;
   }
@@ -189,10 +214,10 @@ const TemplateProgram* find_compiled(const TemplateProgram* chain, lang::Str tex
 // a table that only grows and whose templates never change: chains whose
 // heads are swapped in atomically. A lookup takes no lock; threads that
 // compile the same text at once keep the first one published.
-const TemplateProgram* compiled_template(lang::Str text) {
+const TemplateProgram* compiled_template(Str text) {
   constexpr std::size_t kChains = 512;
   static const TemplateProgram* chains[kChains];
-  const TemplateProgram** head = &chains[lang::hash_bytes(text) % kChains];
+  const TemplateProgram** head = &chains[template_hash(text) % kChains];
   const TemplateProgram* first = __atomic_load_n(head, __ATOMIC_ACQUIRE);
   if (const TemplateProgram* found = find_compiled(first, text)) return found;
 
@@ -202,7 +227,7 @@ const TemplateProgram* compiled_template(lang::Str text) {
     ~Owned() { delete program; }
   } owned;
   TemplateProgram& program = *owned.program;
-  program.source = lang::String(text);
+  program.source = String(text);
   const TokenStream tokens = lex_call_site(program.source);
   program.size = tokens.size();
   compile_steps(tokens, program);
@@ -278,7 +303,7 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, 
     const std::size_t n = lists[j].outer->size();
     if (n != count) {
       template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
-                     lang::to_decimal(count) + ", `" + p.vars[lists[j].var] + "` has " + lang::to_decimal(n));
+                     to_decimal(count) + ", `" + p.vars[lists[j].var] + "` has " + to_decimal(n));
     }
   }
   for (std::size_t k = 0; k < count; ++k) {
@@ -335,7 +360,7 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
   }
 }
 
-bool is_identifier(lang::Str text) {
+bool is_identifier(Str text) {
   if (text.empty()) return false;
   std::size_t pos = 0;
   const char32_t first = unicode::decode_utf8(text, pos);
@@ -348,9 +373,9 @@ bool is_identifier(lang::Str text) {
 
 }  // namespace
 
-void TemplateValue::append_text(lang::Str text, TokenStream& out) { out.push(Literal::string(text)); }
+void TemplateValue::append_text(Str text, TokenStream& out) { out.push(Literal::string(text)); }
 
-TokenTemplate::TokenTemplate(lang::Str text) : program_(compiled_template(text)) {}
+TokenTemplate::TokenTemplate(Str text) : program_(compiled_template(text)) {}
 
 TokenStream TokenTemplate::expand(std::initializer_list<TemplateArg> args) const {
   TokenStream out;
@@ -384,17 +409,17 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   expand_steps(p, 0, static_cast<std::uint32_t>(p.steps.size()), slots, out);
 }
 
-TokenStream quote(lang::Str text, std::initializer_list<TemplateArg> args) {
+TokenStream quote(Str text, std::initializer_list<TemplateArg> args) {
   return TokenTemplate(text).expand(args);
 }
 
-Ident format_identifier(lang::Str text, Span span) {
+Ident format_identifier(Str text, Span span) {
   const bool raw = text.size() > 2 && text.substr(0, 2) == "r#";
-  const lang::Str name = raw ? text.substr(2) : text;
+  const Str name = raw ? text.substr(2) : text;
   bool ok = is_identifier(name);
   if (raw && (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")) ok = false;
-  if (!ok) panic("`" + lang::String(text) + "` is not a valid identifier");
-  return Ident(lang::String(text), span);
+  if (!ok) panic("`" + String(text) + "` is not a valid identifier");
+  return Ident(String(text), span);
 }
 
 }  // namespace quenzel::lang

@@ -18,7 +18,7 @@
 //
 // What can be interpolated (`Interpolate`): anything `ToTokens` (tokens,
 // trees, identifiers, literals, syntax nodes, records with `to_tokens`);
-// text (`lang::String`, `lang::Str`, a C string) as one string
+// text (`String`, `Str`, a C string) as one string
 // literal; `Optional<T>`, which gives nothing when absent; a pointer
 // to a `ToTokens` value, which gives nothing when null. A
 // `Vec` of those (or of `Vec`s) is a list for repetitions.
@@ -46,7 +46,7 @@ template <class T>
 struct is_optional<Optional<T>> : std::true_type {};
 
 template <class T>
-constexpr bool is_single = ToTokens<T> || std::convertible_to<const T&, lang::Str>;
+constexpr bool is_single = ToTokens<T> || std::convertible_to<const T&, Str>;
 template <class T>
 constexpr bool is_interpolate = is_single<T>;
 template <class T>
@@ -86,14 +86,14 @@ class TemplateValue {
     TemplateValue (*element)(const void*, std::size_t);
   };
 
-  static void append_text(lang::Str text, TokenStream& out);
+  static void append_text(Str text, TokenStream& out);
 
   template <class T>
   static void append_value(const T& v, TokenStream& out) {
     if constexpr (ToTokens<T>) {
       v.to_tokens(out);
-    } else if constexpr (std::convertible_to<const T&, lang::Str>) {
-      append_text(lang::Str(v), out);
+    } else if constexpr (std::convertible_to<const T&, Str>) {
+      append_text(Str(v), out);
     } else if (v) {
       append_value(*v, out);
     }
@@ -117,7 +117,7 @@ class TemplateValue {
 };
 
 struct TemplateArg {
-  lang::Str name;
+  Str name;
   TemplateValue value;
 };
 
@@ -130,7 +130,7 @@ struct TemplateProgram;
 // Safe to build and expand on several threads at once.
 class TokenTemplate {
  public:
-  explicit TokenTemplate(lang::Str text);
+  explicit TokenTemplate(Str text);
 
   TokenStream expand(std::initializer_list<TemplateArg> args = {}) const;
   void expand_into(TokenStream& out, std::initializer_list<TemplateArg> args = {}) const;
@@ -140,10 +140,10 @@ class TokenTemplate {
 };
 
 // Lexes and expands a template in one step.
-TokenStream quote(lang::Str text, std::initializer_list<TemplateArg> args = {});
+TokenStream quote(Str text, std::initializer_list<TemplateArg> args = {});
 
 // An identifier made from text (`r#` in front makes a raw identifier).
 // Text that is no identifier ends the call in a panic.
-Ident format_identifier(lang::Str text, Span span = Span::call_site());
+Ident format_identifier(Str text, Span span = Span::call_site());
 
 }  // namespace quenzel::lang

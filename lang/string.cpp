@@ -190,13 +190,4 @@ String to_decimal_signed(std::int64_t n) {
   return '-' + to_decimal(0 - static_cast<std::uint64_t>(n));
 }
 
-std::uint64_t hash_bytes(Str text) noexcept {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 }  // namespace quenzel::lang

@@ -270,7 +270,4 @@ String to_decimal(std::uint64_t n);
 // Of `n`, with a `-` when negative.
 String to_decimal_signed(std::int64_t n);
 
-// FNV-1a of the bytes: for tables keyed by text.
-std::uint64_t hash_bytes(Str text) noexcept;
-
 }  // namespace quenzel::lang

@@ -8,7 +8,7 @@
 
 namespace quenzel::lang {
 
-void detail::SmallText::assign(lang::Str text) {
+void detail::SmallText::assign(Str text) {
   size_ = static_cast<std::uint32_t>(text.size());
   if (!is_long()) {
     if (!text.empty()) __builtin_memcpy(buf_, text.data(), text.size());
@@ -60,8 +60,8 @@ namespace {
 
 // Rust's Debug escaping of text; `single_quote` also escapes `'`, as the
 // per-character form does.
-lang::String quoted_debug(lang::Str value, bool single_quote) {
-  lang::String text;
+String quoted_debug(Str value, bool single_quote) {
+  String text;
   text.reserve(value.size() + 2);
   text.push_back('"');
   auto escape_code = [&text](char32_t c) {
@@ -109,12 +109,12 @@ lang::String quoted_debug(lang::Str value, bool single_quote) {
 
 }  // namespace
 
-Literal Literal::string(lang::Str value, Span span) { return Literal(quoted_debug(value, false), span); }
+Literal Literal::string(Str value, Span span) { return Literal(quoted_debug(value, false), span); }
 
-Literal Literal::doc_string(lang::Str text, Span span) { return Literal(quoted_debug(text, true), span); }
+Literal Literal::doc_string(Str text, Span span) { return Literal(quoted_debug(text, true), span); }
 
 Literal Literal::unsuffixed(std::uint64_t value, Span span) {
-  return Literal(lang::to_decimal(value), span);
+  return Literal(to_decimal(value), span);
 }
 
 namespace {
@@ -247,7 +247,7 @@ namespace {
 // punctuation, or a delimiter.
 struct Atom {
   enum Kind { Word, Op, Open, Close } kind;
-  lang::String text;
+  String text;
   Delimiter delim = Delimiter::None;
   bool glued = false;  // a joint punctuation run that ends before a non-punct (`'a`)
   bool lifetime = false;  // the name of a lifetime: `a` of `'a`
@@ -256,20 +256,20 @@ struct Atom {
 
 // Cuts a run of joint punctuation into operators. `<` and `>` stay single,
 // so nested generics read `Vec<Vec<T>>` rather than as a shift.
-void split_operators(lang::Str run, bool glued, Vec<Atom>& atoms) {
-  static constexpr lang::Str ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
+void split_operators(Str run, bool glued, Vec<Atom>& atoms) {
+  static constexpr Str ops[] = {"<<=", ">>=", "...", "..=", "::", "->", "=>", "<=", ">=", "==",
                                              "!=", "&&", "||", "..", "+=", "-=", "*=", "/=", "%=", "^=",
                                              "&=", "|="};
   while (!run.empty()) {
     std::size_t len = 1;
-    for (lang::Str op : ops) {
+    for (Str op : ops) {
       if (run.substr(0, op.size()) == op) {
         len = op.size();
         break;
       }
     }
     // Inside the run every operator is glued to the next one, as written.
-    atoms.push_back({Atom::Op, lang::String(run.substr(0, len)), Delimiter::None, len < run.size() || glued});
+    atoms.push_back({Atom::Op, String(run.substr(0, len)), Delimiter::None, len < run.size() || glued});
     run.remove_prefix(len);
   }
 }
@@ -290,7 +290,7 @@ void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
       flatten(g->stream(), atoms);
       atoms.push_back({Atom::Close, close[d], g->delimiter()});
     } else if (const Punct* p = t.punct()) {
-      lang::String run(1, p->ch());
+      String run(1, p->ch());
       bool glued = false;
       while (trees[i].punct()->is_joint()) {
         if (i + 1 < trees.size() && trees[i + 1].is_punct()) {
@@ -303,21 +303,21 @@ void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
       split_operators(run, glued, atoms);
     } else if (const Ident* id = t.ident()) {
       bool lifetime = !atoms.empty() && atoms.back().kind == Atom::Op && atoms.back().text == "'";
-      atoms.push_back({Atom::Word, lang::String(id->text()), Delimiter::None, false, lifetime});
+      atoms.push_back({Atom::Word, String(id->text()), Delimiter::None, false, lifetime});
     } else {
-      atoms.push_back({Atom::Word, lang::String(t.literal()->text())});
+      atoms.push_back({Atom::Word, String(t.literal()->text())});
     }
   }
 }
 
-bool is_op(const Atom& a, lang::Str text) { return a.kind == Atom::Op && a.text == text; }
+bool is_op(const Atom& a, Str text) { return a.kind == Atom::Op && a.text == text; }
 
 bool needs_space(const Atom& prev, const Atom& next) {
   if (prev.glued || prev.prefix) return false;
   if (prev.kind == Atom::Open) return prev.delim == Delimiter::Brace && next.kind != Atom::Close;
   if (next.kind == Atom::Close) return next.delim == Delimiter::Brace && prev.kind != Atom::Open;
   if (next.kind == Atom::Op) {
-    const lang::String& n = next.text;
+    const String& n = next.text;
     if (n == "," || n == ";" || n == ":" || n == "." || (n == "?" && !next.prefix)) return false;
     // A leading `::` keeps its space after separators: `x: ::std`, `A, ::B`.
     if (n == "::") return prev.kind == Atom::Op && (prev.text == ":" || prev.text == "," || prev.text == "=");
@@ -327,17 +327,17 @@ bool needs_space(const Atom& prev, const Atom& next) {
   }
   if (is_op(prev, "!") && next.kind == Atom::Open && next.delim == Delimiter::Brace) return true;  // `m! { .. }`
   if (prev.kind == Atom::Op) {
-    const lang::String& p = prev.text;
+    const String& p = prev.text;
     if (p == "::" || p == "." || p == "<" || p == "&" || p == "&&" || p == "*" || p == "#" || p == "'" ||
         p == "$" || p == "!")
       return false;
   }
   if (next.kind == Atom::Open && next.delim != Delimiter::Brace) {
-    static constexpr lang::Str spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
+    static constexpr Str spaced[] = {"mut", "dyn", "impl", "as", "in", "const", "where", "ref"};
     if (prev.kind == Atom::Close || is_op(prev, ">")) return false;  // `f()()`, `S<T>(T)`, `f::<T>()`
     if (prev.lifetime) return true;  // `&'a [u8]`, `&'a (A, B)`
     if (prev.kind == Atom::Word) {
-      for (lang::Str word : spaced)
+      for (Str word : spaced)
         if (prev.text == word) return true;
       return false;
     }
@@ -347,7 +347,7 @@ bool needs_space(const Atom& prev, const Atom& next) {
 
 }  // namespace
 
-lang::String to_string(const TokenStream& stream) {
+String to_string(const TokenStream& stream) {
   Vec<Atom> atoms;
   flatten(stream, atoms);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
@@ -355,7 +355,7 @@ lang::String to_string(const TokenStream& stream) {
     if (is_op(a, "?") || is_op(a, "-"))
       a.prefix = i == 0 || atoms[i - 1].kind == Atom::Open || atoms[i - 1].kind == Atom::Op;
   }
-  lang::String out;
+  String out;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     if (i > 0 && needs_space(atoms[i - 1], atoms[i])) out.push_back(' ');
     out += atoms[i].text;
@@ -363,7 +363,7 @@ lang::String to_string(const TokenStream& stream) {
   return out;
 }
 
-lang::String to_string(const TokenTree& tree) {
+String to_string(const TokenTree& tree) {
   TokenStream s;
   s.push(tree);
   return to_string(s);
@@ -398,16 +398,16 @@ std::uint32_t SpanTable::add(SpanInfo info) {
 
 const SpanInfo& SpanTable::at(std::uint32_t id) const { return entries_.at(id); }
 
-lang::String SpanTable::position(Span span) const {
+String SpanTable::position(Span span) const {
   if (span.is_call_site() || span.lo >= entries_.size()) return "call-site";
   const SpanInfo& s = entries_[span.lo];
-  return lang::to_decimal(s.line) + ":" + lang::to_decimal(s.column);
+  return to_decimal(s.line) + ":" + to_decimal(s.column);
 }
 
-lang::String SpanTable::describe(Span span) const {
+String SpanTable::describe(Span span) const {
   if (span.is_call_site() || span.lo >= entries_.size() || span.hi >= entries_.size()) return "call-site";
   const SpanInfo& e = entries_[span.hi];
-  return position(span) + "-" + lang::to_decimal(e.end_line) + ":" + lang::to_decimal(e.end_column);
+  return position(span) + "-" + to_decimal(e.end_line) + ":" + to_decimal(e.end_column);
 }
 
 }  // namespace quenzel::lang

@@ -87,7 +87,7 @@ void release_long_text(LongText* text) noexcept;
 class SmallText {
  public:
   SmallText() = default;
-  explicit SmallText(lang::Str text) { assign(text); }
+  explicit SmallText(Str text) { assign(text); }
   SmallText(const SmallText& other) noexcept : size_(other.size_) {
     __builtin_memcpy(buf_, other.buf_, sizeof buf_);
     if (is_long()) ++long_text()->refs;
@@ -114,7 +114,7 @@ class SmallText {
   }
   ~SmallText() { drop(); }
 
-  lang::Str view() const { return {is_long() ? long_text()->text : buf_, size_}; }
+  Str view() const { return {is_long() ? long_text()->text : buf_, size_}; }
 
   // Texts up to this long are kept inline: their copies share nothing.
   static constexpr std::uint32_t kInline = 28;
@@ -129,7 +129,7 @@ class SmallText {
   void drop() noexcept {
     if (is_long()) release_long_text(long_text());
   }
-  void assign(lang::Str text);
+  void assign(Str text);
 
   char buf_[kInline] = {};  // the text, or a LongText pointer when longer
   std::uint32_t size_ = 0;
@@ -140,16 +140,16 @@ class SmallText {
 class Ident {
  public:
   Ident() = default;
-  Ident(lang::Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
+  Ident(Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
 
-  lang::Str text() const { return text_.view(); }
+  Str text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
   bool is_raw() const { return text().starts_with("r#"); }
   // The text without `r#`: what the identifier means, for comparisons.
-  lang::Str unraw() const { return is_raw() ? text().substr(2) : text(); }
+  Str unraw() const { return is_raw() ? text().substr(2) : text(); }
   // Compares the text as written (like the compiler's `ident == "name"`).
-  bool operator==(lang::Str text) const { return this->text() == text; }
+  bool operator==(Str text) const { return this->text() == text; }
   friend bool operator==(const Ident& a, const Ident& b) { return a.text() == b.text(); }
 
   void to_tokens(TokenStream& out) const;
@@ -184,21 +184,21 @@ class Punct {
 class Literal {
  public:
   Literal() = default;
-  Literal(lang::Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
+  Literal(Str text, Span span = Span::call_site()) : text_(text), span_(span) {}
   Literal(const Literal&);
   Literal(Literal&&) noexcept;
   Literal& operator=(const Literal&);
   Literal& operator=(Literal&&) noexcept;
 
   // A string literal whose value is `value`, escaped as Rust's Debug does.
-  static Literal string(lang::Str value, Span span = Span::call_site());
+  static Literal string(Str value, Span span = Span::call_site());
   // The string literal the compiler makes of a doc comment's text: escaped
   // character by character, so `'` is escaped too.
-  static Literal doc_string(lang::Str text, Span span = Span::call_site());
+  static Literal doc_string(Str text, Span span = Span::call_site());
   // An unsuffixed integer literal (`0`, `1`, ...), as used for tuple indexes.
   static Literal unsuffixed(std::uint64_t value, Span span = Span::call_site());
 
-  lang::Str text() const { return text_.view(); }
+  Str text() const { return text_.view(); }
   Span span() const { return span_; }
   void set_span(Span s) { span_ = s; }
 
@@ -267,7 +267,7 @@ class TokenTree {
   const Punct* punct() const { return v_.get_if<Punct>(); }
   const Literal* literal() const { return v_.get_if<Literal>(); }
   bool is_punct(char c) const { auto* p = punct(); return p && p->ch() == c; }
-  bool is_ident(lang::Str text) const { auto* i = ident(); return i && *i == text; }
+  bool is_ident(Str text) const { auto* i = ident(); return i && *i == text; }
 
   const Variant& variant() const { return v_; }
   Variant& variant() { return v_; }
@@ -336,11 +336,11 @@ TokenStream to_token_stream(const T& value) {
 
 // Text of tokens for messages and tools, readable as code is written:
 // `Vec<String>`, `&'a str`, `(i32, _)`, `dyn Error + Send`, `[u8; 4]`.
-lang::String to_string(const TokenStream& stream);
-lang::String to_string(const TokenTree& tree);
-inline lang::String to_string(const Ident& ident) { return lang::String(ident.text()); }
+String to_string(const TokenStream& stream);
+String to_string(const TokenTree& tree);
+inline String to_string(const Ident& ident) { return String(ident.text()); }
 template <ToTokens T>
-lang::String to_string(const T& value) { return to_string(to_token_stream(value)); }
+String to_string(const T& value) { return to_string(to_token_stream(value)); }
 
 // Structural equality of token sequences, spans ignored (used by tests).
 bool same_tokens(const TokenStream& a, const TokenStream& b);
@@ -360,9 +360,9 @@ class SpanTable {
   std::size_t size() const { return entries_.size(); }
   // "LINE:COL-LINE:COL" from the start of `lo` to the end of `hi`;
   // "call-site" for the call site.
-  lang::String describe(Span span) const;
+  String describe(Span span) const;
   // "LINE:COL" of the start of the span.
-  lang::String position(Span span) const;
+  String position(Span span) const;
 
  private:
   Vec<SpanInfo> entries_;

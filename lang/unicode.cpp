@@ -95,7 +95,7 @@ const tables::CaseMapping* find_mapping(const tables::CaseMapping* first,
 }
 
 template <std::size_t N>
-void append_mapped(lang::String& out, lang::Str text, const tables::CaseMapping (&table)[N],
+void append_mapped(String& out, Str text, const tables::CaseMapping (&table)[N],
                    char32_t ascii_from, int ascii_delta) {
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = decode_utf8(text, pos);
@@ -165,10 +165,10 @@ char32_t compose(char32_t a, char32_t b) {
 
 }  // namespace
 
-lang::String to_nfc(lang::Str text) {
+String to_nfc(Str text) {
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return lang::String(text);
+  if (ascii) return String(text);
 
   Vec<char32_t> chars;
   chars.reserve(text.size());
@@ -202,7 +202,7 @@ lang::String to_nfc(lang::Str text) {
     }
     chars[kept++] = c;
   }
-  lang::String out;
+  String out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < kept; ++i) append_utf8(out, chars[i]);
   return out;
@@ -225,7 +225,7 @@ bool is_printable(char32_t c) {
   return !in_ranges(tables::debug_escaped, c);
 }
 
-char32_t decode_utf8(lang::Str text, std::size_t& pos) {
+char32_t decode_utf8(Str text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);
   if (b0 < 0x80) {
@@ -266,7 +266,7 @@ char32_t decode_utf8(lang::Str text, std::size_t& pos) {
   return c;
 }
 
-std::size_t grapheme_end(lang::Str text, std::size_t pos) {
+std::size_t grapheme_end(Str text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
   GraphemeBreak prev = grapheme_break(decode_utf8(text, pos));
   Emoji emoji = advance(Emoji::None, prev);
@@ -283,11 +283,11 @@ std::size_t grapheme_end(lang::Str text, std::size_t pos) {
   return pos;
 }
 
-void append_lower(lang::String& out, lang::Str text) {
+void append_lower(String& out, Str text) {
   append_mapped(out, text, tables::lower_mappings, 'A', 'a' - 'A');
 }
 
-void append_upper(lang::String& out, lang::Str text) {
+void append_upper(String& out, Str text) {
   append_mapped(out, text, tables::upper_mappings, 'a', 'A' - 'a');
 }
 
@@ -303,7 +303,7 @@ bool upper_changes(char32_t c) {
   return find_mapping(table, end_of(table), c) != nullptr;
 }
 
-void append_utf8(lang::String& out, char32_t c) {
+void append_utf8(String& out, char32_t c) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;  // keep the output valid UTF-8
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

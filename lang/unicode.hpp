@@ -20,21 +20,21 @@ bool is_printable(char32_t c);
 
 // Decodes one UTF-8 scalar at `pos`, advancing it; invalid bytes decode as
 // U+FFFD one byte at a time, so a scan always makes progress.
-char32_t decode_utf8(lang::Str text, std::size_t& pos);
-void append_utf8(lang::String& out, char32_t c);
+char32_t decode_utf8(Str text, std::size_t& pos);
+void append_utf8(String& out, char32_t c);
 
 // The byte offset where the extended grapheme cluster that starts at `pos`
 // ends (`text.size()` at the end).
-std::size_t grapheme_end(lang::Str text, std::size_t pos);
+std::size_t grapheme_end(Str text, std::size_t pos);
 
 // The text in Normalization Form C, as the compiler normalizes identifiers
 // (and lifetimes) before a derive sees them: `e` and U+0301 become `é`.
-lang::String to_nfc(lang::Str text);
+String to_nfc(Str text);
 
 // Full case mappings without conditions (no language or context rules):
 // `ß` uppercases to `SS`, `İ` lowercases to `i̇`.
-void append_lower(lang::String& out, lang::Str text);
-void append_upper(lang::String& out, lang::Str text);
+void append_lower(String& out, Str text);
+void append_upper(String& out, Str text);
 // Whether the full mapping of `c` is anything but `c` itself.
 bool lower_changes(char32_t c);
 bool upper_changes(char32_t c);

@@ -248,7 +248,7 @@ template <class T>
 inline constexpr bool detail::relocatable<Vec<T>> = true;
 
 // A read-only view of consecutive elements (a Vec's, an array's, or one
-// value's), as lang::Slice<T>.
+// value's), as std::span<const T>.
 template <class T>
 class Slice {
  public:

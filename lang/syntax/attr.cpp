@@ -68,13 +68,13 @@ SyntaxResult<Vec<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput&
 }
 
 SyntaxError SyntaxAttribute::args_error() const {
-  lang::String text;
+  String text;
   if (path.leading_colon) text += "::";
   for (std::size_t i = 0; i < path.segments.size(); ++i) {
     if (i) text += "::";
     text += path.segments[i].ident.text();
   }
-  lang::String style = bang ? "#!" : "#";
+  String style = bang ? "#!" : "#";
   if (value_)
     return SyntaxError(eq_->span(), "expected parentheses: " + style + "[" + text + "(...)]");
   return SyntaxError::spanned(path, "expected attribute arguments in parentheses: " + style + "[" +

@@ -2,8 +2,8 @@
 
 namespace quenzel::lang {
 
-SyntaxError::SyntaxError(Span span, lang::String message) : data_(new Data{std::move(message), span, span}) {}
-SyntaxError::SyntaxError(Span start, Span end, lang::String message)
+SyntaxError::SyntaxError(Span span, String message) : data_(new Data{std::move(message), span, span}) {}
+SyntaxError::SyntaxError(Span start, Span end, String message)
     : data_(new Data{std::move(message), start, end}) {}
 SyntaxError::SyntaxError(const SyntaxError& other) : data_(other.data_ ? new Data(*other.data_) : nullptr) {}
 SyntaxError& SyntaxError::operator=(const SyntaxError& other) {
@@ -15,12 +15,12 @@ SyntaxError& SyntaxError::operator=(const SyntaxError& other) {
 }
 void SyntaxError::release(Data* data) noexcept { delete data; }
 
-const lang::String& SyntaxError::message() const {
-  static const lang::String none;
+const String& SyntaxError::message() const {
+  static const String none;
   return data_ ? data_->message : none;
 }
 
-SyntaxError SyntaxError::spanned_tokens(const TokenStream& tokens, lang::String message) {
+SyntaxError SyntaxError::spanned_tokens(const TokenStream& tokens, String message) {
   if (tokens.empty()) return SyntaxError(Span::call_site(), std::move(message));
   return SyntaxError(tokens[0].span(), tokens[tokens.size() - 1].span(), std::move(message));
 }
@@ -42,9 +42,9 @@ TokenStream SyntaxError::to_compile_error() const {
   return out;
 }
 
-lang::String SyntaxError::debug() const {
+String SyntaxError::debug() const {
   // A string literal's escaping is the Debug form of a string.
-  return "Error(" + lang::String(Literal::string(message()).text()) + ")";
+  return "Error(" + String(Literal::string(message()).text()) + ")";
 }
 
 }  // namespace quenzel::lang

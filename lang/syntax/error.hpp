@@ -15,8 +15,8 @@ namespace quenzel::lang {
 // its first token and ends at its last.
 class SyntaxError {
  public:
-  SyntaxError(Span span, lang::String message);
-  SyntaxError(Span start, Span end, lang::String message);
+  SyntaxError(Span span, String message);
+  SyntaxError(Span start, Span end, String message);
   // The message lives on the heap: an error is rare, while every parse
   // result that might hold one is moved and dropped on the common path,
   // which a pointer keeps to a few instructions.
@@ -35,7 +35,7 @@ class SyntaxError {
   // last token's (the call site when it prints nothing). On a compiler
   // without span joining it points at the first token.
   template <ToTokens T>
-  static SyntaxError over(const T& node, lang::String message) {
+  static SyntaxError over(const T& node, String message) {
     SyntaxError e = spanned(node, std::move(message));
     return SyntaxError(e.span(), std::move(e.data_->message));
   }
@@ -43,13 +43,13 @@ class SyntaxError {
   // token and ends at its last, so the compile error covers the node on
   // any compiler.
   template <ToTokens T>
-  static SyntaxError spanned(const T& node, lang::String message) {
+  static SyntaxError spanned(const T& node, String message) {
     return spanned_tokens(to_token_stream(node), std::move(message));
   }
-  static SyntaxError spanned_tokens(const TokenStream& tokens, lang::String message);
+  static SyntaxError spanned_tokens(const TokenStream& tokens, String message);
 
   // A moved-from error reads as an empty message at the call site.
-  const lang::String& message() const;
+  const String& message() const;
   Span start() const { return data_ ? data_->start : Span::call_site(); }
   Span end() const { return data_ ? data_->end : Span::call_site(); }
   // The whole range, as one joined span.
@@ -59,11 +59,11 @@ class SyntaxError {
   // start span, the brace group and the literal the end span.
   TokenStream to_compile_error() const;
   // `Error("<message>")`, the message in Rust's Debug form of a string.
-  lang::String debug() const;
+  String debug() const;
 
  private:
   struct Data {
-    lang::String message;
+    String message;
     Span start, end;
   };
   template <class>

@@ -52,7 +52,7 @@ SyntaxResult<ExprPath> parse_expr_path(ParseInput& input) {
     return ExprPath{std::move(qpath.first), std::move(qpath.second)};
   }
   QZ_TRY(path, detail::parse_path(input, PathStyle::Expr));
-  return ExprPath{lang::nullopt, std::move(path)};
+  return ExprPath{nullopt, std::move(path)};
 }
 
 // `{ ... }`: the block's contents read as one expression where they are one.

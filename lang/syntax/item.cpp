@@ -200,7 +200,7 @@ void ItemDefinition::to_tokens(TokenStream& out) const {
 static SyntaxResult<WhereClause> parse_where(ParseInput& input) { return WhereClause::parse(input); }
 
 static SyntaxResult<DataStruct> parse_struct_body(ParseInput& input, Ident kw, ItemGenerics& generics) {
-  DataStruct s{std::move(kw), FieldList(), lang::nullopt};
+  DataStruct s{std::move(kw), FieldList(), nullopt};
   Lookahead1 la = input.lookahead1();
   if (la.peek_keyword("where")) {
     QZ_TRY(w, parse_where(input));

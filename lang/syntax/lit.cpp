@@ -6,7 +6,7 @@ namespace quenzel::lang {
 
 // ---------------------------------------------------------------- Lifetime
 
-Lifetime::Lifetime(lang::String name, Span span) : apostrophe(span), ident(std::move(name), span) {
+Lifetime::Lifetime(String name, Span span) : apostrophe(span), ident(std::move(name), span) {
   apostrophe.spacing = Spacing::Joint;
 }
 
@@ -36,7 +36,7 @@ unsigned hex_digit(char c) {
 }
 
 // Where the suffix of a literal's text starts (its length when there is none).
-std::size_t suffix_start(lang::Str t) {
+std::size_t suffix_start(Str t) {
   if (t.empty()) return 0;
   char c = t[0];
   if (c == '"' || c == '\'' || c == 'r' || c == 'b' || c == 'c') {
@@ -47,7 +47,7 @@ std::size_t suffix_start(lang::Str t) {
     if (q >= t.size()) return t.size();
     char quote = t[q];
     std::size_t last = t.rfind(quote);
-    if (last == lang::Str::npos) return t.size();
+    if (last == Str::npos) return t.size();
     std::size_t i = last + 1;
     while (i < t.size() && t[i] == '#') ++i;
     return i;
@@ -80,7 +80,7 @@ std::size_t suffix_start(lang::Str t) {
   return i;
 }
 
-SyntaxLiteral::Kind kind_of(lang::Str t) {
+SyntaxLiteral::Kind kind_of(Str t) {
   using Kind = SyntaxLiteral::Kind;
   if (t.empty()) return Kind::Int;
   switch (t[0]) {
@@ -91,19 +91,19 @@ SyntaxLiteral::Kind kind_of(lang::Str t) {
     case 'c': return Kind::CStr;
     default: break;
   }
-  lang::Str number = t.substr(0, suffix_start(t));
-  lang::Str suffix = t.substr(number.size());
+  Str number = t.substr(0, suffix_start(t));
+  Str suffix = t.substr(number.size());
   if (suffix == "f32" || suffix == "f64" || suffix == "f16" || suffix == "f128") return Kind::Float;
   if (number.size() > 1 && number[0] == '0' &&
       (number[1] == 'x' || number[1] == 'X' || number[1] == 'b' || number[1] == 'o'))
     return Kind::Int;
-  if (number.find_first_of(".eE") != lang::Str::npos) return Kind::Float;
+  if (number.find_first_of(".eE") != Str::npos) return Kind::Float;
   return Kind::Int;
 }
 
 // Appends the value of the escape at `t[i]` (just past the backslash) to
 // `out`, advancing `i`; false when it is malformed.
-bool unescape_one(lang::Str t, std::size_t& i, lang::String& out) {
+bool unescape_one(Str t, std::size_t& i, String& out) {
   if (i >= t.size()) return false;
   char c = t[i++];
   switch (c) {
@@ -152,29 +152,29 @@ bool unescape_one(lang::Str t, std::size_t& i, lang::String& out) {
 
 }  // namespace
 
-Optional<lang::String> unescape_string_literal(lang::Str t) {
+Optional<String> unescape_string_literal(Str t) {
   std::size_t end = suffix_start(t);
-  lang::Str body = t.substr(0, end);
+  Str body = t.substr(0, end);
   if (body.size() >= 2 && body[0] == 'r') {
     std::size_t hashes = 1;
     while (hashes < body.size() && body[hashes] == '#') ++hashes;
     hashes -= 1;
     std::size_t open = 1 + hashes;
-    if (open >= body.size() || body[open] != '"') return lang::nullopt;
-    if (body.size() < open + 2 + hashes) return lang::nullopt;
+    if (open >= body.size() || body[open] != '"') return nullopt;
+    if (body.size() < open + 2 + hashes) return nullopt;
     std::size_t close = body.size() - hashes - 1;
-    if (body[close] != '"' || close < open + 1) return lang::nullopt;
-    return lang::String(body.substr(open + 1, close - open - 1));
+    if (body[close] != '"' || close < open + 1) return nullopt;
+    return String(body.substr(open + 1, close - open - 1));
   }
-  if (body.size() < 2 || body.front() != '"' || body.back() != '"') return lang::nullopt;
-  lang::Str inner = body.substr(1, body.size() - 2);
-  lang::String out;
+  if (body.size() < 2 || body.front() != '"' || body.back() != '"') return nullopt;
+  Str inner = body.substr(1, body.size() - 2);
+  String out;
   out.reserve(inner.size());
   for (std::size_t i = 0; i < inner.size();) {
     char c = inner[i];
     if (c == '\\') {
       ++i;
-      if (!unescape_one(inner, i, out)) return lang::nullopt;
+      if (!unescape_one(inner, i, out)) return nullopt;
     } else if (c == '\r' && i + 1 < inner.size() && inner[i + 1] == '\n') {
       out += '\n';
       i += 2;
@@ -188,19 +188,19 @@ Optional<lang::String> unescape_string_literal(lang::Str t) {
 
 // ---------------------------------------------------------------- SyntaxStringLiteral
 
-SyntaxStringLiteral::SyntaxStringLiteral(lang::Str value, Span span)
+SyntaxStringLiteral::SyntaxStringLiteral(Str value, Span span)
     : token_(Literal::string(value, span)), value_(value) {}
 
-lang::Str SyntaxStringLiteral::suffix() const {
-  lang::Str t = token_.text();
+Str SyntaxStringLiteral::suffix() const {
+  Str t = token_.text();
   return t.substr(suffix_start(t));
 }
 
 Optional<SyntaxStringLiteral> SyntaxStringLiteral::from_token(const Literal& token) {
-  lang::Str t = token.text();
-  if (t.empty() || (t[0] != '"' && t[0] != 'r')) return lang::nullopt;
+  Str t = token.text();
+  if (t.empty() || (t[0] != '"' && t[0] != 'r')) return nullopt;
   auto value = unescape_string_literal(t);
-  if (!value) return lang::nullopt;
+  if (!value) return nullopt;
   return SyntaxStringLiteral(token, std::move(*value));
 }
 
@@ -228,15 +228,15 @@ SyntaxLiteral SyntaxLiteral::boolean(Ident ident) {
   return lit;
 }
 
-lang::Str SyntaxLiteral::suffix() const {
+Str SyntaxLiteral::suffix() const {
   const Literal* t = token();
   if (!t) return {};
-  lang::Str text = t->text();
+  Str text = t->text();
   return text.substr(suffix_start(text));
 }
 
 Optional<SyntaxStringLiteral> SyntaxLiteral::as_string() const {
-  if (kind_ != Kind::Str) return lang::nullopt;
+  if (kind_ != Kind::Str) return nullopt;
   return SyntaxStringLiteral::from_token(*token());
 }
 

@@ -14,10 +14,10 @@ struct Lifetime {
 
   Lifetime() = default;
   // `name` without the apostrophe: Lifetime("a") is `'a`.
-  explicit Lifetime(lang::String name, Span span = Span::call_site());
+  explicit Lifetime(String name, Span span = Span::call_site());
 
   // "'a"
-  lang::String text() const { return "'" + lang::String(ident.text()); }
+  String text() const { return "'" + String(ident.text()); }
   Span span() const { return apostrophe.spans[0].join(ident.span()); }
 
   void to_tokens(TokenStream& out) const;
@@ -33,12 +33,12 @@ struct Lifetime {
 class SyntaxStringLiteral {
  public:
   // A new literal whose value is `value`.
-  explicit SyntaxStringLiteral(lang::Str value, Span span = Span::call_site());
+  explicit SyntaxStringLiteral(Str value, Span span = Span::call_site());
 
-  const lang::String& value() const { return value_; }
+  const String& value() const { return value_; }
   Span span() const { return token_.span(); }
   const Literal& token() const { return token_; }
-  lang::Str suffix() const;
+  Str suffix() const;
 
   void to_tokens(TokenStream& out) const { token_.to_tokens(out); }
   static SyntaxResult<SyntaxStringLiteral> parse(ParseInput& input);  // "expected string literal"
@@ -49,10 +49,10 @@ class SyntaxStringLiteral {
   }
 
  private:
-  SyntaxStringLiteral(Literal token, lang::String value)
+  SyntaxStringLiteral(Literal token, String value)
       : token_(std::move(token)), value_(std::move(value)) {}
   Literal token_;
-  lang::String value_;
+  String value_;
 };
 
 // Any literal: strings, byte and C strings, characters, bytes, integers and
@@ -72,7 +72,7 @@ class SyntaxLiteral {
   // `true` or `false`; null for other kinds.
   const Ident* bool_ident() const { return token_.get_if<Ident>(); }
   bool bool_value() const { return bool_ident() && *bool_ident() == "true"; }
-  lang::Str suffix() const;
+  Str suffix() const;
   // The string value of a string literal.
   Optional<SyntaxStringLiteral> as_string() const;
   // The first token's span (the `-` of a negative number).
@@ -94,6 +94,6 @@ class SyntaxLiteral {
 
 // The value of a string literal's text (`"a\n"`, `r#"x"#`), or nothing when
 // it is not a well-formed plain or raw string literal.
-Optional<lang::String> unescape_string_literal(lang::Str text);
+Optional<String> unescape_string_literal(Str text);
 
 }  // namespace quenzel::lang

@@ -163,7 +163,7 @@ TokenCursor::LifetimeStep TokenCursor::lifetime() const noexcept {
   return {p->tree->variant().at<2>(), name.token, name.rest};
 }
 
-bool TokenCursor::punct_run(lang::Str chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept {
+bool TokenCursor::punct_run(Str chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept {
   const Entry* e = ptr_;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     e = see_through(e, scope_);
@@ -229,7 +229,7 @@ bool is_one_of_words(const char* text, const char (&words)[M][N]) noexcept {
 }
 }  // namespace
 
-bool is_keyword(lang::Str t) noexcept {
+bool is_keyword(Str t) noexcept {
   // No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
   // items and fields so and the compiler hands them over as identifiers,
   // while on later editions it refuses them before a derive runs. `dyn` as
@@ -256,7 +256,7 @@ bool is_keyword(lang::Str t) noexcept {
   }
 }
 
-static bool is_string_literal_text(lang::Str t) noexcept {
+static bool is_string_literal_text(Str t) noexcept {
   if (t.empty()) return false;
   if (t[0] == '"') return true;
   return t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#');
@@ -294,11 +294,11 @@ bool Peek::matches(TokenCursor at) const noexcept {
   return false;
 }
 
-lang::String Peek::describe() const {
+String Peek::describe() const {
   switch (kind_) {
     case Kind::Punct:
     case Kind::Keyword:
-      return "`" + lang::String(text_) + "`";
+      return "`" + String(text_) + "`";
     case Kind::Ident:
     case Kind::AnyIdent:
       return "identifier";
@@ -331,13 +331,13 @@ bool ParseInput::peek_ahead(const Peek& p, std::size_t n) const noexcept {
   return p.matches(c);
 }
 
-SyntaxError ParseInput::error(lang::Str message) const {
+SyntaxError ParseInput::error(Str message) const {
   if (cursor_.eof())
-    return SyntaxError(end_span(), "unexpected end of input, " + lang::String(message));
+    return SyntaxError(end_span(), "unexpected end of input, " + String(message));
   const TokenTree* tree = cursor_.current();
   // At a group the error points at its opening delimiter.
   Span span = tree->group() ? tree->group()->span_open() : tree->span();
-  return SyntaxError(span, lang::String(message));
+  return SyntaxError(span, String(message));
 }
 
 SyntaxResult<void> ParseInput::expect_end() const {
@@ -350,7 +350,7 @@ SyntaxResult<Ident> ParseInput::parse_ident() {
   auto step = cursor_.ident();
   if (!step) return error("expected identifier");
   if (is_keyword(step.token->text()))
-    return error("expected identifier, found keyword `" + lang::String(step.token->text()) + "`");
+    return error("expected identifier, found keyword `" + String(step.token->text()) + "`");
   cursor_ = step.rest;
   return *step.token;
 }
@@ -362,16 +362,16 @@ SyntaxResult<Ident> ParseInput::parse_any_ident() {
   return *step.token;
 }
 
-SyntaxResult<Ident> ParseInput::parse_keyword(lang::Str word) {
+SyntaxResult<Ident> ParseInput::parse_keyword(Str word) {
   auto step = cursor_.ident();
-  if (!step || step.token->text() != word) return error("expected `" + lang::String(word) + "`");
+  if (!step || step.token->text() != word) return error("expected `" + String(word) + "`");
   cursor_ = step.rest;
   return *step.token;
 }
 
-Optional<Ident> ParseInput::parse_optional_keyword(lang::Str word) noexcept {
+Optional<Ident> ParseInput::parse_optional_keyword(Str word) noexcept {
   auto step = cursor_.ident();
-  if (!step || step.token->text() != word) return lang::nullopt;
+  if (!step || step.token->text() != word) return nullopt;
   cursor_ = step.rest;
   return *step.token;
 }
@@ -433,7 +433,7 @@ SyntaxError Lookahead1::error() const {
     case 2:
       return input_.error("expected " + tried_[0].describe() + " or " + tried_[1].describe());
     default: {
-      lang::String message = "expected one of: ";
+      String message = "expected one of: ";
       for (std::size_t i = 0; i < count_; ++i) {
         if (i) message += ", ";
         message += tried_[i].describe();
@@ -451,12 +451,12 @@ void panic_template(const TokenStream& tokens, const SyntaxError& error) {
 
 namespace quenzel::lang::detail {
 
-void push_punct(TokenStream& out, lang::Str chars, const Span* spans, Spacing spacing) {
+void push_punct(TokenStream& out, Str chars, const Span* spans, Spacing spacing) {
   for (std::size_t i = 0; i < chars.size(); ++i)
     out.push(Punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : spacing, spans[i]));
 }
 
-bool read_punct(ParseInput& input, lang::Str chars, Span* spans, Spacing& spacing) noexcept {
+bool read_punct(ParseInput& input, Str chars, Span* spans, Spacing& spacing) noexcept {
   TokenCursor rest;
   if (!input.cursor().punct_run(chars, spans, spacing, rest)) return false;
   input.advance_to(rest);
@@ -465,8 +465,8 @@ bool read_punct(ParseInput& input, lang::Str chars, Span* spans, Spacing& spacin
 
 std::size_t count_punct(const ParseInput& input, char ch) noexcept { return input.cursor().count_punct(ch); }
 
-SyntaxError expected_punct(const ParseInput& input, lang::Str chars) {
-  return input.error("expected `" + lang::String(chars) + "`");
+SyntaxError expected_punct(const ParseInput& input, Str chars) {
+  return input.error("expected `" + String(chars) + "`");
 }
 
 }  // namespace quenzel::lang::detail

@@ -72,7 +72,7 @@ class TokenCursor {
   TokenCursor ignore_none() const noexcept;
   // `chars` as one run of joint punctuation (the last of any spacing): the
   // span of each and the last one's spacing, and the position past them.
-  bool punct_run(lang::Str chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept;
+  bool punct_run(Str chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept;
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
@@ -124,8 +124,8 @@ class Peek {
 
   constexpr Peek() : Peek(Kind::Literal, {}) {}
 
-  static constexpr Peek punct(lang::Str op) { return Peek(Kind::Punct, op); }
-  static constexpr Peek keyword(lang::Str word) { return Peek(Kind::Keyword, word); }
+  static constexpr Peek punct(Str op) { return Peek(Kind::Punct, op); }
+  static constexpr Peek keyword(Str word) { return Peek(Kind::Keyword, word); }
   static constexpr Peek ident() { return Peek(Kind::Ident, {}); }
   static constexpr Peek any_ident() { return Peek(Kind::AnyIdent, {}); }
   static constexpr Peek lifetime() { return Peek(Kind::Lifetime, {}); }
@@ -135,19 +135,19 @@ class Peek {
 
   bool matches(TokenCursor at) const noexcept;
   // "`,`", "`where`", "identifier", "lifetime", "string literal", "parentheses", ...
-  lang::String describe() const;
+  String describe() const;
 
  private:
-  constexpr Peek(Kind kind, lang::Str text, Delimiter d = Delimiter::None)
+  constexpr Peek(Kind kind, Str text, Delimiter d = Delimiter::None)
       : text_(text), kind_(kind), delimiter_(d) {}
-  lang::Str text_;
+  Str text_;
   Kind kind_;
   Delimiter delimiter_;
 };
 
 // Whether `text` is a keyword of the language (strict or reserved), which a
 // plain identifier read refuses. `_` counts as one.
-bool is_keyword(lang::Str text) noexcept;
+bool is_keyword(Str text) noexcept;
 
 struct Delimited;
 class Lookahead1;
@@ -167,8 +167,8 @@ class ParseInput {
   bool peek(const Peek& peek, std::size_t n = 0) const noexcept {
     return n == 0 ? peek.matches(cursor_) : peek_ahead(peek, n);
   }
-  bool peek_punct(lang::Str op, std::size_t n = 0) const noexcept { return peek(Peek::punct(op), n); }
-  bool peek_keyword(lang::Str word, std::size_t n = 0) const noexcept {
+  bool peek_punct(Str op, std::size_t n = 0) const noexcept { return peek(Peek::punct(op), n); }
+  bool peek_keyword(Str word, std::size_t n = 0) const noexcept {
     return peek(Peek::keyword(word), n);
   }
   Lookahead1 lookahead1() const;
@@ -179,7 +179,7 @@ class ParseInput {
 
   // An error at the current token; at the end of the input the message is
   // prefixed "unexpected end of input, " and points at `end_span()`.
-  SyntaxError error(lang::Str message) const;
+  SyntaxError error(Str message) const;
   // "unexpected token" at the first token left, unless the input is used up.
   SyntaxResult<void> expect_end() const;
 
@@ -202,8 +202,8 @@ class ParseInput {
   // `parse_any_ident` takes any ("expected ident").
   SyntaxResult<Ident> parse_ident();
   SyntaxResult<Ident> parse_any_ident();
-  SyntaxResult<Ident> parse_keyword(lang::Str word);  // "expected `word`"
-  Optional<Ident> parse_optional_keyword(lang::Str word) noexcept;
+  SyntaxResult<Ident> parse_keyword(Str word);  // "expected `word`"
+  Optional<Ident> parse_optional_keyword(Str word) noexcept;
   SyntaxResult<Literal> parse_literal();          // "expected literal"
   SyntaxResult<TokenTree> parse_token_tree();     // one whole tree
   // A group and a nested input over its contents, whose end span is the
@@ -260,8 +260,8 @@ class Lookahead1 {
  public:
   explicit Lookahead1(const ParseInput& input) : input_(input) {}
   bool peek(const Peek& peek) noexcept;
-  bool peek_punct(lang::Str op) noexcept { return peek(Peek::punct(op)); }
-  bool peek_keyword(lang::Str word) noexcept { return peek(Peek::keyword(word)); }
+  bool peek_punct(Str op) noexcept { return peek(Peek::punct(op)); }
+  bool peek_keyword(Str word) noexcept { return peek(Peek::keyword(word)); }
   SyntaxError error() const;
 
  private:
@@ -333,11 +333,11 @@ T parse_template(const TokenStream& tokens) {
 // carries the call-site span. Always equal to another of its kind.
 namespace detail {
 // What every Tok kind does, written once rather than once per kind.
-void push_punct(TokenStream& out, lang::Str chars, const Span* spans, Spacing spacing);
+void push_punct(TokenStream& out, Str chars, const Span* spans, Spacing spacing);
 // Reads `chars` as one run of joint punctuation; false, the input untouched,
 // when it is not next.
-bool read_punct(ParseInput& input, lang::Str chars, Span* spans, Spacing& spacing) noexcept;
-SyntaxError expected_punct(const ParseInput& input, lang::Str chars);
+bool read_punct(ParseInput& input, Str chars, Span* spans, Spacing& spacing) noexcept;
+SyntaxError expected_punct(const ParseInput& input, Str chars);
 // The `ch` tokens among the trees left in `input`, outside groups.
 std::size_t count_punct(const ParseInput& input, char ch) noexcept;
 }  // namespace detail
@@ -346,7 +346,7 @@ template <char... Cs>
 struct Tok {
   static constexpr std::size_t size = sizeof...(Cs);
   static constexpr char chars[size] = {Cs...};
-  static constexpr lang::Str text() { return lang::Str(chars, size); }
+  static constexpr Str text() { return Str(chars, size); }
 
   Span spans[size]{};
   Spacing spacing = Spacing::Alone;
@@ -371,7 +371,7 @@ struct Tok {
   }
   static Optional<Tok> parse_optional(ParseInput& input) noexcept {
     Tok tok;
-    if (!detail::read_punct(input, text(), tok.spans, tok.spacing)) return lang::nullopt;
+    if (!detail::read_punct(input, text(), tok.spans, tok.spacing)) return nullopt;
     return tok;
   }
   friend bool operator==(const Tok&, const Tok&) { return true; }

@@ -166,7 +166,7 @@ SyntaxPath SyntaxPath::from_ident(Ident ident) {
   return path;
 }
 
-bool SyntaxPath::is_ident(lang::Str text) const {
+bool SyntaxPath::is_ident(Str text) const {
   const Ident* id = get_ident();
   return id && *id == text;
 }
@@ -190,7 +190,7 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n) noexcept {
   }
   const auto step = c.ident();
   if (!step) return false;
-  const lang::Str t = step.token->text();
+  const Str t = step.token->text();
   return t == "self" || t == "super" || t == "crate" || t == "Self";
 }
 
@@ -282,7 +282,7 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style) {
   QZ_TRY(lt, Lt::parse(input));
   QZ_TRY(ty, SyntaxType::parse(input));
-  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, lang::nullopt, Gt()};
+  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, nullopt, Gt()};
   SyntaxPath path;
   if (auto as_kw = input.parse_optional_keyword("as")) {
     qself.as_kw = std::move(*as_kw);

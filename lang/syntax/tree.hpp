@@ -230,7 +230,7 @@ class SyntaxPath {
 
   // Exactly one identifier equal to `text`: no leading `::`, one segment,
   // no arguments.
-  bool is_ident(lang::Str text) const;
+  bool is_ident(Str text) const;
   // The single identifier of such a path, else null.
   const Ident* get_ident() const;
 

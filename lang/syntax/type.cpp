@@ -239,7 +239,7 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
   f.lifetimes = std::move(lifetimes);
   f.unsafe_kw = input.parse_optional_keyword("unsafe");
   if (auto extern_kw = input.parse_optional_keyword("extern")) {
-    Abi abi{std::move(*extern_kw), lang::nullopt};
+    Abi abi{std::move(*extern_kw), nullopt};
     if (input.peek(Peek::string_literal())) {
       QZ_TRY(name, SyntaxStringLiteral::parse(input));
       abi.name = std::move(name);
@@ -325,7 +325,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
   QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
   if (const char next = detail::next_punct(input); next != '!' && next != '+')
-    return SyntaxType(TypePath{lang::nullopt, std::move(path)});
+    return SyntaxType(TypePath{nullopt, std::move(path)});
   if (input.peek_punct("!") && !input.peek_punct("!=") &&
       path.segments.back().arguments.is_none()) {
     ParseInput ahead = input.fork();
@@ -341,9 +341,9 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     TraitBound trait;
     trait.path = std::move(path);
     QZ_TRY(bounds, parse_object_bounds(input, true, TypeParamBound(std::move(trait))));
-    return SyntaxType(TypeTraitObject{lang::nullopt, std::move(bounds)});
+    return SyntaxType(TypeTraitObject{nullopt, std::move(bounds)});
   }
-  return SyntaxType(TypePath{lang::nullopt, std::move(path)});
+  return SyntaxType(TypePath{nullopt, std::move(path)});
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_group_type(ParseInput& input) {
@@ -371,7 +371,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   trait.lifetimes = std::move(lifetimes);
   trait.path = std::move(path);
   QZ_TRY(bounds, parse_object_bounds(input, allow_plus, TypeParamBound(std::move(trait))));
-  return SyntaxType(TypeTraitObject{lang::nullopt, std::move(bounds)});
+  return SyntaxType(TypeTraitObject{nullopt, std::move(bounds)});
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_ptr(ParseInput& input) {
@@ -404,7 +404,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     QZ_TRY(k, input.parse_any_ident());
     kw = std::move(k);
   }
-  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, lang::nullopt));
+  QZ_TRY(bounds, parse_object_bounds(input, allow_plus, nullopt));
   if (is_impl) return SyntaxType(TypeImplTrait{std::move(*kw), std::move(bounds)});
   return SyntaxType(TypeTraitObject{std::move(kw), std::move(bounds)});
 }
@@ -443,7 +443,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   if (la.peek_punct("*")) return parse_ptr(input);
   if (la.peek_punct("&")) return parse_reference(input);
   if (la.peek_keyword("fn") || la.peek_keyword("unsafe") || la.peek_keyword("extern"))
-    return parse_bare_fn(input, lang::nullopt);
+    return parse_bare_fn(input, nullopt);
   if (la.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
   if (la.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
   if (la.peek_punct("<")) return parse_qualified(input);
