@@ -175,14 +175,20 @@ String operator+(String&& a, char b) {
 }
 String operator+(char a, const String& b) { return Str(&a, 1) + Str(b); }
 
-String to_decimal(std::uint64_t n) {
+void append_decimal(String& out, std::uint64_t n) {
   char buf[20];
   std::size_t i = sizeof buf;
   do {
     buf[--i] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  return String(Str(buf + i, sizeof buf - i));
+  out.append(Str(buf + i, sizeof buf - i));
+}
+
+String to_decimal(std::uint64_t n) {
+  String out;
+  append_decimal(out, n);
+  return out;
 }
 
 String to_decimal_signed(std::int64_t n) {

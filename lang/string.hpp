@@ -265,7 +265,8 @@ class String {
 template <>
 inline constexpr bool detail::relocatable<String> = true;
 
-// The decimal digits of `n`.
+// The decimal digits of `n`, appended or alone.
+void append_decimal(String& out, std::uint64_t n);
 String to_decimal(std::uint64_t n);
 // Of `n`, with a `-` when negative.
 String to_decimal_signed(std::int64_t n);

@@ -16,16 +16,8 @@ lang::SyntaxError error_over_tokens(const lang::TokenStream& tokens, lang::Strin
 }
 
 lang::String numbered(lang::Str prefix, std::size_t n) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  lang::String out;
-  out.reserve(prefix.size() + count);
-  out += prefix;
-  while (count != 0) out += digits[--count];
+  lang::String out(prefix);
+  lang::append_decimal(out, n);
   return out;
 }
 
