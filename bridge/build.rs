@@ -1,9 +1,9 @@
 //! Compiles the C++ core (every `lang/**/*.cpp` and `src/**/*.cpp` but the
 //! `*_test.cpp` files) with the system's C++ compiler into a static library
 //! that the bridge links. Needs no CMake: the sources are combined into as
-//! many units as there are job slots, three sources at least to a unit (each
-//! unit parses the headers once, which costs more than most sources
-//! themselves), balanced by the sources' measured costs
+//! many units as there are job slots, ten at most and three sources at
+//! least to a unit (each unit parses the headers once, which costs more
+//! than most sources themselves), balanced by the sources' measured costs
 //! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
 //! unit is recompiled only when a file it includes has changed since its
 //! object was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
@@ -329,19 +329,21 @@ fn job_slots() -> usize {
     }
 }
 
-// One unit per job slot, but no fewer than three sources to a unit: each
-// unit parses the headers again (about 0.5 s of CPU), which one more
-// parallel unit repays in wall time down to about that size (on 15 job
-// slots, 15 units build the core in 21 % less time than 10, for 16 % more
-// CPU).
+// One unit per job slot, but no more than ten and no fewer than three
+// sources to a unit: each unit parses the headers again and emits its own
+// copies of their inline code (about 0.2 s of CPU). Past ten, one more unit
+// saves a few hundredths of a second for that CPU, which the rest of a
+// user's build could use (on 15 job slots, 15 units build the core 0.4 s
+// sooner than 10, for 8 % more CPU).
 // QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
 // large as the source count compiles each alone).
 const SOURCES_PER_UNIT: usize = 3;
+const MAX_UNITS: usize = 10;
 
 fn unit_count(sources: usize) -> usize {
     let count = match env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok()) {
         Some(n) => n,
-        None => job_slots().min(sources / SOURCES_PER_UNIT),
+        None => job_slots().min(MAX_UNITS).min(sources / SOURCES_PER_UNIT),
     };
     count.clamp(1, sources.max(1))
 }
