@@ -1,7 +1,7 @@
 //! Compiles the C++ core (every `lang/**/*.cpp` and `src/**/*.cpp` but the
 //! `*_test.cpp` files) with the system's C++ compiler into a static library
 //! that the bridge links. Needs no CMake: the sources are combined into as
-//! many units as there are job slots, ten at most and three sources at
+//! many units as there are job slots, eight at most and three sources at
 //! least to a unit (each unit parses the headers once, which costs more
 //! than most sources themselves), balanced by the sources' measured costs
 //! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
@@ -329,16 +329,16 @@ fn job_slots() -> usize {
     }
 }
 
-// One unit per job slot, but no more than ten and no fewer than three
+// One unit per job slot, but no more than eight and no fewer than three
 // sources to a unit: each unit parses the headers again and emits its own
-// copies of their inline code (about 0.2 s of CPU). Past ten, one more unit
-// saves a few hundredths of a second for that CPU, which the rest of a
-// user's build could use (on 15 job slots, 15 units build the core 0.4 s
-// sooner than 10, for 8 % more CPU).
+// copies of their inline code (about 0.25 s of CPU). Past eight, one more
+// unit saves about a tenth of a second for that CPU, which the rest of a
+// user's build could use (on 15 job slots, 15 units finish the crate's
+// build 0.8 s sooner than 8, for 1.3 s more CPU).
 // QUENZEL_UNITS overrides (1 compiles the core as one unit, a number as
 // large as the source count compiles each alone).
 const SOURCES_PER_UNIT: usize = 3;
-const MAX_UNITS: usize = 10;
+const MAX_UNITS: usize = 8;
 
 fn unit_count(sources: usize) -> usize {
     let count = match env::var("QUENZEL_UNITS").ok().and_then(|n| n.trim().parse::<usize>().ok()) {

@@ -191,9 +191,4 @@ String to_decimal(std::uint64_t n) {
   return out;
 }
 
-String to_decimal_signed(std::int64_t n) {
-  if (n >= 0) return to_decimal(static_cast<std::uint64_t>(n));
-  return '-' + to_decimal(0 - static_cast<std::uint64_t>(n));
-}
-
 }  // namespace quenzel::lang

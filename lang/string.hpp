@@ -268,7 +268,5 @@ inline constexpr bool detail::relocatable<String> = true;
 // The decimal digits of `n`, appended or alone.
 void append_decimal(String& out, std::uint64_t n);
 String to_decimal(std::uint64_t n);
-// Of `n`, with a `-` when negative.
-String to_decimal_signed(std::int64_t n);
 
 }  // namespace quenzel::lang

@@ -82,8 +82,9 @@ TEST(Str, SearchesMatchTheStandardView) {
 TEST(String, Decimal) {
   EXPECT_EQ(to_decimal(0), "0");
   EXPECT_EQ(to_decimal(18446744073709551615ull), "18446744073709551615");
-  EXPECT_EQ(to_decimal_signed(-9223372036854775807ll - 1), "-9223372036854775808");
-  EXPECT_EQ(to_decimal_signed(42), "42");
+  String numbered = "field_";
+  append_decimal(numbered, 42);
+  EXPECT_EQ(numbered, "field_42");
 }
 
 }  // namespace
