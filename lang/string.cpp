@@ -25,16 +25,6 @@ std::size_t Str::rfind(char c, std::size_t pos) const noexcept {
   return npos;
 }
 
-std::size_t Str::rfind(Str part, std::size_t pos) const noexcept {
-  if (part.size_ > size_) return npos;
-  std::size_t i = size_ - part.size_;
-  if (pos < i) i = pos;
-  for (;; --i) {
-    if (std::memcmp(data_ + i, part.data_, part.size_) == 0) return i;
-    if (i == 0) return npos;
-  }
-}
-
 std::size_t Str::find_first_of(Str chars, std::size_t pos) const noexcept {
   for (std::size_t i = pos; i < size_; ++i) {
     if (chars.find(data_[i]) != npos) return i;
@@ -62,8 +52,6 @@ String::String(Str text) {
   if (text.size() != 0) std::memcpy(data(), text.data(), text.size());
   set_size(text.size());
 }
-
-String::String(std::size_t count, char c) { append(count, c); }
 
 String& String::operator=(const String& other) {
   if (this != &other) *this = Str(other);
@@ -121,25 +109,6 @@ String& String::append(std::size_t count, char c) {
   if (count > cap_ - size_) grow_for(count);
   std::memset(data() + size_, c, count);
   set_size(size_ + count);
-  return *this;
-}
-
-String& String::insert(std::size_t pos, Str text) {
-  if (pos > size_) pos = size_;
-  String out;
-  out.reserve(size_ + text.size());
-  out.append(Str(data(), pos));
-  out.append(text);
-  out.append(Str(data() + pos, size_ - pos));
-  return *this = static_cast<String&&>(out);
-}
-
-String& String::erase(std::size_t pos, std::size_t n) {
-  if (pos > size_) pos = size_;
-  if (n > size_ - pos) n = size_ - pos;
-  char* d = data();
-  std::memmove(d + pos, d + pos + n, size_ - pos - n);
-  set_size(size_ - n);
   return *this;
 }
 

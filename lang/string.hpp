@@ -43,7 +43,6 @@ class Str {
 
   constexpr const char* data() const noexcept { return data_; }
   constexpr std::size_t size() const noexcept { return size_; }
-  constexpr std::size_t length() const noexcept { return size_; }
   constexpr bool empty() const noexcept { return size_ == 0; }
   constexpr const char* begin() const noexcept { return data_; }
   constexpr const char* end() const noexcept { return data_ + size_; }
@@ -55,7 +54,6 @@ class Str {
     data_ += n;
     size_ -= n;
   }
-  constexpr void remove_suffix(std::size_t n) noexcept { size_ -= n; }
   // Clamped as std::string_view's, but a start past the end gives the
   // empty end rather than throwing.
   constexpr Str substr(std::size_t pos, std::size_t n = npos) const noexcept {
@@ -68,12 +66,6 @@ class Str {
     return size_ >= prefix.size_ && Str(data_, prefix.size_) == prefix;
   }
   constexpr bool starts_with(char c) const noexcept { return size_ != 0 && data_[0] == c; }
-  constexpr bool ends_with(Str suffix) const noexcept {
-    return size_ >= suffix.size_ && Str(data_ + size_ - suffix.size_, suffix.size_) == suffix;
-  }
-  constexpr bool ends_with(char c) const noexcept { return size_ != 0 && data_[size_ - 1] == c; }
-  bool contains(Str part) const noexcept { return find(part) != npos; }
-  constexpr bool contains(char c) const noexcept { return find(c) != npos; }
 
   constexpr std::size_t find(char c, std::size_t pos = 0) const noexcept {
     for (std::size_t i = pos; i < size_; ++i) {
@@ -83,7 +75,6 @@ class Str {
   }
   std::size_t find(Str part, std::size_t pos = 0) const noexcept;
   std::size_t rfind(char c, std::size_t pos = npos) const noexcept;
-  std::size_t rfind(Str part, std::size_t pos = npos) const noexcept;
   std::size_t find_first_of(Str chars, std::size_t pos = 0) const noexcept;
   std::size_t find_first_not_of(Str chars, std::size_t pos = 0) const noexcept;
 
@@ -132,7 +123,6 @@ class String {
   String(const char* text) : String(Str(text)) {}
   String(const char* text, std::size_t size) : String(Str(text, size)) {}
   explicit String(Str text);
-  String(std::size_t count, char c);
   template <detail::StdString S>
   explicit String(const S& text) : String(Str(text.data(), text.size())) {}
   String(const String& other) : String(Str(other)) {}
@@ -158,8 +148,6 @@ class String {
   char* data() noexcept { return heap_ ? heap_ : buf_; }
   const char* c_str() const noexcept { return data(); }
   std::size_t size() const noexcept { return size_; }
-  std::size_t length() const noexcept { return size_; }
-  std::size_t capacity() const noexcept { return cap_; }
   bool empty() const noexcept { return size_ == 0; }
   const char* begin() const noexcept { return data(); }
   const char* end() const noexcept { return data() + size_; }
@@ -194,24 +182,10 @@ class String {
     push_back(c);
     return *this;
   }
-  String& insert(std::size_t pos, Str text);
-  String& erase(std::size_t pos = 0, std::size_t n = npos);
 
   String substr(std::size_t pos, std::size_t n = npos) const { return String(Str(*this).substr(pos, n)); }
-  bool starts_with(Str prefix) const noexcept { return Str(*this).starts_with(prefix); }
-  bool starts_with(char c) const noexcept { return Str(*this).starts_with(c); }
-  bool ends_with(Str suffix) const noexcept { return Str(*this).ends_with(suffix); }
-  bool ends_with(char c) const noexcept { return Str(*this).ends_with(c); }
-  bool contains(Str part) const noexcept { return Str(*this).contains(part); }
-  bool contains(char c) const noexcept { return Str(*this).contains(c); }
   std::size_t find(char c, std::size_t pos = 0) const noexcept { return Str(*this).find(c, pos); }
   std::size_t find(Str part, std::size_t pos = 0) const noexcept { return Str(*this).find(part, pos); }
-  std::size_t rfind(char c, std::size_t pos = npos) const noexcept { return Str(*this).rfind(c, pos); }
-  std::size_t rfind(Str part, std::size_t pos = npos) const noexcept { return Str(*this).rfind(part, pos); }
-  std::size_t find_first_of(Str chars, std::size_t pos = 0) const noexcept {
-    return Str(*this).find_first_of(chars, pos);
-  }
-  int compare(Str other) const noexcept { return Str(*this).compare(other); }
 
   friend bool operator==(const String& a, const String& b) noexcept { return Str(a) == Str(b); }
   friend bool operator==(const String& a, Str b) noexcept { return Str(a) == b; }

@@ -290,7 +290,8 @@ void flatten(const TokenStream& stream, Vec<Atom>& atoms) {
       flatten(g->stream(), atoms);
       atoms.push_back({Atom::Close, close[d], g->delimiter()});
     } else if (const Punct* p = t.punct()) {
-      String run(1, p->ch());
+      String run;
+      run.push_back(p->ch());
       bool glued = false;
       while (trees[i].punct()->is_joint()) {
         if (i + 1 < trees.size() && trees[i + 1].is_punct()) {
