@@ -32,12 +32,12 @@ const NEEDS: &str = "quenzel-derive needs a C++20 compiler: GCC 11 or newer, or 
 const FLAGS: [&str; 4] = ["-std=c++20", OPTIMIZE, "-fPIC", "-DNDEBUG"];
 const OPTIMIZE: &str = "-O2";
 
-// GCC's -O2 costs the core's build a quarter more CPU than -O1, for passes
+// GCC's -O2 costs the core's build 40 % more CPU than -O1, for passes
 // most of which do nothing for this code; these few -O2 passes carry its
 // speed. With calls to the core's own functions bound locally (nothing
 // interposes them: the core is linked into the macro's library) and a
 // lower limit on inlining functions declared inline, a derive call runs
-// within about 2 % of -O2.
+// within about 3 % of -O2.
 const GCC_OPTIMIZE: [&str; 11] = [
     "-O1",
     "-finline-small-functions",
