@@ -92,7 +92,7 @@ class OneOf {
   static constexpr std::size_t index_of = detail::index_in<T, Ts...>();
 
   OneOf()
-    requires std::is_default_constructible_v<Nth<0>>
+    requires detail::constructible<Nth<0>>
   {
     ::new (static_cast<void*>(buf_)) Nth<0>();
   }
@@ -107,7 +107,7 @@ class OneOf {
   }
 
   OneOf(const OneOf& other)
-    requires(std::is_copy_constructible_v<Ts> && ...)
+    requires(detail::constructible<Ts, const Ts&> && ...)
       : index_(other.index_) {
     if (plain())
       __builtin_memcpy(buf_, other.buf_, sizeof buf_);
@@ -116,7 +116,7 @@ class OneOf {
   }
   OneOf(OneOf&& other) noexcept : index_(other.index_) { move_from(other); }
   OneOf& operator=(const OneOf& other)
-    requires(std::is_copy_constructible_v<Ts> && ...)
+    requires(detail::constructible<Ts, const Ts&> && ...)
   {
     if (this != &other) {
       OneOf copy(other);
@@ -177,7 +177,7 @@ class OneOf {
   // Types copied as bytes and dropped by doing nothing (a punctuation
   // token, a span): no call through the tables for them.
   static constexpr std::uint64_t plain_types = [] {
-    constexpr bool plain[] = {std::is_trivially_copyable_v<Ts>...};
+    constexpr bool plain[] = {detail::trivially_copyable<Ts>...};
     std::uint64_t mask = 0;
     for (std::size_t i = 0; i < sizeof...(Ts); ++i)
       if (plain[i]) mask |= std::uint64_t{1} << i;
@@ -187,7 +187,7 @@ class OneOf {
   // The first plain type that can be made empty, which a value moved out
   // by its bytes leaves behind.
   static constexpr std::size_t plain_index = [] {
-    constexpr bool plain[] = {(std::is_trivially_copyable_v<Ts> && std::is_nothrow_default_constructible_v<Ts>)...};
+    constexpr bool plain[] = {(detail::trivially_copyable<Ts> && detail::nothrow_constructible<Ts>)...};
     for (std::size_t i = 0; i < sizeof...(Ts); ++i)
       if (plain[i]) return i;
     return sizeof...(Ts);

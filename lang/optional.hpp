@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "lang/traits.hpp"
+
 namespace quenzel::lang {
 
 // The empty value, as std::nullopt.
@@ -22,7 +24,7 @@ namespace detail {
 
 [[noreturn]] void optional_empty();  // throws std::bad_optional_access
 
-template <class T, bool Plain = std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>>
+template <class T, bool Plain = trivially_copyable<T> && constructible<T>>
 struct OptionalStorage {
   T value_{};
   bool has_ = false;
@@ -46,7 +48,7 @@ struct OptionalStorage<T, false> {
   OptionalStorage(const OptionalStorage& other) : has_(other.has_) {
     if (has_) new (&value_) T(other.value_);
   }
-  OptionalStorage(OptionalStorage&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : has_(other.has_) {
+  OptionalStorage(OptionalStorage&& other) noexcept(nothrow_constructible<T, T&&>) : has_(other.has_) {
     if (has_) new (&value_) T(std::move(other.value_));
   }
   OptionalStorage& operator=(const OptionalStorage& other) {
@@ -60,7 +62,7 @@ struct OptionalStorage<T, false> {
     }
     return *this;
   }
-  OptionalStorage& operator=(OptionalStorage&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+  OptionalStorage& operator=(OptionalStorage&& other) noexcept(nothrow_constructible<T, T&&>) {
     if (this == &other) return *this;
     if (has_ && other.has_) {
       value_ = std::move(other.value_);
@@ -100,7 +102,7 @@ class Optional : detail::OptionalStorage<T> {
   Optional(const T& value) { Base::construct(value); }
   Optional(T&& value) { Base::construct(std::move(value)); }
   // From anything a T is made from, as std::optional.
-  template <class U, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
+  template <class U, class = std::enable_if_t<detail::constructible<T, U&&> &&
                                               !std::is_same_v<std::remove_cvref_t<U>, T> &&
                                               !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
                                               !std::is_same_v<std::remove_cvref_t<U>, NullOpt>>>

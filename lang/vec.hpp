@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "lang/traits.hpp"
+
 namespace quenzel::lang {
 
 namespace detail {
@@ -21,7 +23,7 @@ namespace detail {
 // holds its bytes inline. Marked by hand beside such types; a Vec and a
 // OneOf move them so.
 template <class T>
-inline constexpr bool relocatable = std::is_trivially_copyable_v<T>;
+inline constexpr bool relocatable = trivially_copyable<T>;
 
 // Moves `n` elements from `src` into the raw storage at `dst` and ends the
 // sources; null for a type whose bytes can be copied.
@@ -157,7 +159,7 @@ class Vec {
   void resize(std::size_t n) {
     if (n < raw_.size) return truncate(n);
     if (n > raw_.cap) grow(grown_to(n));
-    if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>) {
+    if constexpr (detail::trivially_default_constructible<T> && detail::trivially_copyable<T>) {
       if (n > raw_.size) __builtin_memset(static_cast<void*>(end()), 0, (n - raw_.size) * sizeof(T));  // what T() gives
       raw_.size = n;
     } else {
@@ -222,7 +224,7 @@ class Vec {
   std::size_t grown_to(std::size_t n) const noexcept { return n < 2 * raw_.cap ? 2 * raw_.cap : n; }
   std::size_t index(const T* pos) const noexcept { return static_cast<std::size_t>(pos - data()); }
   void truncate(std::size_t n) noexcept {
-    if constexpr (!std::is_trivially_destructible_v<T>) {
+    if constexpr (!detail::trivially_destructible<T>) {
       for (std::size_t i = raw_.size; i > n; --i) data()[i - 1].~T();
     }
     raw_.size = n;
