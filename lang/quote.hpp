@@ -127,7 +127,8 @@ struct TemplateProgram;
 
 // A template, lexed once per process for each distinct text (so `quote`
 // costs a table look-up, not a lexer run); expand it as often as needed.
-// Safe to build and expand on several threads at once.
+// Safe to build, share and expand on several threads at once: one kept in
+// a static saves the look-up too.
 class TokenTemplate {
  public:
   explicit TokenTemplate(Str text);

@@ -20,7 +20,7 @@ using utils::attr::field_conversion::Skip;
 using utils::attr::field_conversion::Types;
 using utils::spanning::Spanning;
 
-// The generated code's pieces, lexed once per derive call.
+// The generated code's pieces, shared by every call (see shared_templates).
 struct Templates {
   lang::TokenTemplate impl{
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
@@ -36,7 +36,14 @@ struct Templates {
       "(&&conv).__extract_ref(#fr)"};
 };
 
-void Expansion::to_tokens(TokenStream& out) const { to_tokens(out, Templates()); }
+// Built once per process: a TokenTemplate only points at its compiled
+// template, which never changes, so every call and thread shares them.
+const Templates& shared_templates() {
+  static const Templates templates;
+  return templates;
+}
+
+void Expansion::to_tokens(TokenStream& out) const { to_tokens(out, shared_templates()); }
 
 void Expansion::to_tokens(TokenStream& out, const Templates& t) const {
   const SyntaxType& ft = field.ty;
@@ -202,7 +209,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, const Contex
   }
 
   TokenStream out;
-  const Templates templates;
+  const Templates& templates = shared_templates();
   for (const Expansion& e : records) e.to_tokens(out, templates);
   return out;
 }

@@ -102,7 +102,7 @@ SyntaxResult<TokenStream> expand_enum_with(const lang::ItemDefinition& input, la
   lang::Optional<TokenStream> target;
   lang::Vec<TokenStream> arms;
   lang::Vec<TokenStream> predicates;
-  const lang::TokenTemplate arm("#pattern => #value");
+  static const lang::TokenTemplate arm("#pattern => #value");
   for (const utils::State* vs : state.enabled_variant_data().variant_states) {
     const utils::MultiFieldData data = vs->enabled_fields_data();
     if (data.fields.size() != 1) utils::panic_one_field(vs->trait_name, vs->trait_attr);

@@ -252,7 +252,7 @@ SyntaxResult<void> expand_struct(const lang::DataStruct& data, const Context& cx
   out.predicates = record.generate_bounds();
   QZ_TRY(body, record.generate_body());
   // The bindings the body sees the fields by: `let x = &self.x;`, `let _0 = &self.0;`.
-  const lang::TokenTemplate binding("let #v = &self.#m;");
+  static const lang::TokenTemplate binding("let #v = &self.#m;");
   const lang::Vec<Ident> names = fmt_args_idents(data.fields);
   std::size_t index = 0;
   for (const lang::FieldDefinition& field : data.fields) {

@@ -39,8 +39,8 @@ Expansion::Element element(const F& f) {
 
 }  // namespace
 
-// The generated code's pieces, lexed once per derive call and expanded once
-// per impl or field.
+// The generated code's pieces, expanded once per impl or field. The
+// templates are compiled once per process (see shared_templates).
 struct Templates {
   lang::TokenTemplate impl{
       "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
@@ -76,6 +76,13 @@ struct Templates {
     return out;
   }
 };
+
+// Built once per process: a TokenTemplate only points at its compiled
+// template, which never changes, so every call and thread shares them.
+const Templates& shared_templates() {
+  static const Templates templates;
+  return templates;
+}
 
 namespace {
 
@@ -146,7 +153,7 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   return TokenStream{fields->delim.make_group(delimiter, std::move(elements))};
 }
 
-SyntaxResult<TokenStream> Expansion::expand() const { return expand(Templates()); }
+SyntaxResult<TokenStream> Expansion::expand() const { return expand(shared_templates()); }
 
 SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const bool skipped = has_explicit_from || (variant && fields->empty());
@@ -223,7 +230,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str) {
     lang::Optional<FieldConversion> value;
     if (attr) value.emplace(std::move(*attr).into_inner());
     Expansion e{value ? &*value : nullptr, &input.ident, nullptr, &data->fields, &input.generics, false};
-    return e.expand(Templates());
+    return e.expand(shared_templates());
   }
 
   const auto& variants = input.data.as_enum()->variants;
@@ -243,7 +250,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str) {
   }
   TokenStream out;
   if (variants.empty()) return out;
-  const Templates templates;
+  const Templates& templates = shared_templates();
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const auto& value = values[i];
     Expansion e{value ? &*value : nullptr, &input.ident, &variants[i].ident, &variants[i].fields,

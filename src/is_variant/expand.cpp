@@ -11,7 +11,7 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, "is_variant", utils::AttrParams::new_({"ignore"})));
   if (state.derive_type != utils::DeriveType::Enum) lang::panic("IsVariant can only be derived for enums");
 
-  const lang::TokenTemplate method(
+  static const lang::TokenTemplate method(
       "#[doc = \"Returns `true` if this value is of type `\"] "
       "#[doc = stringify!(#v)] "
       "#[doc = \"`. Returns `false` otherwise\"] "

@@ -12,7 +12,7 @@ using lang::TokenStream;
 
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
   lang::Vec<TokenStream> arms;
-  const lang::TokenTemplate arm(
+  static const lang::TokenTemplate arm(
       "val @ #e::#v #rest => quenzel::core::result::Result::Err("
       "quenzel::TryUnwrapError::<_>::new(val, stringify!(#e), stringify!(#v), stringify!(#method), ))");
   for (const utils::State& vs : state.variant_states)

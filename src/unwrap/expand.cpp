@@ -30,7 +30,7 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
 
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
   lang::Vec<TokenStream> arms;
-  const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
+  static const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
   for (const utils::State& vs : state.variant_states) {
     const Ident& v = vs.variant->ident;
     const lang::String message = utils::concat(

@@ -253,8 +253,8 @@ MultiFieldData State::enabled_fields_data() const {
   data.field_indexes = enabled_fields_indexes();
   data.infos = enabled_infos();
   data.trait_path_with_params = trait_path;
-  const lang::TokenTemplate member("self.#m");
-  const lang::TokenTemplate casted("<#ft as #tr>");
+  static const lang::TokenTemplate member("self.#m");
+  static const lang::TokenTemplate casted("<#ft as #tr>");
   for (std::size_t k = 0; k < data.fields.size(); ++k) {
     data.members.push_back(member.expand({{"m", data.field_idents[k]}}));
     data.casted_traits.push_back(casted.expand({{"ft", *data.field_types[k]}, {"tr", trait_path}}));
