@@ -13,7 +13,7 @@ using lang::SyntaxResult;
 using lang::SyntaxType;
 using lang::TokenStream;
 
-// The generated code's pieces, lexed once per derive call.
+// The generated code's pieces, shared by every call (see shared_templates).
 struct Templates {
   // `(A, B)` in the target and the body: one parenthesis group without a
   // trailing comma, so one element gives `(A)` and none `()`.
@@ -29,7 +29,15 @@ struct Templates {
   TokenStream without_lifetime[3]{TokenStream{}, lang::quote("&"), lang::quote("& mut")};
 };
 
-SyntaxResult<TokenStream> Expansion::expand() const { return expand(Templates()); }
+// Built once per process: a TokenTemplate only points at its compiled
+// template, and the streams hold punctuation and short identifiers, whose
+// copies share nothing; so every call and thread shares them.
+const Templates& shared_templates() {
+  static const Templates templates;
+  return templates;
+}
+
+SyntaxResult<TokenStream> Expansion::expand() const { return expand(shared_templates()); }
 
 SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   lang::Vec<TokenStream> members;
@@ -135,7 +143,7 @@ SyntaxResult<TokenStream> expand(const lang::ItemDefinition& original, lang::Str
 
   TokenStream out;
   if (records.empty()) return out;
-  const Templates templates;
+  const Templates& templates = shared_templates();
   for (const Expansion& e : records) {
     QZ_TRY(tokens, e.expand(templates));
     out.append(std::move(tokens));
