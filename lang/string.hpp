@@ -65,7 +65,6 @@ class Str {
   constexpr bool starts_with(Str prefix) const noexcept {
     return size_ >= prefix.size_ && Str(data_, prefix.size_) == prefix;
   }
-  constexpr bool starts_with(char c) const noexcept { return size_ != 0 && data_[0] == c; }
 
   constexpr std::size_t find(char c, std::size_t pos = 0) const noexcept {
     for (std::size_t i = pos; i < size_; ++i) {
@@ -154,9 +153,6 @@ class String {
   char* begin() noexcept { return data(); }
   char* end() noexcept { return data() + size_; }
   char operator[](std::size_t i) const noexcept { return data()[i]; }
-  char& operator[](std::size_t i) noexcept { return data()[i]; }
-  char front() const noexcept { return data()[0]; }
-  char& front() noexcept { return data()[0]; }
   char back() const noexcept { return data()[size_ - 1]; }
   char& back() noexcept { return data()[size_ - 1]; }
 
@@ -173,7 +169,6 @@ class String {
   }
   void pop_back() noexcept { set_size(size_ - 1); }
   String& append(Str text);
-  String& append(const char* text, std::size_t size) { return append(Str(text, size)); }
   String& append(std::size_t count, char c);
   String& operator+=(Str text) { return append(text); }
   String& operator+=(const char* text) { return append(Str(text)); }
@@ -183,9 +178,6 @@ class String {
     return *this;
   }
 
-  String substr(std::size_t pos, std::size_t n = npos) const { return String(Str(*this).substr(pos, n)); }
-  std::size_t find(char c, std::size_t pos = 0) const noexcept { return Str(*this).find(c, pos); }
-  std::size_t find(Str part, std::size_t pos = 0) const noexcept { return Str(*this).find(part, pos); }
 
   friend bool operator==(const String& a, const String& b) noexcept { return Str(a) == Str(b); }
   friend bool operator==(const String& a, Str b) noexcept { return Str(a) == b; }
@@ -194,7 +186,6 @@ class String {
   friend bool operator==(const String& a, const S& b) noexcept {
     return Str(a) == Str(b);
   }
-  friend bool operator<(const String& a, const String& b) noexcept { return Str(a) < Str(b); }
   template <class Os>
     requires requires(Os& os, const char* p, long n) { os.write(p, n); }
   friend Os& operator<<(Os& os, const String& s) {

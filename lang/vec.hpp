@@ -259,10 +259,6 @@ class Slice {
   template <std::size_t N>
   constexpr Slice(const T (&array)[N]) noexcept : data_(array), size_(N) {}
   Slice(const Vec<T>& vec) noexcept : data_(vec.data()), size_(vec.size()) {}
-  // Of a Vec of pointers to a less-qualified pointee.
-  template <class U>
-    requires(std::is_pointer_v<U> && !std::is_same_v<U, T> && std::is_convertible_v<U*, const T*>)
-  Slice(const Vec<U>& vec) noexcept : data_(vec.data()), size_(vec.size()) {}
 
   constexpr const T* data() const noexcept { return data_; }
   constexpr std::size_t size() const noexcept { return size_; }

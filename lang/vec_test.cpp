@@ -92,7 +92,7 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
   EXPECT_THROW((void)words.at(6), Panic);
 }
 
-TEST(Slice, ViewsVecsArraysAndPointerVecs) {
+TEST(Slice, ViewsVecsAndArrays) {
   Vec<int> v{1, 2, 3, 4};
   Slice<int> all = v;
   EXPECT_EQ(all.size(), 4u);
@@ -101,10 +101,6 @@ TEST(Slice, ViewsVecsArraysAndPointerVecs) {
   static constexpr int kArray[] = {7, 8};
   constexpr Slice<int> fixed = kArray;
   static_assert(fixed.size() == 2 && fixed.back() == 8);
-  int x = 5;
-  Vec<int*> pointers{&x};
-  Slice<const int*> view = pointers;
-  EXPECT_EQ(*view.front(), 5);
 }
 
 }  // namespace

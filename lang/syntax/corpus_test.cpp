@@ -29,7 +29,7 @@ TEST(RealWorldItems, ParseAndPrintBack) {
         if (!r) {
           ++failures;
           ADD_FAILURE() << file.string() << " at " << lx.spans.describe(r.error().start()) << ": "
-                        << r.error().message() << "\n  " << to_string(item).substr(0, 300);
+                        << r.error().message() << "\n  " << Str(to_string(item)).substr(0, 300);
         } else if (!testing::same_tokens_and_spans(to_token_stream(*r), item, &why)) {
           ++failures;
           ADD_FAILURE() << file.string() << ": printed back differently: " << why;
