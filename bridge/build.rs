@@ -7,7 +7,8 @@
 //! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
 //! unit is recompiled only when a file it includes has changed since its
 //! object was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
-//! below.
+//! below. Beside them it compiles the bridge's token work (`tokens.rs`) as an
+//! optimized crate (see `TokensCrate`).
 //!
 //! This script is compiled before anything else of a user's build can start,
 //! so it is written to compile fast: plain loops and few generic calls (every
