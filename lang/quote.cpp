@@ -127,6 +127,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       add_template_leaf(p, run, Literal(lit->text()));
       continue;
     }
+    const std::size_t previous_run = run;
     run = kNoRun;
     if (starts_interpolation(trees, i)) {
       if (const Ident* name = trees[i + 1].ident()) {
@@ -155,6 +156,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       i += rep.length - 1;
     } else if (const Group* g = t.group()) {
       const std::size_t at = p.steps.size();
+      const std::size_t first_leaf = p.leaves.size();
       step.kind = TemplateStep::Group;
       step.delimiter = g->delimiter();
       // Room for the group's own trees, and more where interpolations
@@ -166,6 +168,19 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       p.steps.push_back(step);
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
+      // A group of plain tokens only (`[inline]`, `(deprecated)`) is built
+      // once, as a permanent group, and copied as a plain token: no block
+      // to allocate and free at each expansion.
+      const std::size_t body = p.steps.size() - at - 1;
+      if (body == 0 || (body == 1 && p.steps[at + 1].kind == TemplateStep::Run)) {
+        TokenStream contents;
+        contents.reserve(p.leaves.size() - first_leaf);
+        for (std::size_t k = first_leaf; k < p.leaves.size(); ++k) contents.push(std::move(p.leaves[k]));
+        p.leaves.erase(p.leaves.begin() + first_leaf, p.leaves.end());
+        p.steps.resize(at);
+        run = previous_run;
+        add_template_leaf(p, run, Group::permanent(g->delimiter(), std::move(contents)));
+      }
     } else if (const Ident* id = t.ident()) {
       step.kind = TemplateStep::Ident;
       step.text = add_template_text(p, id->text());

@@ -168,11 +168,11 @@ detail::SharedTokens* new_shared(TokenStream&& stream) {
 }
 
 void retain(detail::SharedTokens* shared) {
-  if (shared) ++shared->refs;
+  if (shared && shared->refs != detail::SharedTokens::kPermanent) ++shared->refs;
 }
 
 void release(detail::SharedTokens* shared) {
-  if (!shared || --shared->refs != 0) return;
+  if (!shared || shared->refs == detail::SharedTokens::kPermanent || --shared->refs != 0) return;
   shared->~SharedTokens();
 #if QZ_POOL_GROUPS
   GroupPool& pool = group_pool;
@@ -200,6 +200,12 @@ Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span
       span_(span),
       open_(open),
       close_(close) {}
+
+Group Group::permanent(Delimiter delimiter, TokenStream stream) {
+  Group g(delimiter, std::move(stream));
+  g.shared_->refs = detail::SharedTokens::kPermanent;
+  return g;
+}
 
 Group::Group(const Group& other)
     : delimiter_(other.delimiter_), shared_(other.shared_), span_(other.span_), open_(other.open_), close_(other.close_) {

@@ -217,6 +217,11 @@ class Group {
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
   QZ_VALUE_MEMBERS(Group);
+  // A group whose contents are never freed and whose copies count nothing,
+  // so copies of it may be made and dropped on several threads at once (a
+  // compiled template's constant groups). Its tokens must be such tokens
+  // too: punctuation, texts kept inline, and groups made so.
+  static Group permanent(Delimiter delimiter, TokenStream stream);
 
   Delimiter delimiter() const { return delimiter_; }
   const TokenStream& stream() const;
@@ -316,6 +321,7 @@ class TokenStream {
 
 namespace detail {
 struct SharedTokens {
+  static constexpr unsigned kPermanent = ~0u;  // the count of a permanent group's contents
   TokenStream stream;
   unsigned refs = 1;
 };
