@@ -259,6 +259,10 @@ struct Delimited {
 class Lookahead1 {
  public:
   explicit Lookahead1(const ParseInput& input) : input_(input) {}
+  // Copy the peeks tried so far only: most lookaheads are made, tested
+  // a few times and dropped, and the rest of the room is never read.
+  Lookahead1(const Lookahead1& other) noexcept;
+  Lookahead1& operator=(const Lookahead1& other) noexcept;
   bool peek(const Peek& peek) noexcept;
   bool peek_punct(Str op) noexcept { return peek(Peek::punct(op)); }
   bool peek_keyword(Str word) noexcept { return peek(Peek::keyword(word)); }
@@ -266,9 +270,14 @@ class Lookahead1 {
 
  private:
   static constexpr std::size_t kMax = 24;
+  // Left unset until a peek is kept there.
+  union Tried {
+    Tried() {}
+    Peek peek;
+  };
   ParseInput input_;
-  Peek tried_[kMax]{};
   std::size_t count_ = 0;
+  Tried tried_[kMax];
 };
 
 inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
