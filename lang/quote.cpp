@@ -169,8 +169,8 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
       // A group of plain tokens only (`[inline]`, `(deprecated)`) is built
-      // once, as a permanent group, and copied as a plain token: no block
-      // to allocate and free at each expansion.
+      // once, made permanent when the template is published, and copied as
+      // a plain token: no block to allocate and free at each expansion.
       const std::size_t body = p.steps.size() - at - 1;
       if (body == 0 || (body == 1 && p.steps[at + 1].kind == TemplateStep::Run)) {
         TokenStream contents;
@@ -179,7 +179,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
         p.leaves.erase(p.leaves.begin() + first_leaf, p.leaves.end());
         p.steps.resize(at);
         run = previous_run;
-        add_template_leaf(p, run, Group::permanent(g->delimiter(), std::move(contents)));
+        add_template_leaf(p, run, Group(g->delimiter(), std::move(contents)));
       }
     } else if (const Ident* id = t.ident()) {
       step.kind = TemplateStep::Ident;
@@ -248,9 +248,18 @@ const TemplateProgram* compiled_template(Str text) {
   compile_steps(tokens, program);
   program.seen.resize(program.steps.size() + 1);
   program.next = first;
+  // Other threads copy the constant groups once the program is published.
+  auto set_permanent = [&program](bool permanent) {
+    for (const TokenTree& leaf : program.leaves)
+      if (const Group* g = leaf.group()) g->set_permanent(permanent);
+  };
+  set_permanent(true);
   // On failure, `next` becomes the chain another thread published meanwhile.
   while (!__atomic_compare_exchange_n(head, &program.next, &program, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
-    if (const TemplateProgram* found = find_compiled(program.next, text)) return found;
+    if (const TemplateProgram* found = find_compiled(program.next, text)) {
+      set_permanent(false);  // never shared: freed with the program
+      return found;
+    }
   }
   owned.program = nullptr;
   return &program;

@@ -201,10 +201,10 @@ Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span
       open_(open),
       close_(close) {}
 
-Group Group::permanent(Delimiter delimiter, TokenStream stream) {
-  Group g(delimiter, std::move(stream));
-  g.shared_->refs = detail::SharedTokens::kPermanent;
-  return g;
+void Group::set_permanent(bool permanent) const {
+  shared_->refs = permanent ? detail::SharedTokens::kPermanent : 1;
+  for (const TokenTree& tree : shared_->stream)
+    if (const Group* g = tree.group()) g->set_permanent(permanent);
 }
 
 Group::Group(const Group& other)

@@ -217,11 +217,12 @@ class Group {
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
   QZ_VALUE_MEMBERS(Group);
-  // A group whose contents are never freed and whose copies count nothing,
-  // so copies of it may be made and dropped on several threads at once (a
-  // compiled template's constant groups). Its tokens must be such tokens
-  // too: punctuation, texts kept inline, and groups made so.
-  static Group permanent(Delimiter delimiter, TokenStream stream);
+  // Makes the contents, and those of the groups among them, permanent:
+  // never freed, and copies count nothing, so copies may be made and dropped
+  // on several threads at once (a compiled template's constant groups). The
+  // tokens must be punctuation, texts kept inline and such groups; no other
+  // copy may exist yet. `false` takes it back while that still holds.
+  void set_permanent(bool permanent) const;
 
   Delimiter delimiter() const { return delimiter_; }
   const TokenStream& stream() const;
