@@ -453,6 +453,8 @@ class SeparatedList {
 
   // Items and separators up to the end of the input, a trailing separator
   // allowed; "expected `,`" when an item is followed by anything else.
+  // `parse_one` gives an item, or reads one into a new item in place,
+  // `SyntaxResult<void>(ParseInput&, T&)`: a big node is then not moved.
   template <class F>
   static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
     SeparatedList list;
@@ -463,9 +465,14 @@ class SeparatedList {
     list.items_.reserve(seps + 1);
     list.seps_.reserve(seps);
     while (!input.is_empty()) {
-      SyntaxResult<T> item = parse_one(input);
-      if (!item) return std::move(item).error();
-      list.items_.push_back(std::move(*item));
+      if constexpr (std::is_invocable_v<F&, ParseInput&, T&>) {
+        SyntaxResult<void> read = parse_one(input, list.items_.emplace_back());
+        if (!read) return std::move(read).error();
+      } else {
+        SyntaxResult<T> item = parse_one(input);
+        if (!item) return std::move(item).error();
+        list.items_.push_back(std::move(*item));
+      }
       if (input.is_empty()) break;
       auto sep = P::parse(input);
       if (!sep) return std::move(sep).error();
