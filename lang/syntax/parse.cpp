@@ -262,7 +262,7 @@ static bool is_string_literal_text(Str t) noexcept {
   return t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#');
 }
 
-bool Peek::matches(TokenCursor at) const noexcept {
+bool Peek::matches_through(TokenCursor at) const noexcept {
   // The entry itself (through invisible groups) answers every kind but a
   // lifetime and a group.
   const Entry* e = see_through(at.ptr_, at.scope_);

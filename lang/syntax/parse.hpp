@@ -138,6 +138,7 @@ class Peek {
   String describe() const;
 
  private:
+  bool matches_through(TokenCursor at) const noexcept;
   constexpr Peek(Kind kind, Str text, Delimiter d = Delimiter::None)
       : text_(text), kind_(kind), delimiter_(d) {}
   Str text_;
@@ -281,6 +282,30 @@ class Lookahead1 {
 };
 
 inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
+
+// Inline for a plain token at the position, nearly every peek: the peek is
+// mostly a constant, so each test folds to a compare or two. Invisible
+// groups, ends, lifetimes, groups and operators of several characters take
+// the full path.
+inline bool Peek::matches(TokenCursor at) const noexcept {
+  const detail::Entry* e = at.ptr_;
+  if (e == at.scope_) return false;
+  using detail::EntryKind;
+  if (e->kind == EntryKind::NoneGroup || e->kind == EntryKind::End) return matches_through(at);
+  switch (kind_) {
+    case Kind::Punct:
+      if (e->kind != EntryKind::Punct || e->ch != text_[0]) return false;
+      return text_.size() == 1 || matches_through(at);
+    case Kind::Keyword:
+      return e->kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
+    case Kind::AnyIdent:
+      return e->kind == EntryKind::Ident;
+    case Kind::Literal:
+      return e->kind == EntryKind::Literal;
+    default:
+      return matches_through(at);
+  }
+}
 
 // The flat array a parse runs over; it points into `tokens`, which must
 // outlive it and every input made from it.
