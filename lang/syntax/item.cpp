@@ -31,6 +31,11 @@ void Visibility::to_tokens(TokenStream& out) const {
 // Into a node's own member, which starts out inherited: fields and items
 // are big, and a result moved into them costs a move of every member.
 static SyntaxResult<void> parse_visibility(ParseInput& input, Visibility& vis) {
+  // Most have none: one look at the tree, unless it is `pub` or an
+  // invisible group.
+  const TokenTree* next = input.cursor().current();
+  if (!next) return {};
+  if (const Group* g = next->group(); g ? g->delimiter() != Delimiter::None : !next->is_ident("pub")) return {};
   if (input.peek(Peek::group(Delimiter::None))) {
     ParseInput ahead = input.fork();
     if (auto g = ahead.parse_group(Delimiter::None); g && g->content.expect_end()) {
