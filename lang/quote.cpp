@@ -376,7 +376,7 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         i = step.end;
         break;
       case TemplateStep::Run: {
-        out.append(p.leaves.data() + step.text, step.size);
+        out.append_unshared(p.leaves.data() + step.text, step.size);
         ++i;
         break;
       }

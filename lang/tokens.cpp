@@ -42,8 +42,7 @@ void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
 void TokenStream::append(const TokenStream& other) { append(other.trees_.data(), other.trees_.size()); }
 
 void TokenStream::append(const TokenTree* trees, std::size_t n) {
-  const std::size_t need = trees_.size() + n;
-  if (need > trees_.capacity()) trees_.reserve(need > 2 * trees_.capacity() ? need : 2 * trees_.capacity());
+  trees_.reserve_for(n);
   for (std::size_t i = 0; i < n; ++i) trees_.push_back(trees[i]);
 }
 

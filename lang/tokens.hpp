@@ -312,6 +312,9 @@ class TokenStream {
   void append(const TokenStream& other);
   void append(const TokenTree* trees, std::size_t n);  // copies of n trees
   void append(TokenStream&& other);
+  // Copies of n trees whose copies share nothing and count nothing
+  // (punctuation, texts kept inline, permanent groups), made by their bytes.
+  void append_unshared(const TokenTree* trees, std::size_t n) { trees_.append_bytes(trees, n); }
   void reserve(std::size_t n) { trees_.reserve(n); }
 
   void to_tokens(TokenStream& out) const { out.append(*this); }
