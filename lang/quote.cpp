@@ -384,6 +384,14 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
   }
 }
 
+// Names are a few letters: compared here rather than by a call to memcmp.
+bool same_name(Str a, Str b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool is_identifier(Str text) {
   if (text.empty()) return false;
   std::size_t pos = 0;
@@ -423,8 +431,9 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   }
   for (std::size_t v = 0; v < p.vars.size(); ++v) {
     slots[v] = nullptr;
+    const Str name = p.vars[v];
     for (const TemplateArg& a : args) {
-      if (a.name == p.vars[v]) {
+      if (same_name(a.name, name)) {
         slots[v] = &a.value;
         break;
       }
