@@ -36,8 +36,8 @@ struct FreeArray {
   FreeArray* next;
 };
 
-// Blocks of 16, 32, ... 4096 bytes; larger ones come from the allocator.
-constexpr unsigned kArrayClasses = 9;
+// Blocks of 16, 32, ... 1024 bytes; larger ones come from the allocator.
+constexpr unsigned kArrayClasses = 7;
 constexpr std::size_t kLargestPooled = std::size_t{16} << (kArrayClasses - 1);
 constexpr unsigned kArrayKeep = 64;  // per size
 
