@@ -38,9 +38,7 @@ struct VecRaw {
 // Grows the storage to hold exactly `want` elements of `elem` bytes (more
 // than it holds), moving the elements over.
 void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate);
-// Frees storage of `bytes` (its elements times their size) that vec_grow
-// or VecGrowth took.
-void vec_free(void* data, std::size_t bytes) noexcept;
+void vec_free(void* data) noexcept;
 [[noreturn]] void vec_out_of_range();  // panics, as Rust's indexing does
 
 // Room for one more element, taken before the old elements move, so that
@@ -51,14 +49,13 @@ struct VecGrowth {
   VecGrowth(const VecGrowth&) = delete;
   VecGrowth& operator=(const VecGrowth&) = delete;
   ~VecGrowth() {
-    if (data) vec_free(data, cap * elem);
+    if (data) vec_free(data);
   }
   // Moves the old elements over and installs the new storage.
   void commit(VecRaw& raw, std::size_t elem, VecRelocate relocate) noexcept;
 
   void* data;
   std::size_t cap;
-  std::size_t elem;
 };
 
 template <class T>
@@ -98,7 +95,7 @@ class Vec {
   Vec& operator=(Vec&& other) noexcept {
     if (this != &other) {
       clear();
-      if (raw_.data) detail::vec_free(raw_.data, raw_.cap * sizeof(T));
+      if (raw_.data) detail::vec_free(raw_.data);
       raw_ = other.raw_;
       other.raw_ = detail::VecRaw{};
     }
@@ -106,7 +103,7 @@ class Vec {
   }
   ~Vec() {
     clear();
-    if (raw_.data) detail::vec_free(raw_.data, raw_.cap * sizeof(T));
+    if (raw_.data) detail::vec_free(raw_.data);
   }
 
   T* data() noexcept { return static_cast<T*>(raw_.data); }
