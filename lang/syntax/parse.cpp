@@ -219,41 +219,58 @@ TokenCursor TokenCursor::skip() const noexcept {
 // ---------------------------------------------------------------- Peek
 
 namespace {
-// One of `words` (all of the text's length), compared at a fixed size so
-// no library call is made: this runs for nearly every identifier read.
-template <std::size_t N, std::size_t M>
-bool is_one_of_words(const char* text, const char (&words)[M][N]) noexcept {
-  for (std::size_t i = 0; i < M; ++i)
-    if (__builtin_memcmp(text, words[i], N - 1) == 0) return true;
-  return false;
+// No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
+// items and fields so and the compiler hands them over as identifiers,
+// while on later editions it refuses them before a derive runs. `dyn` as
+// a type is told apart by what follows it.
+constexpr Str kKeywords[] = {
+    "as",     "do",     "fn",     "if",      "in",      "box",      "for",      "let",      "mod",   "mut",
+    "pub",    "ref",    "use",    "else",    "enum",    "impl",     "loop",     "move",     "priv",  "Self",
+    "self",   "true",   "type",   "break",   "const",   "crate",    "false",    "final",    "macro", "match",
+    "super",  "trait",  "where",  "while",   "yield",   "become",   "extern",   "return",   "static", "struct",
+    "typeof", "unsafe", "unsized", "virtual", "abstract", "continue", "override"};
+
+// This runs for nearly every identifier read, and most are no keyword: a
+// hash of the length and the two bytes at each end picks the one keyword
+// the text could be, so a miss costs a few instructions.
+constexpr std::uint32_t keyword_slot(const char* p, std::size_t n) noexcept {
+  const auto byte = [p](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
+  const std::uint32_t key = (byte(0) | byte(1) << 8 | byte(n - 2) << 16 | byte(n - 1) << 24) ^
+                            static_cast<std::uint32_t>(n * 0x9E3779B1u);
+  return (key * 0x8FE0BC69u) >> 25;  // 128 slots, one keyword at most in each
 }
+
+struct KeywordTable {
+  unsigned char index[128] = {};  // 1 + the keyword's place in kKeywords, 0 for none
+  bool collision = false;
+};
+
+constexpr KeywordTable make_keyword_table() {
+  KeywordTable t;
+  for (std::size_t i = 0; i < sizeof kKeywords / sizeof kKeywords[0]; ++i) {
+    unsigned char& slot = t.index[keyword_slot(kKeywords[i].data(), kKeywords[i].size())];
+    if (slot) t.collision = true;
+    slot = static_cast<unsigned char>(i + 1);
+  }
+  return t;
+}
+
+constexpr KeywordTable kKeywordTable = make_keyword_table();
+static_assert(!kKeywordTable.collision, "two keywords share a slot: choose another multiplier");
 }  // namespace
 
 bool is_keyword(Str t) noexcept {
-  // No `async`, `await`, `dyn` or `try`: a crate on edition 2015 may name
-  // items and fields so and the compiler hands them over as identifiers,
-  // while on later editions it refuses them before a derive runs. `dyn` as
-  // a type is told apart by what follows it.
-  static constexpr char k2[][3] = {"as", "do", "fn", "if", "in"};
-  static constexpr char k3[][4] = {"box", "for", "let", "mod", "mut", "pub", "ref", "use"};
-  static constexpr char k4[][5] = {"else", "enum", "impl", "loop", "move", "priv", "Self", "self", "true", "type"};
-  static constexpr char k5[][6] = {"break", "const", "crate", "false", "final", "macro",
-                                   "match", "super", "trait", "where", "while", "yield"};
-  static constexpr char k6[][7] = {"become", "extern", "return", "static", "struct", "typeof", "unsafe"};
-  static constexpr char k7[][8] = {"unsized", "virtual"};
-  static constexpr char k8[][9] = {"abstract", "continue", "override"};
+  const std::size_t n = t.size();
   const char* p = t.data();
-  switch (t.size()) {
-    case 1: return p[0] == '_';
-    case 2: return is_one_of_words(p, k2);
-    case 3: return is_one_of_words(p, k3);
-    case 4: return is_one_of_words(p, k4);
-    case 5: return is_one_of_words(p, k5);
-    case 6: return is_one_of_words(p, k6);
-    case 7: return is_one_of_words(p, k7);
-    case 8: return is_one_of_words(p, k8);
-    default: return false;
-  }
+  if (n < 2) return n == 1 && p[0] == '_';
+  if (n > 8) return false;
+  const unsigned slot = kKeywordTable.index[keyword_slot(p, n)];
+  if (slot == 0) return false;
+  const Str word = kKeywords[slot - 1];
+  if (word.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != word[i]) return false;
+  return true;
 }
 
 static bool is_string_literal_text(Str t) noexcept {

@@ -153,7 +153,9 @@ TEST(ParseInput, KeywordsAreExactlyTheReservedWords) {
     EXPECT_TRUE(is_keyword(k)) << k;
   // Edition 2015 lets a crate use the later keywords as names.
   for (const char* w : {"", "a", "S", "__", "ab", "bo", "Enum", "selfs", "sel", "r#self", "union", "auto", "dyns",
-                        "abstracts", "zz", "yieldx", "Self_", "async", "await", "dyn", "try"})
+                        "abstracts", "zz", "yieldx", "Self_", "async", "await", "dyn", "try",
+                        // the ends and length of a keyword, other bytes between
+                        "strict", "crete", "ovexride"})
     EXPECT_FALSE(is_keyword(w)) << w;
 }
 
