@@ -429,12 +429,20 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
     heap.resize(p.vars.size());
     slots = heap.data();
   }
+  // Callers mostly pass the arguments in the order the template first
+  // names them, so the argument at the name's own place is tried first.
+  const TemplateArg* const first = args.begin();
+  const std::size_t n_args = args.size();
   for (std::size_t v = 0; v < p.vars.size(); ++v) {
-    slots[v] = nullptr;
     const Str name = p.vars[v];
-    for (const TemplateArg& a : args) {
-      if (same_name(a.name, name)) {
-        slots[v] = &a.value;
+    if (v < n_args && same_name(first[v].name, name)) {
+      slots[v] = &first[v].value;
+      continue;
+    }
+    slots[v] = nullptr;
+    for (std::size_t a = 0; a < n_args; ++a) {
+      if (same_name(first[a].name, name)) {
+        slots[v] = &first[a].value;
         break;
       }
     }
