@@ -31,9 +31,8 @@ struct TypeRef {
 // An element callback over a local lambda, which outlives the call.
 template <class F>
 Expansion::Element element(const F& f) {
-  return {[](const void* context, const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
-            return (*static_cast<const F*>(context))(name, ty, index);
-          },
+  return {[](const void* context, TokenStream& out, const Ident* name, const SyntaxType& ty,
+             lang::Optional<std::size_t> index) { (*static_cast<const F*>(context))(out, name, ty, index); },
           &f};
 }
 
@@ -56,24 +55,28 @@ struct Templates {
   lang::TokenTemplate comma{","};
   lang::TokenTemplate converted{"<#ty as quenzel::core::convert::From<#source>>::from(#access),"};
 
-  // `name:` for a named field, then `value` or `value.i`.
-  TokenStream member(const Ident* field, lang::Optional<std::size_t> index) const {
-    TokenStream out;
-    if (field) name.expand_into(out, {{"name", *field}});
+  // `value` or `value.i`.
+  void access(TokenStream& out, lang::Optional<std::size_t> index) const {
     if (index)
       indexed.expand_into(out, {{"i", lang::Literal::unsuffixed(*index)}});
     else
       value.expand_into(out);
-    return out;
+  }
+
+  // `name:` for a named field, then `value` or `value.i`.
+  void member(TokenStream& out, const Ident* field, lang::Optional<std::size_t> index) const {
+    if (field) name.expand_into(out, {{"name", *field}});
+    access(out, index);
   }
 
   // `name: <T as quenzel::core::convert::From<S>>::from(value.i),`
-  TokenStream conversion(const Ident* field, const SyntaxType& ty, const TokenStream& source,
-                         lang::Optional<std::size_t> index) const {
-    TokenStream out;
+  template <class Source>
+  void conversion(TokenStream& out, const Ident* field, const SyntaxType& ty, const Source& source,
+                  lang::Optional<std::size_t> index) const {
     if (field) name.expand_into(out, {{"name", *field}});
-    converted.expand_into(out, {{"ty", ty}, {"source", source}, {"access", member(nullptr, index)}});
-    return out;
+    TokenStream from;
+    access(from, index);
+    converted.expand_into(out, {{"ty", ty}, {"source", source}, {"access", from}});
   }
 };
 
@@ -86,13 +89,15 @@ const Templates& shared_templates() {
 
 namespace {
 
+// Views of the generics, printed where the impl takes them.
 struct ImplParts {
-  TokenStream impl_generics, where_clause;
+  lang::ImplGenerics impl_generics;
+  lang::WhereClauseTokens where_clause;
 };
 
 ImplParts parts_of(const lang::ItemGenerics& generics) {
   lang::SplitGenerics split = generics.split_for_impl();
-  return {lang::to_token_stream(split.impl_generics), lang::to_token_stream(split.where_clause)};
+  return {split.impl_generics, split.where_clause};
 }
 
 // `T: quenzel::core::convert::From<P>`, from one parsed bound whose
@@ -122,11 +127,11 @@ struct ImplHead {
   const Templates& t;
   const Ident& ident;
   const lang::TypeGenerics& type_generics;
-  const TokenStream& path;
+  lang::TemplateValue path;  // the identifier, or `Ident::Variant`
 };
 
 // One `From` impl; out of line, as each kind of record makes its own.
-TokenStream make_impl(const ImplHead& head, const ImplParts& parts, const TokenStream& source,
+TokenStream make_impl(const ImplHead& head, const ImplParts& parts, lang::TemplateValue source,
                       const TokenStream& init) {
   return head.t.impl.expand({{"ig", parts.impl_generics},
                              {"source", source},
@@ -143,10 +148,11 @@ TokenStream Expansion::expand_fields(const Element& element) const {
   if (fields->is_unit()) return {};
   const bool lone = fields->size() == 1;
   TokenStream elements;
+  elements.reserve(fields->size() * 6);  // `name: value.i,` and more
   std::size_t i = 0;
   for (const lang::FieldDefinition& field : *fields) {
     const Ident* name = field.ident ? &*field.ident : nullptr;
-    elements.append(element.call(element.context, name, field.ty, lone ? lang::nullopt : lang::Optional<std::size_t>(i)));
+    element.call(element.context, elements, name, field.ty, lone ? lang::nullopt : lang::Optional<std::size_t>(i));
     ++i;
   }
   const auto delimiter = fields->is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis;
@@ -160,11 +166,12 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   if (attrs ? attrs->is<Skip>() : skipped) return TokenStream{};
 
   // `Ident` or `Ident::Variant`, with their input spans.
-  const TokenStream path =
-      variant ? t.variant_path.expand({{"ident", *ident}, {"variant", *variant}}) : lang::to_token_stream(*ident);
+  const TokenStream variant_path =
+      variant ? t.variant_path.expand({{"ident", *ident}, {"variant", *variant}}) : TokenStream();
   const lang::TypeGenerics type_generics = generics->split_for_impl().type_generics;
-  const ImplHead head{t, *ident, type_generics, path};
-  const auto impl_block = [&head](const ImplParts& parts, const TokenStream& source, const TokenStream& init) {
+  const ImplHead head{t, *ident, type_generics,
+                      variant ? lang::TemplateValue(variant_path) : lang::TemplateValue(*ident)};
+  const auto impl_block = [&head](const ImplParts& parts, lang::TemplateValue source, const TokenStream& init) {
     return make_impl(head, parts, source, init);
   };
 
@@ -172,10 +179,9 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     lang::Vec<TypeRef> types;
     types.reserve(fields->size());
     for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
-    const auto plain = [&t](const Ident* name, const SyntaxType&, lang::Optional<std::size_t> index) {
-      TokenStream out = t.member(name, index);
+    const auto plain = [&t](TokenStream& out, const Ident* name, const SyntaxType&, lang::Optional<std::size_t> index) {
+      t.member(out, name, index);
       t.comma.expand_into(out);
-      return out;
     };
     TokenStream init = expand_fields(element(plain));
     return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
@@ -184,10 +190,11 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   if (attrs->is<Forward>()) {
     lang::Vec<Ident> params;
     lang::Vec<const SyntaxType*> types;
-    const auto forwarded = [&](const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
+    const auto forwarded = [&](TokenStream& out, const Ident* name, const SyntaxType& ty,
+                               lang::Optional<std::size_t> index) {
       params.push_back(lang::format_identifier(utils::numbered("__FromT", params.size())));
       types.push_back(&ty);
-      return t.conversion(name, ty, lang::to_token_stream(params.back()), index);
+      t.conversion(out, name, ty, params.back(), index);
     };
     TokenStream init = expand_fields(element(forwarded));
     lang::ItemGenerics extended = *generics;
@@ -210,11 +217,10 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     lang::Slice<SyntaxType> sources =
         fields->size() == 1 ? lang::Slice<SyntaxType>(&listed, 1) : yielded;
     std::size_t k = 0;
-    const auto converted = [&](const Ident* name, const SyntaxType& ty, lang::Optional<std::size_t> index) {
-      return t.conversion(name, ty, lang::to_token_stream(sources[k++]), index);
-    };
+    const auto converted = [&](TokenStream& out, const Ident* name, const SyntaxType& ty,
+                               lang::Optional<std::size_t> index) { t.conversion(out, name, ty, sources[k++], index); };
     TokenStream init = expand_fields(element(converted));
-    out.append(impl_block(parts, lang::to_token_stream(listed), init));
+    out.append(impl_block(parts, listed, init));
   }
   return out;
 }

@@ -36,12 +36,12 @@ struct Expansion {
   lang::SyntaxResult<lang::TokenStream> expand(const Templates& templates) const;
 
   // One initialiser element: (field name or null, field type, index or
-  // none) to its tokens, ending with a comma.
+  // none) to its tokens, ending with a comma, appended to the elements.
   // A plain function and its context, not std::function: each derive
   // call site would compile a whole wrapper.
   struct Element {
-    lang::TokenStream (*call)(const void* context, const lang::Ident*, const lang::SyntaxType&,
-                              lang::Optional<std::size_t>);
+    void (*call)(const void* context, lang::TokenStream& out, const lang::Ident*, const lang::SyntaxType&,
+                 lang::Optional<std::size_t>);
     const void* context;
   };
 
