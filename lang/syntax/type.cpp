@@ -423,6 +423,19 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   return SyntaxType(TypeInfer{std::move(underscore)});
 }
 
+// Whether a type path of one identifier ends before `rest`: nothing there
+// can give the segment arguments (`<`, `::`, a parenthesised list), go on
+// with the path, or make it a macro (`!`) or a bound list (`+`). Invisible
+// groups take the full path, which looks through them.
+bool is_lone_segment_end(TokenCursor rest) noexcept {
+  const TokenTree* next = rest.current();
+  if (!next) return true;
+  if (const Punct* p = next->punct()) return p->ch() != '<' && p->ch() != ':' && p->ch() != '!' && p->ch() != '+';
+  if (const Group* g = next->group())
+    return g->delimiter() != Delimiter::Parenthesis && g->delimiter() != Delimiter::None;
+  return true;
+}
+
 SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
@@ -431,8 +444,14 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   // which is none on edition 2015) can only start a path, and every test
   // below would fail on it.
   if (const TokenTree* t = input.cursor().current();
-      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn"))
+      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn")) {
+    if (auto step = input.cursor().ident(); is_lone_segment_end(step.rest)) {
+      SyntaxType ty(TypePath{nullopt, SyntaxPath::from_ident(*step.token)});
+      input.advance_to(step.rest);
+      return ty;
+    }
     return parse_path_type(input, allow_plus);
+  }
   if (input.peek(Peek::group(Delimiter::None))) return parse_group_type(input);
   if (input.peek_keyword("for")) return parse_for_prefixed(input, allow_plus);
 

@@ -7,6 +7,7 @@ namespace {
 
 using testing::error_of;
 using testing::parsed;
+using testing::text_of;
 
 TEST(SyntaxType, Shapes) {
   EXPECT_TRUE(parsed<SyntaxType>("()").get<TypeTuple>());
@@ -49,6 +50,27 @@ TEST(SyntaxType, Shapes) {
   ASSERT_TRUE(paren);
   EXPECT_EQ(paren->inputs.size(), 2u);
   EXPECT_TRUE(paren->output.type());
+}
+
+// A type of one identifier is read without the whole path grammar: every
+// token that goes on with a path must still be read as part of it.
+TEST(SyntaxType, OneIdentifierEndsOnlyWhereThePathDoes) {
+  struct Case {
+    const char* text;
+    std::size_t segments;
+    bool args;
+  };
+  for (Case c : {Case{"T", 1, false}, Case{"T::U", 2, false}, Case{"T<u8>", 1, true}, Case{"T::<u8>", 1, true},
+                 Case{"Fn(u8)", 1, true}}) {
+    SyntaxType ty = parsed<SyntaxType>(c.text);
+    const TypePath* p = ty.get<TypePath>();
+    ASSERT_TRUE(p) << c.text;
+    EXPECT_EQ(p->path.segments.size(), c.segments) << c.text;
+    EXPECT_EQ(!p->path.segments[0].arguments.is_none(), c.args) << c.text;
+  }
+  EXPECT_TRUE(parsed<SyntaxType>("T + Send").get<TypeTraitObject>());
+  EXPECT_TRUE(parsed<SyntaxType>("m!(x)").get<TypeMacro>());
+  EXPECT_EQ(text_of(parsed<SyntaxType>("(T, [U; 3], &V)")), "(T, [U; 3], &V)");
 }
 
 // `dyn` begins a trait object only where a bound follows it; elsewhere it
