@@ -35,7 +35,20 @@ static SyntaxResult<void> parse_visibility(ParseInput& input, Visibility& vis) {
   // invisible group.
   const TokenTree* next = input.cursor().current();
   if (!next) return {};
-  if (const Group* g = next->group(); g ? g->delimiter() != Delimiter::None : !next->is_ident("pub")) return {};
+  const Group* group = next->group();
+  if (group ? group->delimiter() != Delimiter::None : !next->is_ident("pub")) return {};
+  if (!group) {
+    // `pub` itself, mostly alone: the tree after it tells, unless it is an
+    // invisible group, which the peek below looks through.
+    const auto step = input.cursor().ident();
+    const TokenTree* after = step.rest.current();
+    const Group* g = after ? after->group() : nullptr;
+    if (!g || g->delimiter() == Delimiter::Brace || g->delimiter() == Delimiter::Bracket) {
+      vis.pub_kw = *step.token;
+      input.advance_to(step.rest);
+      return {};
+    }
+  }
   if (input.peek(Peek::group(Delimiter::None))) {
     ParseInput ahead = input.fork();
     if (auto g = ahead.parse_group(Delimiter::None); g && g->content.expect_end()) {
