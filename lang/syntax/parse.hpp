@@ -285,8 +285,8 @@ inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
 
 // Inline for a plain token at the position, nearly every peek: the peek is
 // mostly a constant, so each test folds to a compare or two. Invisible
-// groups, ends, lifetimes, groups and operators of several characters take
-// the full path.
+// groups, ends, lifetimes, string literals and operators of several
+// characters take the full path.
 inline bool Peek::matches(TokenCursor at) const noexcept {
   const detail::Entry* e = at.ptr_;
   if (e == at.scope_) return false;
@@ -298,10 +298,14 @@ inline bool Peek::matches(TokenCursor at) const noexcept {
       return text_.size() == 1 || matches_through(at);
     case Kind::Keyword:
       return e->kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
+    case Kind::Ident:
+      return e->kind == EntryKind::Ident && !is_keyword(e->tree->variant().at<1>()->text());
     case Kind::AnyIdent:
       return e->kind == EntryKind::Ident;
     case Kind::Literal:
       return e->kind == EntryKind::Literal;
+    case Kind::Group:  // a visible group here; an invisible one took the full path above
+      return e->kind == EntryKind::Group && e->tree->variant().at<0>()->delimiter() == delimiter_;
     default:
       return matches_through(at);
   }
