@@ -285,8 +285,8 @@ inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
 
 // Inline for a plain token at the position, nearly every peek: the peek is
 // mostly a constant, so each test folds to a compare or two. Invisible
-// groups, ends, lifetimes, string literals and operators of several
-// characters take the full path.
+// groups and ends take the full path, and so do the tokens that may start a
+// lifetime, a string literal or an operator of several characters.
 inline bool Peek::matches(TokenCursor at) const noexcept {
   const detail::Entry* e = at.ptr_;
   if (e == at.scope_) return false;
@@ -306,9 +306,12 @@ inline bool Peek::matches(TokenCursor at) const noexcept {
       return e->kind == EntryKind::Literal;
     case Kind::Group:  // a visible group here; an invisible one took the full path above
       return e->kind == EntryKind::Group && e->tree->variant().at<0>()->delimiter() == delimiter_;
-    default:
-      return matches_through(at);
+    case Kind::Lifetime:
+      return e->kind == EntryKind::Punct && e->ch == '\'' && matches_through(at);
+    case Kind::StrLit:
+      return e->kind == EntryKind::Literal && matches_through(at);
   }
+  return false;
 }
 
 // The flat array a parse runs over; it points into `tokens`, which must
