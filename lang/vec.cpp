@@ -16,15 +16,18 @@ std::size_t vec_bytes(std::size_t count, std::size_t elem) {
 }
 
 // Moves the elements into `data`, frees the old storage and installs the new.
+// Most vectors grow from nothing: no call to free a null block then.
 void vec_install(VecRaw& raw, void* data, std::size_t cap, std::size_t elem, VecRelocate relocate) noexcept {
-  if (raw.size != 0) {
-    if (relocate) {
-      relocate(data, raw.data, raw.size);
-    } else {
-      std::memcpy(data, raw.data, raw.size * elem);
+  if (raw.data) {
+    if (raw.size != 0) {
+      if (relocate) {
+        relocate(data, raw.data, raw.size);
+      } else {
+        std::memcpy(data, raw.data, raw.size * elem);
+      }
     }
+    ::operator delete(raw.data);
   }
-  ::operator delete(raw.data);
   raw.data = data;
   raw.cap = cap;
 }
