@@ -295,7 +295,7 @@ inline bool Peek::matches(TokenCursor at) const noexcept {
   switch (kind_) {
     case Kind::Punct:
       if (e->kind != EntryKind::Punct || e->ch != text_[0]) return false;
-      return text_.size() == 1 || matches_through(at);
+      return text_.size() == 1 || (e->joint && matches_through(at));
     case Kind::Keyword:
       return e->kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
     case Kind::Ident:
