@@ -132,7 +132,7 @@ struct ImplHead {
 
 // One `From` impl; out of line, as each kind of record makes its own.
 TokenStream make_impl(const ImplHead& head, const ImplParts& parts, lang::TemplateValue source,
-                      const TokenStream& init) {
+                      const lang::Optional<lang::Group>& init) {
   return head.t.impl.expand({{"ig", parts.impl_generics},
                              {"source", source},
                              {"ident", head.ident},
@@ -144,8 +144,8 @@ TokenStream make_impl(const ImplHead& head, const ImplParts& parts, lang::Templa
 
 }  // namespace
 
-TokenStream Expansion::expand_fields(const Element& element) const {
-  if (fields->is_unit()) return {};
+lang::Optional<lang::Group> Expansion::expand_fields(const Element& element) const {
+  if (fields->is_unit()) return lang::nullopt;
   const bool lone = fields->size() == 1;
   TokenStream elements;
   elements.reserve(fields->size() * 6);  // `name: value.i,` and more
@@ -156,7 +156,7 @@ TokenStream Expansion::expand_fields(const Element& element) const {
     ++i;
   }
   const auto delimiter = fields->is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis;
-  return TokenStream{fields->delim.make_group(delimiter, std::move(elements))};
+  return fields->delim.make_group(delimiter, std::move(elements));
 }
 
 SyntaxResult<TokenStream> Expansion::expand() const { return expand(shared_templates()); }
@@ -171,7 +171,8 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const lang::TypeGenerics type_generics = generics->split_for_impl().type_generics;
   const ImplHead head{t, *ident, type_generics,
                       variant ? lang::TemplateValue(variant_path) : lang::TemplateValue(*ident)};
-  const auto impl_block = [&head](const ImplParts& parts, lang::TemplateValue source, const TokenStream& init) {
+  const auto impl_block = [&head](const ImplParts& parts, lang::TemplateValue source,
+                                  const lang::Optional<lang::Group>& init) {
     return make_impl(head, parts, source, init);
   };
 
@@ -183,7 +184,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
       t.member(out, name, index);
       t.comma.expand_into(out);
     };
-    TokenStream init = expand_fields(element(plain));
+    const lang::Optional<lang::Group> init = expand_fields(element(plain));
     return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
   }
 
@@ -196,7 +197,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
       types.push_back(&ty);
       t.conversion(out, name, ty, params.back(), index);
     };
-    TokenStream init = expand_fields(element(forwarded));
+    const lang::Optional<lang::Group> init = expand_fields(element(forwarded));
     lang::ItemGenerics extended = *generics;
     if (!params.empty()) {
       const ForwardPredicates predicates;
@@ -219,7 +220,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
     std::size_t k = 0;
     const auto converted = [&](TokenStream& out, const Ident* name, const SyntaxType& ty,
                                lang::Optional<std::size_t> index) { t.conversion(out, name, ty, sources[k++], index); };
-    TokenStream init = expand_fields(element(converted));
+    const lang::Optional<lang::Group> init = expand_fields(element(converted));
     out.append(impl_block(parts, listed, init));
   }
   return out;

@@ -48,7 +48,7 @@ struct Expansion {
   // What follows the constructor path: nothing for a unit field list, else
   // the elements in the field list's own braces or parentheses (their
   // spans too). A lone field gets no index.
-  lang::TokenStream expand_fields(const Element& element) const;
+  lang::Optional<lang::Group> expand_fields(const Element& element) const;
 };
 
 }  // namespace quenzel::from
