@@ -10,7 +10,7 @@ std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
     const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params;
   params.reserve(fields.size());
-  for (const lang::Ident* id : utils::field_idents(fields)) params.push_back(*id);
+  for (const lang::FieldDefinition* field : fields) params.push_back(*field->ident);
   // Written out in full (`a: a`), not in shorthand.
   static const lang::TokenTemplate body("#ident { #(#params: #params),* }");
   return {body.expand({{"ident", ident}, {"params", params}}), std::move(params)};
