@@ -287,7 +287,7 @@ inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
 // mostly a constant, so each test folds to a compare or two. Invisible
 // groups and ends take the full path, and so do the tokens that may start a
 // lifetime, a string literal or an operator of several characters.
-inline bool Peek::matches(TokenCursor at) const noexcept {
+[[gnu::always_inline]] inline bool Peek::matches(TokenCursor at) const noexcept {
   const detail::Entry* e = at.ptr_;
   if (e == at.scope_) return false;
   using detail::EntryKind;
