@@ -49,6 +49,10 @@ void TokenBuffer::add(const TokenStream& tokens) {
     const TokenTree* const end = f.end;
     const Group* group = nullptr;
     const TokenTree* group_tree = nullptr;
+    // Room for the rest of this stream's trees at once, so that the loop
+    // writes the leaves' entries with no check of its own.
+    while (capacity_ - size_ < static_cast<std::size_t>(end - it)) grow();
+    Entry* out = data_ + size_;
     while (it != end) {
       const TokenTree* tree = it++;
       const TokenTree::Variant& v = tree->variant();
@@ -59,11 +63,12 @@ void TokenBuffer::add(const TokenStream& tokens) {
       }
       if (v.index() == 2) {
         const Punct& p = *v.at<2>();
-        next_entry() = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
+        *out++ = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
       } else {
-        next_entry() = Entry{tree, 1, v.index() == 1 ? EntryKind::Ident : EntryKind::Literal, 0, false, {}};
+        *out++ = Entry{tree, 1, v.index() == 1 ? EntryKind::Ident : EntryKind::Literal, 0, false, {}};
       }
     }
+    size_ = static_cast<std::size_t>(out - data_);
     f.it = it;
     if (group) {
       const std::size_t start = size_;
