@@ -259,7 +259,7 @@ using Tree = lang::TokenTree;
 // Writes an answer (see encode_answer). Trees go into the text of a run as
 // the walk meets them; a group goes in whole while everything in it is
 // call-site. Where something in such a group cannot, the groups open there
-// become plain open records and the text written for their contents is
+// become plain open records, and the text written for their contents is
 // split into their own runs: the answer is the one that trying each group
 // on its own would give, with every token written once.
 class AnswerWriter {
@@ -268,14 +268,16 @@ class AnswerWriter {
       : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text) {
     stack_.reserve(16);
   }
+  AnswerWriter(const AnswerWriter&) = delete;
+  AnswerWriter& operator=(const AnswerWriter&) = delete;
 
   Words write(const lang::TokenStream& output);
 
  private:
   static constexpr std::size_t kPlain = static_cast<std::size_t>(-1);
-  // A stream being walked; `open_at` is the byte of the group's open
-  // delimiter in the text while it goes as text, kPlain once its open
-  // record is written (and for the root).
+  // A stream being walked; `open_at` is where the group's open delimiter
+  // is in the text while it goes as text, kPlain once its open record is
+  // written (and for the root).
   struct Frame {
     const Tree* it;
     const Tree* end;
@@ -284,13 +286,12 @@ class AnswerWriter {
     std::size_t open_at;
   };
 
-  char* bytes() { return reinterpret_cast<char*>(out_.buf.data()); }
   // Room for `k` more bytes of text.
   char* text_room(std::size_t k) {
-    const std::size_t words = (text_end_ + k + 3) / 4;
-    if (words > out_.buf.size()) out_.grow(words - out_.n);
-    return bytes() + text_end_;
+    if (text_cap_ - text_end_ < k) grow_text(k);
+    return text_ + text_end_;
   }
+  void grow_text(std::size_t k);
   void text_pair(char a, char b) {
     char* p = text_room(2);
     p[0] = a;
@@ -308,12 +309,18 @@ class AnswerWriter {
   }
   std::size_t text_leaves(const Tree* it, const Tree* end);
 
-  void start_run(const Tree* at) {
+  void start_run(const Tree* at, std::size_t text_at) {
     in_run_ = true;
     run_begin_ = run_end_ = at;
-    text_end_ = (out_.n + 2) * 4;
+    run_text_ = text_at;
   }
-  void flush();
+  // Ends the run with its text up to `text_to`.
+  void end_run(std::size_t text_to);
+  void flush() {
+    if (!in_run_) return;
+    end_run(text_end_);
+    text_end_ = 0;
+  }
   void to_plain();
   void put_plain(const Tree& tree);
   void put_reuse_or_leaf(const Tree& tree);
@@ -323,15 +330,28 @@ class AnswerWriter {
   std::size_t leaf_count_;
   std::size_t shortest_text_;
   lang::Vec<Frame> stack_;
-  // The run of call-site trees since the last record, [run_begin_,
-  // run_end_) of the innermost plain stream, as text after the two words
-  // of a text record at out_.n, up to byte text_end_.
+  // The run of call-site trees since the last record: [run_begin_,
+  // run_end_) of the innermost plain stream, its text from run_text_.
   bool in_run_ = false;
   const Tree* run_begin_ = nullptr;
   const Tree* run_end_ = nullptr;
+  std::size_t run_text_ = 0;
+  // The text being written; it starts again after each run that ends
+  // outside a split.
+  char small_text_[2048];
+  lang::Vec<char> big_text_;
+  char* text_ = small_text_;
+  std::size_t text_cap_ = sizeof small_text_;
   std::size_t text_end_ = 0;
-  lang::Vec<char> moved_;  // text being split by to_plain
 };
+
+void AnswerWriter::grow_text(std::size_t k) {
+  lang::Vec<char> bigger(2 * (text_cap_ + k));
+  std::memcpy(bigger.data(), text_, text_end_);
+  big_text_.swap(bigger);
+  text_ = big_text_.data();
+  text_cap_ = big_text_.size();
+}
 
 // Writes the leaf tokens from `it` that go as one piece of text (a token,
 // a lifetime, a chain of joint characters) and returns how many; 0 when
@@ -406,59 +426,46 @@ void AnswerWriter::put_plain(const Tree& tree) {
   }
 }
 
-void AnswerWriter::flush() {
-  if (!in_run_) return;
+void AnswerWriter::end_run(std::size_t text_to) {
   in_run_ = false;
-  if (run_end_ == run_begin_) return;
   if (static_cast<std::size_t>(run_end_ - run_begin_) < shortest_text_) {
     // Too few trees to pay for a text's fixed cost: plain records.
     for (const Tree* t = run_begin_; t != run_end_; ++t) put_plain(*t);
     return;
   }
-  const std::size_t start = (out_.n + 2) * 4;
-  text_room(4);
-  char* b = bytes();
-  if (b[start] == '#') {
-    // A leading space keeps a text from starting with `#!`, which the
-    // compiler would skip as a shebang line.
-    std::memmove(b + start + 1, b + start, text_end_ - start);
-    b[start] = ' ';
-    ++text_end_;
-  }
-  const std::size_t len = text_end_ - start;
-  while (text_end_ % 4) b[text_end_++] = 0;
-  out_.buf[out_.n] = kText;
-  out_.buf[out_.n + 1] = static_cast<std::uint32_t>(len);
-  out_.n = text_end_ / 4;
+  // A leading space keeps a text from starting with `#!`, which the
+  // compiler would skip as a shebang line.
+  const bool space = text_[run_text_] == '#';
+  const std::size_t len = text_to - run_text_ + space;
+  const std::size_t words = (len + 3) / 4;
+  std::uint32_t* p = out_.room(2 + words);
+  p[0] = kText;
+  p[1] = static_cast<std::uint32_t>(len);
+  p[1 + words] = 0;
+  char* to = reinterpret_cast<char*>(p + 2);
+  *to = ' ';
+  std::memcpy(to + space, text_ + run_text_, len - space);
+  out_.n += 2 + words;
 }
 
-// Something in the groups going as text at the top of the stack cannot:
-// their open records are written, and each gets the text of its contents
-// so far as its own run; the innermost one's run stays open.
+// Something in the groups going as text at the top of the stack cannot go
+// so: their open records are written, and each gets the text of its
+// contents so far as its own run; the innermost one's run stays open.
 void AnswerWriter::to_plain() {
   std::size_t first = stack_.size() - 1;
   while (stack_[first - 1].open_at != kPlain) --first;
-  const std::size_t from = stack_[first].open_at;
-  moved_.resize(text_end_ - from);
-  std::memcpy(moved_.data(), bytes() + from, moved_.size());
-  text_end_ = from;
   run_end_ = stack_[first - 1].it - 1;
-  flush();
+  end_run(stack_[first].open_at);
   for (std::size_t i = first; i < stack_.size(); ++i) {
     Frame& f = stack_[i];
-    const bool last = i + 1 == stack_.size();
-    const std::size_t begin = f.open_at + 2 - from;
-    const std::size_t end = last ? moved_.size() : stack_[i + 1].open_at - from;
     out_.put(open_word(*f.group), f.group->span().lo);
-    start_run(f.begin);
-    std::memcpy(text_room(end - begin), moved_.data() + begin, end - begin);
-    text_end_ += end - begin;
+    start_run(f.begin, f.open_at + 2);
     f.open_at = kPlain;
-    if (last) {
+    if (i + 1 == stack_.size()) {
       run_end_ = f.it;
     } else {
       run_end_ = f.it - 1;
-      flush();
+      end_run(stack_[i + 1].open_at);
     }
   }
 }
@@ -506,7 +513,7 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
     const bool as_text = top.open_at != kPlain;
     if (const lang::Group* g = top.it->group()) {
       if (call_site_group(*g)) {
-        if (!in_run_) start_run(top.it);
+        if (!in_run_) start_run(top.it, text_end_);
         const std::size_t open_at = text_end_;
         text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
         ++top.it;
@@ -520,8 +527,9 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
       stack_.push_back({g->stream().begin(), g->stream().end(), g->stream().begin(), g, kPlain});
       continue;
     }
-    if (!in_run_) start_run(top.it);
+    const std::size_t text_at = text_end_;
     if (const std::size_t n = text_leaves(top.it, top.end)) {
+      if (!in_run_) start_run(top.it, text_at);
       top.it += n;
       if (!as_text) run_end_ = top.it;
       continue;
