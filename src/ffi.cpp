@@ -202,13 +202,21 @@ unsigned char char_class(char c) { return kCharClass.c[static_cast<unsigned char
 bool punct_char(char c) { return char_class(c) & 4; }
 
 // Copies an identifier that text gives back as itself to `to`; false, with
-// `to` to be ignored, for any other.
+// `to` to be ignored, for any other. Four characters at a time: most of an
+// answer's text is identifiers.
 bool copy_plain_ident(lang::Str text, char* to) {
-  if (text.empty() || !(char_class(text[0]) & 1)) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!(char_class(c) & 2)) return false;
-    to[i] = c;
+  const std::size_t n = text.size();
+  const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* cls = kCharClass.c;
+  if (n == 0 || !(cls[from[0]] & 1)) return false;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (!(cls[from[i]] & cls[from[i + 1]] & cls[from[i + 2]] & cls[from[i + 3]] & 2)) return false;
+    std::memcpy(to + i, from + i, 4);
+  }
+  for (; i < n; ++i) {
+    if (!(cls[from[i]] & 2)) return false;
+    to[i] = static_cast<char>(from[i]);
   }
   return true;
 }
@@ -255,6 +263,11 @@ bool call_site_group(const lang::Group& g) {
 constexpr char kOpens[] = "({[", kCloses[] = ")}]";
 
 using Tree = lang::TokenTree;
+// A tree's kind, as its variant's index.
+enum : std::size_t { kGroupTree = 0, kIdentTree = 1, kPunctTree = 2, kLiteralTree = 3 };
+static_assert(Tree::Variant::index_of<lang::Group> == kGroupTree && Tree::Variant::index_of<lang::Ident> == kIdentTree &&
+              Tree::Variant::index_of<lang::Punct> == kPunctTree &&
+              Tree::Variant::index_of<lang::Literal> == kLiteralTree);
 
 // Writes an answer (see encode_answer). Trees go into the text of a run as
 // the walk meets them; a group goes in whole while everything in it is
@@ -307,7 +320,7 @@ class AnswerWriter {
     text_end_ += text.size() + 1;
     return true;
   }
-  std::size_t text_leaves(const Tree* it, const Tree* end);
+  std::size_t text_leaves(const Tree* it, const Tree* end, std::size_t kind);
 
   void start_run(const Tree* at, std::size_t text_at) {
     in_run_ = true;
@@ -323,7 +336,7 @@ class AnswerWriter {
   }
   void to_plain();
   void put_plain(const Tree& tree);
-  void put_reuse_or_leaf(const Tree& tree);
+  void put_reuse_or_leaf(const Tree& tree, std::size_t kind);
 
   Writer out_;
   const InputLeaf* leaves_;
@@ -356,9 +369,10 @@ void AnswerWriter::grow_text(std::size_t k) {
 // Writes the leaf tokens from `it` that go as one piece of text (a token,
 // a lifetime, a chain of joint characters) and returns how many; 0 when
 // `*it` stays out of the text.
-std::size_t AnswerWriter::text_leaves(const Tree* it, const Tree* end) {
-  if (const lang::Ident* id = it->ident()) return text_ident(id) ? 1 : 0;
-  if (const lang::Literal* lit = it->literal()) {
+std::size_t AnswerWriter::text_leaves(const Tree* it, const Tree* end, std::size_t kind) {
+  if (kind == kIdentTree) return text_ident(it->ident()) ? 1 : 0;
+  if (kind == kLiteralTree) {
+    const lang::Literal* lit = it->literal();
     if (!lit->span().is_call_site() || !single_literal(lit->text())) return 0;
     const lang::Str text = lit->text();
     char* p = text_room(text.size() + 1);
@@ -368,7 +382,7 @@ std::size_t AnswerWriter::text_leaves(const Tree* it, const Tree* end) {
     return 1;
   }
   const lang::Punct* p = it->punct();
-  if (!p || !p->span().is_call_site()) return 0;
+  if (!p->span().is_call_site()) return 0;
   const char c = p->ch();
   if (!p->is_joint()) {
     if (!punct_char(c)) return 0;
@@ -470,15 +484,17 @@ void AnswerWriter::to_plain() {
   }
 }
 
-void AnswerWriter::put_reuse_or_leaf(const Tree& tree) {
+void AnswerWriter::put_reuse_or_leaf(const Tree& tree, std::size_t kind) {
   lang::Span span;
   lang::Str text;
   std::uint32_t word;
-  if (const lang::Ident* id = tree.ident()) {
+  if (kind == kIdentTree) {
+    const lang::Ident* id = tree.ident();
     span = id->span();
     text = id->text();
     word = kIdent;
-  } else if (const lang::Punct* p = tree.punct()) {
+  } else if (kind == kPunctTree) {
+    const lang::Punct* p = tree.punct();
     span = p->span();
     word = punct_word(*p);
   } else {
@@ -495,49 +511,56 @@ void AnswerWriter::put_reuse_or_leaf(const Tree& tree) {
 
 Words AnswerWriter::write(const lang::TokenStream& output) {
   stack_.push_back({output.begin(), output.end(), output.begin(), nullptr, kPlain});
+  Frame* top = &stack_.back();
   for (;;) {
-    Frame& top = stack_.back();
-    if (top.it == top.end) {
-      if (top.open_at != kPlain) {
-        text_pair(kCloses[static_cast<int>(top.group->delimiter())], ' ');
+    if (top->it == top->end) {
+      if (top->open_at != kPlain) {
+        text_pair(kCloses[static_cast<int>(top->group->delimiter())], ' ');
         stack_.pop_back();
-        if (stack_.back().open_at == kPlain) run_end_ = stack_.back().it;
+        top = &stack_.back();
+        if (top->open_at == kPlain) run_end_ = top->it;
         continue;
       }
       flush();
       stack_.pop_back();
       if (stack_.empty()) break;
+      top = &stack_.back();
       out_.put(kClose);
       continue;
     }
-    const bool as_text = top.open_at != kPlain;
-    if (const lang::Group* g = top.it->group()) {
+    const bool as_text = top->open_at != kPlain;
+    const Tree* it = top->it;
+    const std::size_t kind = it->variant().index();
+    if (kind == kGroupTree) {
+      const lang::Group* g = it->group();
+      const lang::TokenStream& inner = g->stream();
+      std::size_t open_at = kPlain;
       if (call_site_group(*g)) {
-        if (!in_run_) start_run(top.it, text_end_);
-        const std::size_t open_at = text_end_;
+        if (!in_run_) start_run(it, text_end_);
+        open_at = text_end_;
         text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
-        ++top.it;
-        stack_.push_back({g->stream().begin(), g->stream().end(), g->stream().begin(), g, open_at});
-        continue;  // `top` is gone
+        top->it = it + 1;
+      } else {
+        if (as_text) to_plain();
+        top->it = it + 1;
+        flush();
+        out_.put(open_word(*g), g->span().lo);
       }
-      if (as_text) to_plain();
-      ++top.it;
-      flush();
-      out_.put(open_word(*g), g->span().lo);
-      stack_.push_back({g->stream().begin(), g->stream().end(), g->stream().begin(), g, kPlain});
+      stack_.push_back({inner.begin(), inner.end(), inner.begin(), g, open_at});
+      top = &stack_.back();
       continue;
     }
     const std::size_t text_at = text_end_;
-    if (const std::size_t n = text_leaves(top.it, top.end)) {
-      if (!in_run_) start_run(top.it, text_at);
-      top.it += n;
-      if (!as_text) run_end_ = top.it;
+    if (const std::size_t n = text_leaves(it, top->end, kind)) {
+      if (!in_run_) start_run(it, text_at);
+      top->it = it + n;
+      if (!as_text) run_end_ = it + n;
       continue;
     }
     if (as_text) to_plain();
-    const Tree& leaf = *top.it++;
+    top->it = it + 1;
     flush();
-    put_reuse_or_leaf(leaf);
+    put_reuse_or_leaf(*it, kind);
   }
   return out_.finish();
 }
