@@ -86,13 +86,12 @@ class Reader {
     pos_ += 4;
     return v;
   }
+  // Whole words remain, so the padding fits where the text does.
   lang::Str text() {
-    std::uint32_t len = word();
-    if (len == 0) fail("empty token text");
-    need(len);
-    lang::Str s = wire_.substr(pos_, len);
+    const std::uint32_t len = word();
+    if (len == 0 || wire_.size() - pos_ < len) fail(len == 0 ? "empty token text" : "truncated record");
+    const lang::Str s(wire_.data() + pos_, len);
     pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
-    if (pos_ > wire_.size()) fail("truncated record");
     return s;
   }
 
@@ -623,7 +622,8 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
     leaves->reserve(wire.size() / 8 * 3 + 2);
     leaves->push_back({});
   }
-  auto current = [&]() -> lang::TokenStream& { return stack.empty() ? root : stack.back().stream; };
+  // The stream being read into: the root's or the innermost open group's.
+  lang::TokenStream* current = &root;
   auto add_leaf = [&](std::uint32_t word, lang::Str text) {
     if (leaves) leaves->push_back({text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index});
     ++leaf_index;
@@ -634,7 +634,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
       case kIdent: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current().push(lang::Ident(text, span));
+        current->push(lang::Ident(text, span));
         add_leaf(kIdent, text);
         break;
       }
@@ -642,7 +642,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         const char ch = static_cast<char>(word >> 8);
         const std::uint32_t spacing = word >> 16;
         if (spacing > 1) in.fail("bad spacing");
-        current().push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
+        current->push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
                                    lang::Span::of_id(next_id++)));
         add_leaf(word, {});
         break;
@@ -650,7 +650,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
       case kLiteral: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current().push(lang::Literal(text, span));
+        current->push(lang::Literal(text, span));
         add_leaf(kLiteral, text);
         break;
       }
@@ -661,7 +661,8 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         next_id += 3;
         stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
                          lang::Span::of_id(id + 2), {}});
-        stack.back().stream.reserve(16);
+        current = &stack.back().stream;
+        current->reserve(16);
         if (leaves) leaves->resize(leaves->size() + 3, InputLeaf{});
         break;
       }
@@ -669,7 +670,8 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         if (stack.empty()) in.fail("unbalanced group close");
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
-        current().push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
+        current = stack.empty() ? &root : &stack.back().stream;
+        current->push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
         break;
       }
       default:
