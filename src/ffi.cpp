@@ -46,7 +46,7 @@ struct Writer {
   void put_text(lang::Str text);
   Words finish() {
     buf.resize(n);
-    return static_cast<Words&&>(buf);
+    return std::move(buf);
   }
 };
 
@@ -137,43 +137,73 @@ struct InputLeaf {
   std::uint32_t index = 0;
 };
 
-// The input's leaf tokens by span id, for inputs that did not come through
-// decode_input (which builds the table as it reads).
-lang::Vec<InputLeaf> leaves_by_id(const lang::TokenStream& input) {
-  lang::Vec<InputLeaf> by_id;
-  by_id.reserve(256);
+// Visits every tree of `stream` in order, a group before its contents
+// and `close` after them; with an explicit stack, so deeply nested input
+// cannot overflow the call stack.
+struct TreeVisitor {
+  virtual void open(const lang::Group& group) = 0;
+  virtual void leaf(const lang::TokenTree& tree) = 0;
+  virtual void close() = 0;
+};
+
+void walk(const lang::TokenStream& stream, TreeVisitor& visitor) {
   struct Frame {
     const lang::TokenStream* stream;
     std::size_t next;
   };
-  lang::Vec<Frame> stack{{&input, 0}};
-  std::uint32_t index = 0;
+  lang::Vec<Frame> stack{{&stream, 0}};
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
       stack.pop_back();
+      if (!stack.empty()) visitor.close();
       continue;
     }
-    const lang::TokenTree& t = (*top.stream)[top.next++];
-    if (const lang::Group* g = t.group()) {
+    const lang::TokenTree& tree = (*top.stream)[top.next++];
+    if (const lang::Group* g = tree.group()) {
+      visitor.open(*g);
       stack.push_back({&g->stream(), 0});  // invalidates `top`
-      continue;
+    } else {
+      visitor.leaf(tree);
     }
-    const lang::Span span = t.span();
-    if (span.lo == span.hi && span.lo != 0) {
-      if (span.lo >= by_id.size()) by_id.resize(std::size_t{span.lo} + 1, InputLeaf{});
-      InputLeaf& leaf = by_id[span.lo];
-      leaf.index = index;
-      if (const lang::Punct* p = t.punct()) {
-        leaf.word = punct_word(*p);
-      } else {
-        const lang::Str text = t.ident() ? t.ident()->text() : t.literal()->text();
-        leaf = {text.data(), static_cast<std::uint32_t>(text.size()), t.ident() ? kIdent : kLiteral, index};
-      }
-    }
-    ++index;
   }
-  return by_id;
+}
+
+// The plain records of the trees walked.
+struct PlainRecords final : TreeVisitor {
+  Writer& out;
+  explicit PlainRecords(Writer& o) : out(o) {}
+  void open(const lang::Group& g) override { out.put(open_word(g), g.span().lo); }
+  void leaf(const lang::TokenTree& tree) override { put_leaf(out, tree); }
+  void close() override { out.put(kClose); }
+};
+
+// The input's leaf tokens by span id, for inputs that did not come through
+// decode_input (which builds the table as it reads).
+lang::Vec<InputLeaf> leaves_by_id(const lang::TokenStream& input) {
+  struct Leaves final : TreeVisitor {
+    lang::Vec<InputLeaf> by_id;
+    std::uint32_t index = 0;
+    void open(const lang::Group&) override {}
+    void close() override {}
+    void leaf(const lang::TokenTree& t) override {
+      const lang::Span span = t.span();
+      if (span.lo == span.hi && span.lo != 0) {
+        InputLeaf leaf{nullptr, 0, 0, index};
+        if (const lang::Punct* p = t.punct()) {
+          leaf.word = punct_word(*p);
+        } else {
+          const lang::Str text = t.ident() ? t.ident()->text() : t.literal()->text();
+          leaf = {text.data(), static_cast<std::uint32_t>(text.size()), t.ident() ? kIdent : kLiteral, index};
+        }
+        if (span.lo >= by_id.size()) by_id.resize(std::size_t{span.lo} + 1, InputLeaf{});
+        by_id[span.lo] = leaf;
+      }
+      ++index;
+    }
+  } leaves;
+  walk(input, leaves);
+  return std::move(leaves.by_id);
 }
 
 // Call-site tokens as text that the compiler lexes back into exactly these
@@ -414,29 +444,12 @@ std::size_t AnswerWriter::text_leaves(const Tree* it, const Tree* end, std::size
 }
 
 void AnswerWriter::put_plain(const Tree& tree) {
-  struct Frame {
-    const Tree* it;
-    const Tree* end;
-  };
-  if (!tree.group()) return put_leaf(out_, tree);
-  lang::Vec<Frame> stack;
-  out_.put(open_word(*tree.group()), tree.group()->span().lo);
-  stack.push_back({tree.group()->stream().begin(), tree.group()->stream().end()});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.it == top.end) {
-      stack.pop_back();
-      out_.put(kClose);
-      continue;
-    }
-    const Tree& t = *top.it++;
-    if (const lang::Group* g = t.group()) {
-      out_.put(open_word(*g), g->span().lo);
-      stack.push_back({g->stream().begin(), g->stream().end()});  // invalidates `top`
-    } else {
-      put_leaf(out_, t);
-    }
-  }
+  const lang::Group* g = tree.group();
+  if (!g) return put_leaf(out_, tree);
+  PlainRecords plain(out_);
+  plain.open(*g);
+  walk(g->stream(), plain);
+  plain.close();
 }
 
 void AnswerWriter::end_run(std::size_t text_to) {
@@ -564,42 +577,6 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
   return out_.finish();
 }
 
-}  // namespace
-
-namespace {
-
-// Visits every tree of `stream` in order, a group before its contents
-// and `close` after them; with an explicit stack, so deeply nested input
-// cannot overflow the call stack.
-struct TreeVisitor {
-  virtual void open(const lang::Group& group) = 0;
-  virtual void leaf(const lang::TokenTree& tree) = 0;
-  virtual void close() = 0;
-};
-
-void walk(const lang::TokenStream& stream, TreeVisitor& visitor) {
-  struct Frame {
-    const lang::TokenStream* stream;
-    std::size_t next;
-  };
-  lang::Vec<Frame> stack{{&stream, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) visitor.close();
-      continue;
-    }
-    const lang::TokenTree& tree = (*top.stream)[top.next++];
-    if (const lang::Group* g = tree.group()) {
-      visitor.open(*g);
-      stack.push_back({&g->stream(), 0});  // invalidates `top`
-    } else {
-      visitor.leaf(tree);
-    }
-  }
-}
-
 // A group being read: its delimiter and spans, and the tokens so far.
 struct OpenGroup {
   lang::Delimiter delimiter;
@@ -708,14 +685,10 @@ lang::String encode_input(const lang::TokenStream& stream) {
 }
 
 Words encode_plain(const lang::TokenStream& output) {
-  struct Plain final : TreeVisitor {
-    Writer out{256};
-    void open(const lang::Group& g) override { out.put(open_word(g), g.span().lo); }
-    void leaf(const lang::TokenTree& tree) override { put_leaf(out, tree); }
-    void close() override { out.put(kClose); }
-  } plain;
+  Writer out(256);
+  PlainRecords plain(out);
   walk(output, plain);
-  return plain.out.finish();
+  return out.finish();
 }
 
 Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input, std::size_t shortest_text) {
