@@ -294,7 +294,8 @@ constexpr char kOpens[] = "({[", kCloses[] = ")}]";
 using Tree = lang::TokenTree;
 // A tree's kind, as its variant's index.
 enum : std::size_t { kGroupTree = 0, kIdentTree = 1, kPunctTree = 2, kLiteralTree = 3 };
-static_assert(Tree::Variant::index_of<lang::Group> == kGroupTree && Tree::Variant::index_of<lang::Ident> == kIdentTree &&
+static_assert(Tree::Variant::index_of<lang::Group> == kGroupTree &&
+              Tree::Variant::index_of<lang::Ident> == kIdentTree &&
               Tree::Variant::index_of<lang::Punct> == kPunctTree &&
               Tree::Variant::index_of<lang::Literal> == kLiteralTree);
 
@@ -307,7 +308,8 @@ static_assert(Tree::Variant::index_of<lang::Group> == kGroupTree && Tree::Varian
 class AnswerWriter {
  public:
   AnswerWriter(const InputLeaf* leaves, std::size_t leaf_count, std::size_t shortest_text)
-      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text) {
+      // A run is never empty: a shortest text of 0 is one of 1.
+      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {
     stack_.reserve(16);
   }
   AnswerWriter(const AnswerWriter&) = delete;
