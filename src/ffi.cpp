@@ -597,12 +597,8 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
   std::uint32_t next_id = 1;  // 0 is the call site
   std::uint32_t leaf_index = 0;
   if (leaves) {
-    // A record of one word takes one id, a group's two take three. At most
-    // 1 KB at first: the allocator's thread cache serves no larger block,
-    // and a larger one costs a common item more than growing costs a
-    // large one.
-    const std::size_t most_ids = wire.size() / 8 * 3 + 2;
-    leaves->reserve(most_ids < 42 ? most_ids : 42);
+    // A record of one word takes one id, a group's two take three.
+    leaves->reserve(wire.size() / 8 * 3 + 2);
     leaves->push_back({});
   }
   // The stream being read into: the root's or the innermost open group's.
