@@ -7,7 +7,8 @@
 //! (bridge/unit-costs.txt); the units are compiled in parallel here, and a
 //! unit is recompiled only when a file it includes has changed since its
 //! object was built. `CXXFLAGS` (or `CXXFLAGS_<target>`) is appended to the flags
-//! below.
+//! below. Beside them it compiles the bridge's token work (`tokens.rs`) as an
+//! optimized crate (see `TokensCrate`).
 //!
 //! This script is compiled before anything else of a user's build can start,
 //! so it is written to compile fast: plain loops and few generic calls (every
@@ -57,6 +58,7 @@ fn main() {
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     for line in [
         "rerun-if-changed=bridge/build.rs",
+        "rerun-if-changed=bridge/tokens.rs",
         "rerun-if-changed=bridge/unit-costs.txt",
         "rerun-if-changed=lang",
         "rerun-if-changed=src",
@@ -67,6 +69,7 @@ fn main() {
         println!("cargo:{line}");
     }
 
+    let tokens = TokensCrate::start(&root, &out);
     let compiler = Compiler::from_env();
     // The compiler's check runs beside the units: it only decides which
     // error a failed build reports.
@@ -119,11 +122,61 @@ fn main() {
         Err(e) => fail(&format!("cannot run `{ar}` to archive the C++ core: {e}")),
     }
 
+    tokens.finish(&root, &out);
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quenzel_core");
     // The C++ runtime the compiler builds against, e.g. libc++ with
     // `CXXFLAGS=-stdlib=libc++` or by default on macOS.
     println!("cargo:rustc-link-lib=dylib={}", if libcxx { "c++" } else { "stdc++" });
+}
+
+// The bridge's token work (bridge/tokens.rs) as a crate of its own, compiled
+// optimized: cargo builds the derive crate at the user's opt-level, mostly 0,
+// where these per-token loops and the compiler interface's generic code cost
+// the user's build more than the C++ core does. It is compiled with the
+// flags the derive crate gets, beside the C++ units. Should that fail, the
+// derive crate includes the same file as a module and builds it itself.
+struct TokensCrate {
+    child: Option<Child>,
+    dir: PathBuf,
+}
+
+impl TokensCrate {
+    fn start(root: &Path, out: &Path) -> Self {
+        let dir = out.join("tokens");
+        let mut command = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+        command.args(["--crate-name", "quenzel_derive_tokens", "--crate-type", "rlib", "--edition", "2021"]);
+        command.args(["-C", "opt-level=3", "-C", "codegen-units=1", "--cap-lints", "allow", "--out-dir"]);
+        command.arg(&dir).arg(root.join("bridge").join("tokens.rs"));
+        if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+            for flag in flags.split('\x1f') {
+                if !flag.is_empty() {
+                    command.arg(flag);
+                }
+            }
+        }
+        command.stdin(Stdio::null()).stdout(Stdio::null()).stderr(Stdio::null());
+        let child = match fs::create_dir_all(&dir) {
+            Ok(()) => command.spawn().ok(),
+            Err(_) => None,
+        };
+        TokensCrate { child, dir }
+    }
+
+    // Writes the module the derive crate includes: the crate, or the file.
+    fn finish(self, root: &Path, out: &Path) {
+        let built = match self.child {
+            Some(mut child) => matches!(child.wait(), Ok(status) if status.success()),
+            None => false,
+        };
+        let module = if built && self.dir.join("libquenzel_derive_tokens.rlib").is_file() {
+            println!("cargo:rustc-link-search=crate={}", self.dir.display());
+            "extern crate quenzel_derive_tokens;\npub use self::quenzel_derive_tokens::*;\n".to_string()
+        } else {
+            format!("include!({:?});\n", root.join("bridge").join("tokens.rs"))
+        };
+        write_file(&out.join("tokens.rs"), &module);
+    }
 }
 
 fn fail(message: &str) -> ! {

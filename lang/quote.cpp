@@ -127,6 +127,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       add_template_leaf(p, run, Literal(lit->text()));
       continue;
     }
+    const std::size_t previous_run = run;
     run = kNoRun;
     if (starts_interpolation(trees, i)) {
       if (const Ident* name = trees[i + 1].ident()) {
@@ -155,6 +156,7 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       i += rep.length - 1;
     } else if (const Group* g = t.group()) {
       const std::size_t at = p.steps.size();
+      const std::size_t first_leaf = p.leaves.size();
       step.kind = TemplateStep::Group;
       step.delimiter = g->delimiter();
       // Room for the group's own trees, and more where interpolations
@@ -166,6 +168,19 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
       p.steps.push_back(step);
       compile_steps(g->stream(), p);
       p.steps[at].end = static_cast<std::uint32_t>(p.steps.size());
+      // A group of plain tokens only (`[inline]`, `(deprecated)`) is built
+      // once, made permanent when the template is published, and copied as
+      // a plain token: no block to allocate and free at each expansion.
+      const std::size_t body = p.steps.size() - at - 1;
+      if (body == 0 || (body == 1 && p.steps[at + 1].kind == TemplateStep::Run)) {
+        TokenStream contents;
+        contents.reserve(p.leaves.size() - first_leaf);
+        for (std::size_t k = first_leaf; k < p.leaves.size(); ++k) contents.push(std::move(p.leaves[k]));
+        p.leaves.erase(p.leaves.begin() + first_leaf, p.leaves.end());
+        p.steps.resize(at);
+        run = previous_run;
+        add_template_leaf(p, run, Group(g->delimiter(), std::move(contents)));
+      }
     } else if (const Ident* id = t.ident()) {
       step.kind = TemplateStep::Ident;
       step.text = add_template_text(p, id->text());
@@ -233,9 +248,18 @@ const TemplateProgram* compiled_template(Str text) {
   compile_steps(tokens, program);
   program.seen.resize(program.steps.size() + 1);
   program.next = first;
+  // Other threads copy the constant groups once the program is published.
+  auto set_permanent = [&program](bool permanent) {
+    for (const TokenTree& leaf : program.leaves)
+      if (const Group* g = leaf.group()) g->set_permanent(permanent);
+  };
+  set_permanent(true);
   // On failure, `next` becomes the chain another thread published meanwhile.
   while (!__atomic_compare_exchange_n(head, &program.next, &program, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
-    if (const TemplateProgram* found = find_compiled(program.next, text)) return found;
+    if (const TemplateProgram* found = find_compiled(program.next, text)) {
+      set_permanent(false);  // never shared: freed with the program
+      return found;
+    }
   }
   owned.program = nullptr;
   return &program;
@@ -352,12 +376,20 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         i = step.end;
         break;
       case TemplateStep::Run: {
-        out.append(p.leaves.data() + step.text, step.size);
+        out.append_unshared(p.leaves.data() + step.text, step.size);
         ++i;
         break;
       }
     }
   }
+}
+
+// Names are a few letters: compared here rather than by a call to memcmp.
+bool same_name(Str a, Str b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 bool is_identifier(Str text) {
@@ -399,8 +431,9 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   }
   for (std::size_t v = 0; v < p.vars.size(); ++v) {
     slots[v] = nullptr;
+    const Str name = p.vars[v];
     for (const TemplateArg& a : args) {
-      if (a.name == p.vars[v]) {
+      if (same_name(a.name, name)) {
         slots[v] = &a.value;
         break;
       }

@@ -93,11 +93,14 @@ TEST(Quote, TemplateMistakesPanic) {
   }
 }
 
-// Plain tokens are copied from the compiled template; texts too long to
-// keep inline are made afresh each time. Both, at every level, twice.
+// Plain tokens, and groups of plain tokens only, are copied from the
+// compiled template; texts too long to keep inline are made afresh each
+// time. All of them, at every level, twice (the first expansion dropped
+// before the second is read).
 TEST(Quote, PlainTokensAndLongTextsExpandTheSameEachTime) {
   const char* text =
-      "a + an_identifier_longer_than_twenty_eight { \"a literal longer than twenty-eight\" :: b ( c ) ; } d";
+      "a + an_identifier_longer_than_twenty_eight { \"a literal longer than twenty-eight\" :: b ( c ) ; } d"
+      " [e (f) []] g #[inline] h";
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(same_tokens(quote(text), lex_call_site(text))) << i;
 }
 

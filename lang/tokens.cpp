@@ -42,8 +42,7 @@ void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
 void TokenStream::append(const TokenStream& other) { append(other.trees_.data(), other.trees_.size()); }
 
 void TokenStream::append(const TokenTree* trees, std::size_t n) {
-  const std::size_t need = trees_.size() + n;
-  if (need > trees_.capacity()) trees_.reserve(need > 2 * trees_.capacity() ? need : 2 * trees_.capacity());
+  trees_.reserve_for(n);
   for (std::size_t i = 0; i < n; ++i) trees_.push_back(trees[i]);
 }
 
@@ -168,11 +167,11 @@ detail::SharedTokens* new_shared(TokenStream&& stream) {
 }
 
 void retain(detail::SharedTokens* shared) {
-  if (shared) ++shared->refs;
+  if (shared && shared->refs != detail::SharedTokens::kPermanent) ++shared->refs;
 }
 
 void release(detail::SharedTokens* shared) {
-  if (!shared || --shared->refs != 0) return;
+  if (!shared || shared->refs == detail::SharedTokens::kPermanent || --shared->refs != 0) return;
   shared->~SharedTokens();
 #if QZ_POOL_GROUPS
   GroupPool& pool = group_pool;
@@ -200,6 +199,12 @@ Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span
       span_(span),
       open_(open),
       close_(close) {}
+
+void Group::set_permanent(bool permanent) const {
+  shared_->refs = permanent ? detail::SharedTokens::kPermanent : 1;
+  for (const TokenTree& tree : shared_->stream)
+    if (const Group* g = tree.group()) g->set_permanent(permanent);
+}
 
 Group::Group(const Group& other)
     : delimiter_(other.delimiter_), shared_(other.shared_), span_(other.span_), open_(other.open_), close_(other.close_) {

@@ -217,6 +217,12 @@ class Group {
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
   QZ_VALUE_MEMBERS(Group);
+  // Makes the contents, and those of the groups among them, permanent:
+  // never freed, and copies count nothing, so copies may be made and dropped
+  // on several threads at once (a compiled template's constant groups). The
+  // tokens must be punctuation, texts kept inline and such groups; no other
+  // copy may exist yet. `false` takes it back while that still holds.
+  void set_permanent(bool permanent) const;
 
   Delimiter delimiter() const { return delimiter_; }
   const TokenStream& stream() const;
@@ -306,6 +312,9 @@ class TokenStream {
   void append(const TokenStream& other);
   void append(const TokenTree* trees, std::size_t n);  // copies of n trees
   void append(TokenStream&& other);
+  // Copies of n trees whose copies share nothing and count nothing
+  // (punctuation, texts kept inline, permanent groups), made by their bytes.
+  void append_unshared(const TokenTree* trees, std::size_t n) { trees_.append_bytes(trees, n); }
   void reserve(std::size_t n) { trees_.reserve(n); }
 
   void to_tokens(TokenStream& out) const { out.append(*this); }
@@ -316,6 +325,7 @@ class TokenStream {
 
 namespace detail {
 struct SharedTokens {
+  static constexpr unsigned kPermanent = ~0u;  // the count of a permanent group's contents
   TokenStream stream;
   unsigned refs = 1;
 };

@@ -143,6 +143,18 @@ class Vec {
     ++raw_.size;
     return *p;
   }
+  // Copies of `n` elements made by their bytes: only for values whose
+  // copies share nothing and need no count (see TokenStream::append_unshared).
+  void append_bytes(const T* first, std::size_t n) {
+    reserve_for(n);
+    if (n) __builtin_memcpy(static_cast<void*>(end()), static_cast<const void*>(first), n * sizeof(T));
+    raw_.size += n;
+  }
+  // Room for `n` more, at least twice the old when growing.
+  void reserve_for(std::size_t n) {
+    const std::size_t need = raw_.size + n;
+    if (need > raw_.cap) grow(grown_to(need));
+  }
   void push_back(const T& value) { emplace_back(value); }
   void push_back(T&& value) { emplace_back(std::move(value)); }
   void pop_back() noexcept { data()[--raw_.size].~T(); }

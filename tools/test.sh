@@ -109,6 +109,11 @@ fi
 begin "cargo tests"
 QUENZEL_BRIDGE_CHECK=1 "$cargo" test --workspace --offline
 
+# Rustdoc builds the bridge from bridge/tokens.rs as a module, the path a
+# build takes when the optimized crate of it cannot be made.
+begin "documentation"
+"$cargo" doc --quiet --offline --no-deps -p quenzel-derive -p quenzel
+
 begin "example crate"
 "$cargo" run --quiet --offline --manifest-path examples/demo/Cargo.toml
 

@@ -23,7 +23,13 @@ void SyntaxAttribute::to_tokens(TokenStream& out) const {
   out.push(bracket.make_group(Delimiter::Bracket, std::move(inner)));
 }
 
-SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_body(ParseInput& input, SyntaxAttribute attr) {
+SyntaxResult<void> SyntaxAttribute::read(ParseInput& input, SyntaxAttribute& attr, bool inner) {
+  QZ_TRY(pound, Pound::parse(input));
+  attr.pound = pound;
+  if (inner) {
+    QZ_TRY(bang, Bang::parse(input));
+    attr.bang = bang;
+  }
   QZ_TRY(d, input.bracketed());
   attr.bracket = DelimSpan(*d.group);
   ParseInput& c = d.content;
@@ -38,32 +44,26 @@ SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_body(ParseInput& input, Syn
     attr.eq_ = eq;
     attr.value_.emplace(std::move(value));
   }
-  QZ_CHECK(c.expect_end());
-  return attr;
+  return c.expect_end();
 }
 
 SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_outer(ParseInput& input) {
   SyntaxAttribute attr;
-  QZ_TRY(pound, Pound::parse(input));
-  attr.pound = pound;
-  return parse_body(input, std::move(attr));
+  QZ_CHECK(read(input, attr, false));
+  return attr;
 }
 
 SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_inner(ParseInput& input) {
   SyntaxAttribute attr;
-  QZ_TRY(pound, Pound::parse(input));
-  QZ_TRY(bang, Bang::parse(input));
-  attr.pound = pound;
-  attr.bang = bang;
-  return parse_body(input, std::move(attr));
+  QZ_CHECK(read(input, attr, true));
+  return attr;
 }
 
 SyntaxResult<Vec<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
   Vec<SyntaxAttribute> attrs;
-  while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1)) {
-    QZ_TRY(attr, parse_outer(input));
-    attrs.push_back(std::move(attr));
-  }
+  // Read in place: an attribute moved into the list would move every member.
+  while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1))
+    QZ_CHECK(read(input, attrs.emplace_back(), false));
   return attrs;
 }
 

@@ -28,22 +28,28 @@ void Visibility::to_tokens(TokenStream& out) const {
   }
 }
 
-SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
-  Visibility vis;
+// Into a node's own member, which starts out inherited: fields and items
+// are big, and a result moved into them costs a move of every member.
+static SyntaxResult<void> parse_visibility(ParseInput& input, Visibility& vis) {
+  // Most have none: one look at the tree, unless it is `pub` or an
+  // invisible group.
+  const TokenTree* next = input.cursor().current();
+  if (!next) return {};
+  if (const Group* g = next->group(); g ? g->delimiter() != Delimiter::None : !next->is_ident("pub")) return {};
   if (input.peek(Peek::group(Delimiter::None))) {
     ParseInput ahead = input.fork();
     if (auto g = ahead.parse_group(Delimiter::None); g && g->content.expect_end()) {
       input.advance_to(ahead);
-      return vis;
+      return {};
     }
   }
   auto pub_kw = input.parse_optional_keyword("pub");
-  if (!pub_kw) return vis;
+  if (!pub_kw) return {};
   vis.pub_kw = std::move(pub_kw);
-  if (!input.peek(Peek::group(Delimiter::Parenthesis))) return vis;
+  if (!input.peek(Peek::group(Delimiter::Parenthesis))) return {};
   ParseInput ahead = input.fork();
   auto d = ahead.parenthesized();
-  if (!d) return vis;
+  if (!d) return {};
   ParseInput& c = d->content;
   if (c.peek_keyword("crate") || c.peek_keyword("self") || c.peek_keyword("super")) {
     QZ_TRY(id, c.parse_any_ident());
@@ -52,7 +58,7 @@ SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
       vis.path = SyntaxPath::from_ident(std::move(id));
       input.advance_to(ahead);
     }
-    return vis;
+    return {};
   }
   if (auto in_kw = c.parse_optional_keyword("in")) {
     QZ_TRY(path, SyntaxPath::parse_mod_style(c));
@@ -62,6 +68,12 @@ SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
     vis.path = std::move(path);
     input.advance_to(ahead);
   }
+  return {};
+}
+
+SyntaxResult<Visibility> Visibility::parse(ParseInput& input) {
+  Visibility vis;
+  QZ_CHECK(parse_visibility(input, vis));
   return vis;
 }
 
@@ -77,13 +89,12 @@ void FieldDefinition::to_tokens(TokenStream& out) const {
   ty.to_tokens(out);
 }
 
-// A named field (`name: Type`, `_: Type`) or an unnamed one (`Type`).
-static SyntaxResult<FieldDefinition> parse_field(ParseInput& input, bool named) {
-  FieldDefinition f;
+// A named field (`name: Type`, `_: Type`) or an unnamed one (`Type`), into
+// a new field in place.
+static SyntaxResult<void> parse_field(ParseInput& input, bool named, FieldDefinition& f) {
   QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
   f.attrs = std::move(attrs);
-  QZ_TRY(vis, Visibility::parse(input));
-  f.vis = std::move(vis);
+  QZ_CHECK(parse_visibility(input, f.vis));
   if (named) {
     QZ_TRY(id, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
     f.ident = std::move(id);
@@ -92,11 +103,17 @@ static SyntaxResult<FieldDefinition> parse_field(ParseInput& input, bool named) 
   }
   QZ_TRY(ty, SyntaxType::parse(input));
   f.ty = std::move(ty);
+  return {};
+}
+
+static SyntaxResult<FieldDefinition> parse_one_field(ParseInput& input, bool named) {
+  FieldDefinition f;
+  QZ_CHECK(parse_field(input, named, f));
   return f;
 }
 
-SyntaxResult<FieldDefinition> FieldDefinition::parse_named(ParseInput& input) { return parse_field(input, true); }
-SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) { return parse_field(input, false); }
+SyntaxResult<FieldDefinition> FieldDefinition::parse_named(ParseInput& input) { return parse_one_field(input, true); }
+SyntaxResult<FieldDefinition> FieldDefinition::parse_unnamed(ParseInput& input) { return parse_one_field(input, false); }
 
 void FieldList::to_tokens(TokenStream& out) const {
   if (kind == Unit) return;
@@ -113,7 +130,7 @@ static SyntaxResult<FieldList> parse_field_list(ParseInput& input, FieldList::Ki
   list.kind = kind;
   list.delim = DelimSpan(*d.group);
   QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(
-                     d.content, [named](ParseInput& in) { return parse_field(in, named); }));
+                     d.content, [named](ParseInput& in, FieldDefinition& f) { return parse_field(in, named, f); }));
   list.fields = std::move(fields);
   return list;
 }
@@ -138,8 +155,7 @@ SyntaxResult<VariantDefinition> VariantDefinition::parse(ParseInput& input) {
   VariantDefinition v;
   QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
   v.attrs = std::move(attrs);
-  QZ_TRY(vis, Visibility::parse(input));
-  v.vis = std::move(vis);
+  QZ_CHECK(parse_visibility(input, v.vis));
   QZ_TRY(ident, input.parse_ident());
   v.ident = std::move(ident);
   if (input.peek(Peek::group(Delimiter::Brace))) {
@@ -236,8 +252,7 @@ SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   ItemDefinition item;
   QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
   item.attrs = std::move(attrs);
-  QZ_TRY(vis, Visibility::parse(input));
-  item.vis = std::move(vis);
+  QZ_CHECK(parse_visibility(input, item.vis));
 
   Lookahead1 la = input.lookahead1();
   enum { Struct, Enum, Union } kind;

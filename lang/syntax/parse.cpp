@@ -262,7 +262,7 @@ static bool is_string_literal_text(Str t) noexcept {
   return t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#');
 }
 
-bool Peek::matches(TokenCursor at) const noexcept {
+bool Peek::matches_through(TokenCursor at) const noexcept {
   // The entry itself (through invisible groups) answers every kind but a
   // lifetime and a group.
   const Entry* e = see_through(at.ptr_, at.scope_);
@@ -417,9 +417,20 @@ SyntaxResult<Delimited> ParseInput::braced() { return parse_group(Delimiter::Bra
 
 // ---------------------------------------------------------------- Lookahead1
 
+Lookahead1::Lookahead1(const Lookahead1& other) noexcept : input_(other.input_), count_(other.count_) {
+  for (std::size_t i = 0; i < count_; ++i) ::new (static_cast<void*>(&tried_[i].peek)) Peek(other.tried_[i].peek);
+}
+
+Lookahead1& Lookahead1::operator=(const Lookahead1& other) noexcept {
+  input_ = other.input_;
+  count_ = other.count_;
+  for (std::size_t i = 0; i < count_; ++i) ::new (static_cast<void*>(&tried_[i].peek)) Peek(other.tried_[i].peek);
+  return *this;
+}
+
 bool Lookahead1::peek(const Peek& p) noexcept {
   if (p.matches(input_.cursor())) return true;
-  if (count_ < kMax) tried_[count_++] = p;
+  if (count_ < kMax) ::new (static_cast<void*>(&tried_[count_++].peek)) Peek(p);
   return false;
 }
 
@@ -429,14 +440,14 @@ SyntaxError Lookahead1::error() const {
       if (input_.is_empty()) return SyntaxError(input_.end_span(), "unexpected end of input");
       return SyntaxError(input_.span(), "unexpected token");
     case 1:
-      return input_.error("expected " + tried_[0].describe());
+      return input_.error("expected " + tried_[0].peek.describe());
     case 2:
-      return input_.error("expected " + tried_[0].describe() + " or " + tried_[1].describe());
+      return input_.error("expected " + tried_[0].peek.describe() + " or " + tried_[1].peek.describe());
     default: {
       String message = "expected one of: ";
       for (std::size_t i = 0; i < count_; ++i) {
         if (i) message += ", ";
-        message += tried_[i].describe();
+        message += tried_[i].peek.describe();
       }
       return input_.error(message);
     }

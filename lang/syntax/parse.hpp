@@ -138,6 +138,7 @@ class Peek {
   String describe() const;
 
  private:
+  bool matches_through(TokenCursor at) const noexcept;
   constexpr Peek(Kind kind, Str text, Delimiter d = Delimiter::None)
       : text_(text), kind_(kind), delimiter_(d) {}
   Str text_;
@@ -259,6 +260,10 @@ struct Delimited {
 class Lookahead1 {
  public:
   explicit Lookahead1(const ParseInput& input) : input_(input) {}
+  // Copy the peeks tried so far only: most lookaheads are made, tested
+  // a few times and dropped, and the rest of the room is never read.
+  Lookahead1(const Lookahead1& other) noexcept;
+  Lookahead1& operator=(const Lookahead1& other) noexcept;
   bool peek(const Peek& peek) noexcept;
   bool peek_punct(Str op) noexcept { return peek(Peek::punct(op)); }
   bool peek_keyword(Str word) noexcept { return peek(Peek::keyword(word)); }
@@ -266,12 +271,41 @@ class Lookahead1 {
 
  private:
   static constexpr std::size_t kMax = 24;
+  // Left unset until a peek is kept there.
+  union Tried {
+    Tried() {}
+    Peek peek;
+  };
   ParseInput input_;
-  Peek tried_[kMax]{};
   std::size_t count_ = 0;
+  Tried tried_[kMax];
 };
 
 inline Lookahead1 ParseInput::lookahead1() const { return Lookahead1(*this); }
+
+// Inline for a plain token at the position, nearly every peek: the peek is
+// mostly a constant, so each test folds to a compare or two. Invisible
+// groups, ends, lifetimes, groups and operators of several characters take
+// the full path.
+inline bool Peek::matches(TokenCursor at) const noexcept {
+  const detail::Entry* e = at.ptr_;
+  if (e == at.scope_) return false;
+  using detail::EntryKind;
+  if (e->kind == EntryKind::NoneGroup || e->kind == EntryKind::End) return matches_through(at);
+  switch (kind_) {
+    case Kind::Punct:
+      if (e->kind != EntryKind::Punct || e->ch != text_[0]) return false;
+      return text_.size() == 1 || matches_through(at);
+    case Kind::Keyword:
+      return e->kind == EntryKind::Ident && e->tree->variant().at<1>()->text() == text_;
+    case Kind::AnyIdent:
+      return e->kind == EntryKind::Ident;
+    case Kind::Literal:
+      return e->kind == EntryKind::Literal;
+    default:
+      return matches_through(at);
+  }
+}
 
 // The flat array a parse runs over; it points into `tokens`, which must
 // outlive it and every input made from it.
@@ -444,6 +478,8 @@ class SeparatedList {
 
   // Items and separators up to the end of the input, a trailing separator
   // allowed; "expected `,`" when an item is followed by anything else.
+  // `parse_one` gives an item, or reads one into a new item in place,
+  // `SyntaxResult<void>(ParseInput&, T&)`: a big node is then not moved.
   template <class F>
   static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
     SeparatedList list;
@@ -454,9 +490,14 @@ class SeparatedList {
     list.items_.reserve(seps + 1);
     list.seps_.reserve(seps);
     while (!input.is_empty()) {
-      SyntaxResult<T> item = parse_one(input);
-      if (!item) return std::move(item).error();
-      list.items_.push_back(std::move(*item));
+      if constexpr (std::is_invocable_v<F&, ParseInput&, T&>) {
+        SyntaxResult<void> read = parse_one(input, list.items_.emplace_back());
+        if (!read) return std::move(read).error();
+      } else {
+        SyntaxResult<T> item = parse_one(input);
+        if (!item) return std::move(item).error();
+        list.items_.push_back(std::move(*item));
+      }
       if (input.is_empty()) break;
       auto sep = P::parse(input);
       if (!sep) return std::move(sep).error();

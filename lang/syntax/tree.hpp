@@ -682,7 +682,8 @@ class SyntaxAttribute {
 
  private:
   SyntaxError args_error() const;
-  static SyntaxResult<SyntaxAttribute> parse_body(ParseInput& input, SyntaxAttribute attr);
+  // `#[...]`, or `#![...]` when `inner`, into `attr` in place.
+  static SyntaxResult<void> read(ParseInput& input, SyntaxAttribute& attr, bool inner);
   Optional<Group> list_;
   Optional<Eq> eq_;
   Optional<Box<SyntaxExpr>> value_;

@@ -6,22 +6,21 @@
 
 namespace quenzel::constructor {
 
-using lang::quote;
-
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
     const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params;
   params.reserve(fields.size());
   for (const lang::Ident* id : utils::field_idents(fields)) params.push_back(*id);
   // Written out in full (`a: a`), not in shorthand.
-  return {quote("#ident { #(#params: #params),* }", {{"ident", ident}, {"params", params}}),
-          std::move(params)};
+  static const lang::TokenTemplate body("#ident { #(#params: #params),* }");
+  return {body.expand({{"ident", ident}, {"params", params}}), std::move(params)};
 }
 
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> tuple_body(
     const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params = utils::numbered_vars(fields.size(), "");
-  return {quote("#ident(#(#params),*)", {{"ident", ident}, {"params", params}}), std::move(params)};
+  static const lang::TokenTemplate body("#ident(#(#params),*)");
+  return {body.expand({{"ident", ident}, {"params", params}}), std::move(params)};
 }
 
 namespace {
@@ -60,7 +59,8 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
   const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
   const lang::Vec<const lang::SyntaxType*> types = utils::get_field_types(fields);
 
-  return quote(
+  // Built once per process, as a TokenTemplate only points at its compiled form.
+  static const lang::TokenTemplate impl(
       "#[allow(deprecated)]"
       "#[allow(missing_docs)]"
       "#[allow(unreachable_code)]"
@@ -69,7 +69,8 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
       "impl #ig #ident #tg #where_clause {"
       "  #[inline]"
       "  pub const fn new(#(#params: #types),*) -> #ident #tg { #body }"
-      "}",
+      "}");
+  return impl.expand(
       {{"attrs", attrs},
        {"ig", split.impl_generics},
        {"ident", input.ident},

@@ -12,7 +12,10 @@ lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
   const lang::String start = concat({"__", prefix});
-  for (std::size_t i = 0; i < count; ++i) vars.push_back(lang::format_identifier(numbered(start, i)));
+  // The names differ in their digits only: when the first is an
+  // identifier, so are the others, and they need no check of their own.
+  for (std::size_t i = 0; i < count; ++i)
+    vars.push_back(i == 0 ? lang::format_identifier(numbered(start, i)) : lang::Ident(numbered(start, i)));
   return vars;
 }
 
