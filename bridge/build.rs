@@ -146,7 +146,10 @@ impl TokensCrate {
         let dir = out.join("tokens");
         let mut command = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
         command.args(["--crate-name", "quenzel_derive_tokens", "--crate-type", "rlib", "--edition", "2021"]);
-        command.args(["-C", "opt-level=3", "-C", "codegen-units=1", "--cap-lints", "allow", "--out-dir"]);
+        command.args(["-C", "opt-level=3", "-C", "codegen-units=1", "--cap-lints", "allow"]);
+        // Its symbols are told apart from another version's copy by the version.
+        command.arg("-C").arg(format!("metadata=quenzel-derive-{}", env::var("CARGO_PKG_VERSION").unwrap_or_default()));
+        command.arg("--out-dir");
         command.arg(&dir).arg(root.join("bridge").join("tokens.rs"));
         if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
             for flag in flags.split('\x1f') {

@@ -19,20 +19,56 @@ enum Tag : std::uint8_t {
   kText = 5, kReuse = 6,  // answers only
 };
 
-// Appends a text's length and its bytes (after a space with `space`),
-// zero-padded to whole words.
-void put_text(Words& out, lang::Str text, bool space = false) {
-  const std::size_t len = text.size() + space;
-  out.push_back(static_cast<std::uint32_t>(len));
-  const std::size_t at = out.size();
-  out.resize(at + (len + 3) / 4, 0);
-  char* bytes = reinterpret_cast<char*>(out.data() + at);
-  if (space) *bytes++ = ' ';
-  if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+// Words being written: `n` of `buf` hold records so far, the rest is room.
+// Writing through a pointer into the room, with one check per record, is
+// what keeps an answer cheap; growing is the one call.
+struct Writer {
+  Words buf;
+  std::size_t n = 0;
+
+  explicit Writer(std::size_t words) : buf(words) {}
+  std::uint32_t* room(std::size_t k) {
+    if (buf.size() - n < k) grow(k);
+    return buf.data() + n;
+  }
+  void grow(std::size_t k);
+  void put(std::uint32_t a) {
+    *room(1) = a;
+    ++n;
+  }
+  void put(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t* p = room(2);
+    p[0] = a;
+    p[1] = b;
+    n += 2;
+  }
+  // A text's length and its bytes, zero-padded to whole words.
+  void put_text(lang::Str text);
+  Words finish() {
+    buf.resize(n);
+    return std::move(buf);
+  }
+};
+
+void Writer::grow(std::size_t k) { buf.resize(buf.size() + (k > buf.size() ? k : buf.size())); }
+
+void Writer::put_text(lang::Str text) {
+  const std::size_t words = (text.size() + 3) / 4;
+  std::uint32_t* p = room(1 + words);
+  p[0] = static_cast<std::uint32_t>(text.size());
+  if (words) {
+    p[words] = 0;
+    std::memcpy(p + 1, text.data(), text.size());
+  }
+  n += 1 + words;
 }
 
 std::uint32_t punct_word(const lang::Punct& p) {
   return kPunct | std::uint32_t{static_cast<unsigned char>(p.ch())} << 8 | std::uint32_t{p.is_joint()} << 16;
+}
+
+std::uint32_t open_word(const lang::Group& g) {
+  return kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8;
 }
 
 class Reader {
@@ -50,13 +86,12 @@ class Reader {
     pos_ += 4;
     return v;
   }
+  // Whole words remain, so the padding fits where the text does.
   lang::Str text() {
-    std::uint32_t len = word();
-    if (len == 0) fail("empty token text");
-    need(len);
-    lang::Str s = wire_.substr(pos_, len);
+    const std::uint32_t len = word();
+    if (len == 0 || wire_.size() - pos_ < len) fail(len == 0 ? "empty token text" : "truncated record");
+    const lang::Str s(wire_.data() + pos_, len);
     pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
-    if (pos_ > wire_.size()) fail("truncated record");
     return s;
   }
 
@@ -75,257 +110,32 @@ class Reader {
 
 // A span in an answer is its first id: the bridge has no join (stable Rust
 // lacks one), and a failed join keeps the first span.
-void put_leaf(Words& out, const lang::TokenTree& tree) {
+void put_leaf(Writer& out, const lang::TokenTree& tree) {
   if (const lang::Ident* id = tree.ident()) {
     lang::Str text = id->text();
     const bool raw = text.starts_with("r#");
-    out.push_back(kIdent | std::uint32_t{raw} << 8);
-    out.push_back(id->span().lo);
-    put_text(out, raw ? text.substr(2) : text);
+    out.put(kIdent | std::uint32_t{raw} << 8, id->span().lo);
+    out.put_text(raw ? text.substr(2) : text);
   } else if (const lang::Punct* p = tree.punct()) {
-    out.push_back(punct_word(*p));
-    out.push_back(p->span().lo);
+    out.put(punct_word(*p), p->span().lo);
   } else {
     const lang::Literal* lit = tree.literal();
-    out.push_back(kLiteral);
-    out.push_back(lit->span().lo);
-    put_text(out, lit->text());
+    out.put(kLiteral, lit->span().lo);
+    out.put_text(lit->text());
   }
 }
 
-void put_open(Words& out, const lang::Group& g) {
-  out.push_back(kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
-  out.push_back(g.span().lo);
-}
-
-// An input leaf token and its place among the input's leaves, in order:
-// what a reference to it names.
-struct Leaf {
-  const lang::TokenTree* tree = nullptr;
+// An input leaf token as a reuse record names it: its place among the
+// input's leaves, and what an output token must equal to be handed back as
+// it: the first word of its input record (kind, a punctuation character's
+// spacing) and an identifier's or literal's text.
+constexpr std::uint32_t kNoLeaf = 0xffffffffu;
+struct InputLeaf {
+  const char* text = nullptr;
+  std::uint32_t len = 0;
+  std::uint32_t word = kNoLeaf;
   std::uint32_t index = 0;
 };
-
-// The input's leaf tokens by span id. Ids come from decode_input, which
-// numbers them in order, so none lies beyond three per token.
-lang::Vec<Leaf> leaves_by_id(const lang::TokenStream& input) {
-  lang::Vec<Leaf> by_id;
-  by_id.reserve(256);
-  struct Frame {
-    const lang::TokenStream* stream;
-    std::size_t next;
-  };
-  lang::Vec<Frame> stack{{&input, 0}};
-  std::uint32_t index = 0;
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.stream->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const lang::TokenTree& t = (*top.stream)[top.next++];
-    if (const lang::Group* g = t.group()) {
-      stack.push_back({&g->stream(), 0});  // invalidates `top`
-      continue;
-    }
-    const lang::Span span = t.span();
-    if (span.lo == span.hi && span.lo != 0) {
-      if (span.lo >= by_id.size()) by_id.resize(std::size_t{span.lo} + 1);
-      by_id[span.lo] = {&t, index};
-    }
-    ++index;
-  }
-  return by_id;
-}
-
-bool same_leaf(const lang::TokenTree& a, const lang::TokenTree& b) {
-  if (const lang::Ident* i = a.ident()) return b.ident() && i->text() == b.ident()->text();
-  if (const lang::Punct* p = a.punct())
-    return b.punct() && p->ch() == b.punct()->ch() && p->spacing() == b.punct()->spacing();
-  if (const lang::Literal* l = a.literal()) return b.literal() && l->text() == b.literal()->text();
-  return false;
-}
-
-// Call-site tokens as text that the compiler lexes back into exactly these
-// tokens, with the same spacing. A token is written followed by a space
-// unless it is a joint punctuation character, so that only those touch the
-// next token; anything text cannot give back (a joint character before a
-// non-punctuation token, raw or non-ASCII identifiers, `$crate`, negative or
-// unusual literals, invisible groups) stays out of the text.
-
-// Character classes for text: 1 starts an identifier, 2 continues one, 4
-// is punctuation that text gives back.
-constexpr auto kCharClass = [] {
-  struct Table {
-    unsigned char c[256] = {};
-  } t;
-  for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = 3;
-  t.c[static_cast<unsigned char>('_')] = 3;
-  for (int c = '0'; c <= '9'; ++c) t.c[c] = 2;
-  for (char c : lang::Str("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
-  return t;
-}();
-
-unsigned char char_class(char c) { return kCharClass.c[static_cast<unsigned char>(c)]; }
-
-bool plain_ident(lang::Str text) {
-  if (text.empty() || !(char_class(text[0]) & 1)) return false;
-  for (char c : text)
-    if (!(char_class(c) & 2)) return false;
-  return true;
-}
-
-bool punct_char(char c) { return char_class(c) & 4; }
-
-// The text of an answer being written. Its appends are most of the work
-// of writing an answer, so they are inline (lang::String's are calls), and
-// only growing is not.
-struct Text {
-  lang::Vec<char> buf = lang::Vec<char>(1024);
-  std::size_t size = 0;
-
-  void room(std::size_t n) {
-    if (buf.size() - size < n) grow(n);
-  }
-  void grow(std::size_t n);
-  void push(char c) {
-    room(1);
-    buf[size++] = c;
-  }
-  // A token's text and the space after it.
-  void word(lang::Str w) {
-    room(w.size() + 1);
-    std::memcpy(buf.data() + size, w.data(), w.size());
-    size += w.size();
-    buf[size++] = ' ';
-  }
-  lang::Str view() const { return {buf.data(), size}; }
-};
-
-void Text::grow(std::size_t n) { buf.resize((buf.size() + n) * 2); }
-
-// Two characters that, touching, start a comment or a front matter fence.
-bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
-
-// A string literal of printable ASCII and simple escapes, as generated
-// messages and docs are: it lexes as itself, so it needs no lexer.
-bool plain_string_literal(lang::Str text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"' || c < ' ' || c > '~') return false;
-    if (c == '\\') {
-      if (i + 2 >= text.size()) return false;
-      const char e = text[++i];
-      if (lang::Str("nrt0\\\"'").find(e) == lang::Str::npos) return false;
-    }
-  }
-  return true;
-}
-
-bool single_literal(lang::Str text) {
-  if (text.empty() || text[0] == '-') return false;
-  // The common cases, a tuple index or count and a plain string, need no lexer.
-  if (text.find_first_not_of("0123456789") == lang::Str::npos) return true;
-  if (plain_string_literal(text)) return true;
-  try {
-    lang::TokenStream lexed = lang::lex_call_site(text);
-    return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
-  } catch (const lang::Panic&) {
-    return false;
-  }
-}
-
-// Writes the leaf tokens from `s[i]` that go as one piece of text (a token,
-// a lifetime, a chain of joint characters) and returns how many; 0 when
-// `s[i]` stays out of the text.
-std::size_t write_leaves(const lang::TokenStream& s, std::size_t i, Text& text) {
-  const lang::TokenTree& t = s[i];
-  if (const lang::Ident* id = t.ident()) {
-    if (!id->span().is_call_site() || !plain_ident(id->text())) return 0;
-    text.word(id->text());
-    return 1;
-  }
-  if (const lang::Literal* lit = t.literal()) {
-    if (!lit->span().is_call_site() || !single_literal(lit->text())) return 0;
-    text.word(lit->text());
-    return 1;
-  }
-  const lang::Punct* p = t.punct();
-  if (!p || !p->span().is_call_site()) return 0;
-  if (p->ch() == '\'') {
-    // `'a` lexes as the joint `'` and the identifier.
-    if (!p->is_joint() || i + 1 == s.size()) return 0;
-    const lang::Ident* next = s[i + 1].ident();
-    if (!next || !next->span().is_call_site() || !plain_ident(next->text())) return 0;
-    text.push('\'');
-    text.word(next->text());
-    return 2;
-  }
-  std::size_t end = i;
-  for (;; ++end) {
-    const lang::Punct* q = end < s.size() ? s[end].punct() : nullptr;
-    if (!q || !q->span().is_call_site() || !punct_char(q->ch())) return 0;
-    if (!q->is_joint()) break;
-    const lang::Punct* next = end + 1 < s.size() ? s[end + 1].punct() : nullptr;
-    if (next && must_not_touch(q->ch(), next->ch())) return 0;
-  }
-  text.room(end - i + 2);
-  for (std::size_t k = i; k <= end; ++k) text.buf[text.size++] = s[k].punct()->ch();
-  text.buf[text.size++] = ' ';
-  return end - i + 1;
-}
-
-bool call_site_group(const lang::Group& g) {
-  return g.delimiter() != lang::Delimiter::None && g.span().is_call_site() &&
-         g.span_open().is_call_site() && g.span_close().is_call_site();
-}
-
-void write_delimiter(Text& text, lang::Delimiter d, bool open) {
-  static constexpr char kOpens[] = "({[", kCloses[] = ")}]";
-  text.room(2);
-  text.buf[text.size++] = (open ? kOpens : kCloses)[static_cast<int>(d)];
-  text.buf[text.size++] = ' ';
-}
-
-struct GroupFrame {
-  const lang::Group* group;
-  std::size_t next;
-};
-
-// Writes a whole group as text, or returns false when anything in it must
-// stay out (the caller then drops what was written). `stack` is the
-// caller's, so that its memory serves every group of an answer; on failure
-// it holds the groups that were open, outermost first.
-bool write_group(const lang::Group& group, Text& text, lang::Vec<GroupFrame>& stack) {
-  stack.clear();
-  if (!call_site_group(group)) return false;
-  stack.push_back({&group, 0});
-  write_delimiter(text, group.delimiter(), true);
-  while (!stack.empty()) {
-    GroupFrame& top = stack.back();
-    const lang::TokenStream& s = top.group->stream();
-    if (top.next == s.size()) {
-      write_delimiter(text, top.group->delimiter(), false);
-      stack.pop_back();
-      continue;
-    }
-    if (const lang::Group* inner = s[top.next].group()) {
-      if (!call_site_group(*inner)) return false;
-      ++top.next;
-      write_delimiter(text, inner->delimiter(), true);
-      stack.push_back({inner, 0});  // invalidates `top`
-      continue;
-    }
-    std::size_t n = write_leaves(s, top.next, text);
-    if (n == 0) return false;
-    top.next += n;
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
 
 // Visits every tree of `stream` in order, a group before its contents
 // and `close` after them; with an explicit stack, so deeply nested input
@@ -359,16 +169,414 @@ void walk(const lang::TokenStream& stream, TreeVisitor& visitor) {
   }
 }
 
-// Appends the plain records of `stream`.
-void put_stream(Words& out, const lang::TokenStream& stream) {
-  struct Plain final : TreeVisitor {
-    Words& out;
-    explicit Plain(Words& o) : out(o) {}
-    void open(const lang::Group& g) override { put_open(out, g); }
-    void leaf(const lang::TokenTree& tree) override { put_leaf(out, tree); }
-    void close() override { out.push_back(kClose); }
-  } plain(out);
-  walk(stream, plain);
+// The plain records of the trees walked.
+struct PlainRecords final : TreeVisitor {
+  Writer& out;
+  explicit PlainRecords(Writer& o) : out(o) {}
+  void open(const lang::Group& g) override { out.put(open_word(g), g.span().lo); }
+  void leaf(const lang::TokenTree& tree) override { put_leaf(out, tree); }
+  void close() override { out.put(kClose); }
+};
+
+// The input's leaf tokens by span id, for inputs that did not come through
+// decode_input (which builds the table as it reads).
+lang::Vec<InputLeaf> leaves_by_id(const lang::TokenStream& input) {
+  struct Leaves final : TreeVisitor {
+    lang::Vec<InputLeaf> by_id;
+    std::uint32_t index = 0;
+    void open(const lang::Group&) override {}
+    void close() override {}
+    void leaf(const lang::TokenTree& t) override {
+      const lang::Span span = t.span();
+      if (span.lo == span.hi && span.lo != 0) {
+        InputLeaf leaf{nullptr, 0, 0, index};
+        if (const lang::Punct* p = t.punct()) {
+          leaf.word = punct_word(*p);
+        } else {
+          const lang::Str text = t.ident() ? t.ident()->text() : t.literal()->text();
+          leaf = {text.data(), static_cast<std::uint32_t>(text.size()), t.ident() ? kIdent : kLiteral, index};
+        }
+        if (span.lo >= by_id.size()) by_id.resize(std::size_t{span.lo} + 1, InputLeaf{});
+        by_id[span.lo] = leaf;
+      }
+      ++index;
+    }
+  } leaves;
+  walk(input, leaves);
+  return std::move(leaves.by_id);
+}
+
+// Call-site tokens as text that the compiler lexes back into exactly these
+// tokens, with the same spacing. A token is written followed by a space
+// unless it is a joint punctuation character, so that only those touch the
+// next token; anything text cannot give back (a joint character before a
+// non-punctuation token, raw or non-ASCII identifiers, `$crate`, negative or
+// unusual literals, invisible groups) stays out of the text.
+
+// Character classes for text: 1 starts an identifier, 2 continues one (2
+// alone: a digit), 4 is punctuation that text gives back.
+constexpr auto kCharClass = [] {
+  struct Table {
+    unsigned char c[256] = {};
+  } t;
+  for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = 3;
+  t.c[static_cast<unsigned char>('_')] = 3;
+  for (int c = '0'; c <= '9'; ++c) t.c[c] = 2;
+  for (char c : lang::Str("=<>!~+-*/%^&|@.,;:#$?")) t.c[static_cast<unsigned char>(c)] = 4;
+  return t;
+}();
+
+unsigned char char_class(char c) { return kCharClass.c[static_cast<unsigned char>(c)]; }
+
+bool punct_char(char c) { return char_class(c) & 4; }
+
+// Copies an identifier that text gives back as itself to `to`; false, with
+// `to` to be ignored, for any other. Four characters at a time: most of an
+// answer's text is identifiers.
+bool copy_plain_ident(lang::Str text, char* to) {
+  const std::size_t n = text.size();
+  const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* cls = kCharClass.c;
+  if (n == 0 || !(cls[from[0]] & 1)) return false;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (!(cls[from[i]] & cls[from[i + 1]] & cls[from[i + 2]] & cls[from[i + 3]] & 2)) return false;
+    std::memcpy(to + i, from + i, 4);
+  }
+  for (; i < n; ++i) {
+    if (!(cls[from[i]] & 2)) return false;
+    to[i] = static_cast<char>(from[i]);
+  }
+  return true;
+}
+
+// Two characters that, touching, start a comment or a front matter fence.
+bool must_not_touch(char a, char b) { return (a == '/' && (b == '/' || b == '*')) || (a == '-' && b == '-'); }
+
+// A string literal of printable ASCII and simple escapes, as generated
+// messages and docs are: it lexes as itself, so it needs no lexer.
+bool plain_string_literal(lang::Str text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c < ' ' || c > '~') return false;
+    if (c == '\\') {
+      if (i + 2 >= text.size()) return false;
+      const char e = text[++i];
+      if (lang::Str("nrt0\\\"'").find(e) == lang::Str::npos) return false;
+    }
+  }
+  return true;
+}
+
+bool single_literal(lang::Str text) {
+  if (text.empty() || text[0] == '-') return false;
+  // The common cases, a tuple index or count and a plain string, need no lexer.
+  std::size_t digits = 0;
+  while (digits < text.size() && char_class(text[digits]) == 2) ++digits;
+  if (digits == text.size()) return true;
+  if (plain_string_literal(text)) return true;
+  try {
+    lang::TokenStream lexed = lang::lex_call_site(text);
+    return lexed.size() == 1 && lexed[0].literal() && lexed[0].literal()->text() == text;
+  } catch (const lang::Panic&) {
+    return false;
+  }
+}
+
+bool call_site_group(const lang::Group& g) {
+  return g.delimiter() != lang::Delimiter::None && g.span().is_call_site() &&
+         g.span_open().is_call_site() && g.span_close().is_call_site();
+}
+
+constexpr char kOpens[] = "({[", kCloses[] = ")}]";
+
+using Tree = lang::TokenTree;
+// A tree's kind, as its variant's index.
+enum : std::size_t { kGroupTree = 0, kIdentTree = 1, kPunctTree = 2, kLiteralTree = 3 };
+static_assert(Tree::Variant::index_of<lang::Group> == kGroupTree &&
+              Tree::Variant::index_of<lang::Ident> == kIdentTree &&
+              Tree::Variant::index_of<lang::Punct> == kPunctTree &&
+              Tree::Variant::index_of<lang::Literal> == kLiteralTree);
+
+// Writes an answer (see encode_answer). Trees go into the text of a run as
+// the walk meets them; a group goes in whole while everything in it is
+// call-site. Where something in such a group cannot, the groups open there
+// become plain open records, and the text written for their contents is
+// split into their own runs: the answer is the one that trying each group
+// on its own would give, with every token written once.
+class AnswerWriter {
+ public:
+  AnswerWriter(const InputLeaf* leaves, std::size_t leaf_count, std::size_t shortest_text)
+      // A run is never empty: a shortest text of 0 is one of 1.
+      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {
+    stack_.reserve(16);
+  }
+  AnswerWriter(const AnswerWriter&) = delete;
+  AnswerWriter& operator=(const AnswerWriter&) = delete;
+
+  Words write(const lang::TokenStream& output);
+
+ private:
+  static constexpr std::size_t kPlain = static_cast<std::size_t>(-1);
+  // A stream being walked; `open_at` is where the group's open delimiter
+  // is in the text while it goes as text, kPlain once its open record is
+  // written (and for the root).
+  struct Frame {
+    const Tree* it;
+    const Tree* end;
+    const Tree* begin;
+    const lang::Group* group;
+    std::size_t open_at;
+  };
+
+  // Room for `k` more bytes of text.
+  char* text_room(std::size_t k) {
+    if (text_cap_ - text_end_ < k) grow_text(k);
+    return text_ + text_end_;
+  }
+  void grow_text(std::size_t k);
+  void text_pair(char a, char b) {
+    char* p = text_room(2);
+    p[0] = a;
+    p[1] = b;
+    text_end_ += 2;
+  }
+  bool text_ident(const lang::Ident* id) {
+    if (!id || !id->span().is_call_site()) return false;
+    const lang::Str text = id->text();
+    char* p = text_room(text.size() + 1);
+    if (!copy_plain_ident(text, p)) return false;
+    p[text.size()] = ' ';
+    text_end_ += text.size() + 1;
+    return true;
+  }
+  std::size_t text_leaves(const Tree* it, const Tree* end, std::size_t kind);
+
+  void start_run(const Tree* at, std::size_t text_at) {
+    in_run_ = true;
+    run_begin_ = run_end_ = at;
+    run_text_ = text_at;
+  }
+  // Ends the run with its text up to `text_to`.
+  void end_run(std::size_t text_to);
+  void flush() {
+    if (!in_run_) return;
+    end_run(text_end_);
+    text_end_ = 0;
+  }
+  void to_plain();
+  void put_plain(const Tree& tree);
+  void put_reuse_or_leaf(const Tree& tree, std::size_t kind);
+
+  Writer out_;
+  const InputLeaf* leaves_;
+  std::size_t leaf_count_;
+  std::size_t shortest_text_;
+  lang::Vec<Frame> stack_;
+  // The run of call-site trees since the last record: [run_begin_,
+  // run_end_) of the innermost plain stream, its text from run_text_.
+  bool in_run_ = false;
+  const Tree* run_begin_ = nullptr;
+  const Tree* run_end_ = nullptr;
+  std::size_t run_text_ = 0;
+  // The text being written; it starts again after each run that ends
+  // outside a split.
+  char small_text_[2048];
+  lang::Vec<char> big_text_;
+  char* text_ = small_text_;
+  std::size_t text_cap_ = sizeof small_text_;
+  std::size_t text_end_ = 0;
+};
+
+void AnswerWriter::grow_text(std::size_t k) {
+  lang::Vec<char> bigger(2 * (text_cap_ + k));
+  std::memcpy(bigger.data(), text_, text_end_);
+  big_text_.swap(bigger);
+  text_ = big_text_.data();
+  text_cap_ = big_text_.size();
+}
+
+// Writes the leaf tokens from `it` that go as one piece of text (a token,
+// a lifetime, a chain of joint characters) and returns how many; 0 when
+// `*it` stays out of the text.
+std::size_t AnswerWriter::text_leaves(const Tree* it, const Tree* end, std::size_t kind) {
+  if (kind == kIdentTree) return text_ident(it->ident()) ? 1 : 0;
+  if (kind == kLiteralTree) {
+    const lang::Literal* lit = it->literal();
+    if (!lit->span().is_call_site() || !single_literal(lit->text())) return 0;
+    const lang::Str text = lit->text();
+    char* p = text_room(text.size() + 1);
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = ' ';
+    text_end_ += text.size() + 1;
+    return 1;
+  }
+  const lang::Punct* p = it->punct();
+  if (!p->span().is_call_site()) return 0;
+  const char c = p->ch();
+  if (!p->is_joint()) {
+    if (!punct_char(c)) return 0;
+    text_pair(c, ' ');
+    return 1;
+  }
+  if (c == '\'') {
+    // `'a` lexes as the joint `'` and the identifier.
+    if (it + 1 == end) return 0;
+    *text_room(1) = '\'';
+    ++text_end_;
+    if (text_ident(it[1].ident())) return 2;
+    --text_end_;
+    return 0;
+  }
+  const Tree* last = it;
+  for (;; ++last) {
+    const lang::Punct* q = last != end ? last->punct() : nullptr;
+    if (!q || !q->span().is_call_site() || !punct_char(q->ch())) return 0;
+    if (!q->is_joint()) break;
+    const lang::Punct* next = last + 1 != end ? last[1].punct() : nullptr;
+    if (next && must_not_touch(q->ch(), next->ch())) return 0;
+  }
+  const std::size_t n = static_cast<std::size_t>(last - it) + 1;
+  char* to = text_room(n + 1);
+  for (std::size_t k = 0; k < n; ++k) to[k] = it[k].punct()->ch();
+  to[n] = ' ';
+  text_end_ += n + 1;
+  return n;
+}
+
+void AnswerWriter::put_plain(const Tree& tree) {
+  const lang::Group* g = tree.group();
+  if (!g) return put_leaf(out_, tree);
+  PlainRecords plain(out_);
+  plain.open(*g);
+  walk(g->stream(), plain);
+  plain.close();
+}
+
+void AnswerWriter::end_run(std::size_t text_to) {
+  in_run_ = false;
+  if (static_cast<std::size_t>(run_end_ - run_begin_) < shortest_text_) {
+    // Too few trees to pay for a text's fixed cost: plain records.
+    for (const Tree* t = run_begin_; t != run_end_; ++t) put_plain(*t);
+    return;
+  }
+  // A leading space keeps a text from starting with `#!`, which the
+  // compiler would skip as a shebang line.
+  const bool space = text_[run_text_] == '#';
+  const std::size_t len = text_to - run_text_ + space;
+  const std::size_t words = (len + 3) / 4;
+  std::uint32_t* p = out_.room(2 + words);
+  p[0] = kText;
+  p[1] = static_cast<std::uint32_t>(len);
+  p[1 + words] = 0;
+  char* to = reinterpret_cast<char*>(p + 2);
+  *to = ' ';
+  std::memcpy(to + space, text_ + run_text_, len - space);
+  out_.n += 2 + words;
+}
+
+// Something in the groups going as text at the top of the stack cannot go
+// so: their open records are written, and each gets the text of its
+// contents so far as its own run; the innermost one's run stays open.
+void AnswerWriter::to_plain() {
+  std::size_t first = stack_.size() - 1;
+  while (stack_[first - 1].open_at != kPlain) --first;
+  run_end_ = stack_[first - 1].it - 1;
+  end_run(stack_[first].open_at);
+  for (std::size_t i = first; i < stack_.size(); ++i) {
+    Frame& f = stack_[i];
+    out_.put(open_word(*f.group), f.group->span().lo);
+    start_run(f.begin, f.open_at + 2);
+    f.open_at = kPlain;
+    if (i + 1 == stack_.size()) {
+      run_end_ = f.it;
+    } else {
+      run_end_ = f.it - 1;
+      end_run(stack_[i + 1].open_at);
+    }
+  }
+}
+
+void AnswerWriter::put_reuse_or_leaf(const Tree& tree, std::size_t kind) {
+  lang::Span span;
+  lang::Str text;
+  std::uint32_t word;
+  if (kind == kIdentTree) {
+    const lang::Ident* id = tree.ident();
+    span = id->span();
+    text = id->text();
+    word = kIdent;
+  } else if (kind == kPunctTree) {
+    const lang::Punct* p = tree.punct();
+    span = p->span();
+    word = punct_word(*p);
+  } else {
+    span = tree.literal()->span();
+    text = tree.literal()->text();
+    word = kLiteral;
+  }
+  if (span.lo == span.hi && span.lo < leaf_count_) {
+    const InputLeaf& leaf = leaves_[span.lo];
+    if (leaf.word == word && lang::Str(leaf.text, leaf.len) == text) return out_.put(kReuse, leaf.index);
+  }
+  put_leaf(out_, tree);
+}
+
+Words AnswerWriter::write(const lang::TokenStream& output) {
+  stack_.push_back({output.begin(), output.end(), output.begin(), nullptr, kPlain});
+  Frame* top = &stack_.back();
+  for (;;) {
+    if (top->it == top->end) {
+      if (top->open_at != kPlain) {
+        text_pair(kCloses[static_cast<int>(top->group->delimiter())], ' ');
+        stack_.pop_back();
+        top = &stack_.back();
+        if (top->open_at == kPlain) run_end_ = top->it;
+        continue;
+      }
+      flush();
+      stack_.pop_back();
+      if (stack_.empty()) break;
+      top = &stack_.back();
+      out_.put(kClose);
+      continue;
+    }
+    const bool as_text = top->open_at != kPlain;
+    const Tree* it = top->it;
+    const std::size_t kind = it->variant().index();
+    if (kind == kGroupTree) {
+      const lang::Group* g = it->group();
+      const lang::TokenStream& inner = g->stream();
+      std::size_t open_at = kPlain;
+      if (call_site_group(*g)) {
+        if (!in_run_) start_run(it, text_end_);
+        open_at = text_end_;
+        text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
+        top->it = it + 1;
+      } else {
+        if (as_text) to_plain();
+        top->it = it + 1;
+        flush();
+        out_.put(open_word(*g), g->span().lo);
+      }
+      stack_.push_back({inner.begin(), inner.end(), inner.begin(), g, open_at});
+      top = &stack_.back();
+      continue;
+    }
+    const std::size_t text_at = text_end_;
+    if (const std::size_t n = text_leaves(it, top->end, kind)) {
+      if (!in_run_) start_run(it, text_at);
+      top->it = it + n;
+      if (!as_text) run_end_ = it + n;
+      continue;
+    }
+    if (as_text) to_plain();
+    top->it = it + 1;
+    flush();
+    put_reuse_or_leaf(*it, kind);
+  }
+  return out_.finish();
 }
 
 // A group being read: its delimiter and spans, and the tokens so far.
@@ -378,139 +586,8 @@ struct OpenGroup {
   lang::TokenStream stream;
 };
 
-}  // namespace
-
-lang::String encode_input(const lang::TokenStream& stream) {
-  struct Input final : TreeVisitor {
-    Words out;
-    void open(const lang::Group& g) override {
-      out.push_back(kOpen | std::uint32_t{static_cast<std::uint8_t>(g.delimiter())} << 8);
-    }
-    void leaf(const lang::TokenTree& tree) override {
-      if (const lang::Ident* id = tree.ident()) {
-        out.push_back(kIdent);
-        put_text(out, id->text());
-      } else if (const lang::Punct* p = tree.punct()) {
-        out.push_back(punct_word(*p));
-      } else {
-        out.push_back(kLiteral);
-        put_text(out, tree.literal()->text());
-      }
-    }
-    void close() override { out.push_back(kClose); }
-  } input;
-  walk(stream, input);
-  return lang::String(reinterpret_cast<const char*>(input.out.data()), input.out.size() * 4);
-}
-
-Words encode_plain(const lang::TokenStream& output) {
-  Words out;
-  put_stream(out, output);
-  return out;
-}
-
-Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input, std::size_t shortest_text) {
-  const lang::Vec<Leaf> by_id = leaves_by_id(input);
-  Words out;
-  out.reserve(256);
-  // The run of call-site trees since the last record, as text: trees
-  // [run_begin, run_end) of one stream, as any other tree ends a run.
-  Text text;
-  lang::Vec<GroupFrame> group_stack;
-  // The groups that were open where writing a group as text last failed,
-  // outermost first. The walk goes into each of them in this order next,
-  // and writing one of them again would fail again at the same place.
-  lang::Vec<const lang::Group*> failed;
-  std::size_t failed_next = 0;
-  const lang::TokenStream* run_stream = nullptr;
-  std::size_t run_begin = 0, run_end = 0;
-  auto add_to_run = [&](const lang::TokenStream& s, std::size_t begin, std::size_t end) {
-    if (run_begin == run_end) {
-      run_stream = &s;
-      run_begin = begin;
-    }
-    run_end = end;
-  };
-  auto flush = [&] {
-    if (run_begin == run_end) return;
-    if (run_end - run_begin < shortest_text) {
-      // Too few trees to pay for a text's fixed cost: plain records.
-      for (std::size_t k = run_begin; k < run_end; ++k) {
-        const lang::TokenTree& t = (*run_stream)[k];
-        if (const lang::Group* g = t.group()) {
-          put_open(out, *g);
-          put_stream(out, g->stream());
-          out.push_back(kClose);
-        } else {
-          put_leaf(out, t);
-        }
-      }
-    } else {
-      out.push_back(kText);
-      // A leading space keeps a text from starting with `#!`, which the
-      // compiler would skip as a shebang line.
-      put_text(out, text.view(), text.buf[0] == '#');
-    }
-    text.size = 0;
-    run_begin = run_end = 0;
-  };
-  struct Frame {
-    const lang::TokenStream* stream;
-    std::size_t next;
-  };
-  lang::Vec<Frame> stack;
-  stack.reserve(16);
-  stack.push_back({&output, 0});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const lang::TokenStream& s = *top.stream;
-    if (top.next == s.size()) {
-      flush();
-      stack.pop_back();
-      if (!stack.empty()) out.push_back(kClose);
-      continue;
-    }
-    const lang::TokenTree& tree = s[top.next];
-    if (const lang::Group* g = tree.group()) {
-      ++top.next;
-      if (failed_next < failed.size() && failed[failed_next] == g) {
-        ++failed_next;
-      } else {
-        const std::size_t mark = text.size;
-        if (write_group(*g, text, group_stack)) {
-          add_to_run(s, top.next - 1, top.next);
-          continue;
-        }
-        text.size = mark;
-        failed.clear();
-        for (const GroupFrame& f : group_stack) failed.push_back(f.group);
-        failed_next = 1;
-      }
-      flush();
-      put_open(out, *g);
-      stack.push_back({&g->stream(), 0});  // invalidates `top`
-      continue;
-    }
-    if (std::size_t n = write_leaves(s, top.next, text)) {
-      add_to_run(s, top.next, top.next + n);
-      top.next += n;
-      continue;
-    }
-    ++top.next;
-    flush();
-    const lang::Span span = tree.span();
-    if (span.lo == span.hi && span.lo < by_id.size() && by_id[span.lo].tree &&
-        same_leaf(tree, *by_id[span.lo].tree)) {
-      out.push_back(kReuse);
-      out.push_back(by_id[span.lo].index);
-    } else {
-      put_leaf(out, tree);
-    }
-  }
-  return out;
-}
-
-lang::TokenStream decode_input(lang::Str wire) {
+// Reads the input; with `leaves`, also the table of its leaf tokens by span id.
+lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
   Reader in(wire);
   lang::Vec<OpenGroup> stack;
   stack.reserve(8);
@@ -518,26 +595,42 @@ lang::TokenStream decode_input(lang::Str wire) {
   // Room for the common item at once: growing moves every token so far.
   root.reserve(wire.size() < 512 ? wire.size() / 8 : 64);
   std::uint32_t next_id = 1;  // 0 is the call site
-  auto current = [&]() -> lang::TokenStream& { return stack.empty() ? root : stack.back().stream; };
+  std::uint32_t leaf_index = 0;
+  if (leaves) {
+    // A record of one word takes one id, a group's two take three.
+    leaves->reserve(wire.size() / 8 * 3 + 2);
+    leaves->push_back({});
+  }
+  // The stream being read into: the root's or the innermost open group's.
+  lang::TokenStream* current = &root;
+  auto add_leaf = [&](std::uint32_t word, lang::Str text) {
+    if (leaves) leaves->push_back({text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index});
+    ++leaf_index;
+  };
   while (!in.done()) {
     const std::uint32_t word = in.word();
     switch (word & 0xff) {
       case kIdent: {
         const lang::Span span = lang::Span::of_id(next_id++);
-        current().push(lang::Ident(in.text(), span));
+        const lang::Str text = in.text();
+        current->push(lang::Ident(text, span));
+        add_leaf(kIdent, text);
         break;
       }
       case kPunct: {
         const char ch = static_cast<char>(word >> 8);
         const std::uint32_t spacing = word >> 16;
         if (spacing > 1) in.fail("bad spacing");
-        current().push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
+        current->push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
                                    lang::Span::of_id(next_id++)));
+        add_leaf(word, {});
         break;
       }
       case kLiteral: {
         const lang::Span span = lang::Span::of_id(next_id++);
-        current().push(lang::Literal(in.text(), span));
+        const lang::Str text = in.text();
+        current->push(lang::Literal(text, span));
+        add_leaf(kLiteral, text);
         break;
       }
       case kOpen: {
@@ -547,14 +640,17 @@ lang::TokenStream decode_input(lang::Str wire) {
         next_id += 3;
         stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
                          lang::Span::of_id(id + 2), {}});
-        stack.back().stream.reserve(16);
+        current = &stack.back().stream;
+        current->reserve(16);
+        if (leaves) leaves->resize(leaves->size() + 3, InputLeaf{});
         break;
       }
       case kClose: {
         if (stack.empty()) in.fail("unbalanced group close");
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
-        current().push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
+        current = stack.empty() ? &root : &stack.back().stream;
+        current->push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
         break;
       }
       default:
@@ -566,6 +662,43 @@ lang::TokenStream decode_input(lang::Str wire) {
   if (!stack.empty()) in.fail("unclosed group");
   return root;
 }
+
+}  // namespace
+
+lang::String encode_input(const lang::TokenStream& stream) {
+  struct Input final : TreeVisitor {
+    Writer out{256};
+    void open(const lang::Group& g) override { out.put(open_word(g)); }
+    void leaf(const lang::TokenTree& tree) override {
+      if (const lang::Ident* id = tree.ident()) {
+        out.put(kIdent);
+        out.put_text(id->text());
+      } else if (const lang::Punct* p = tree.punct()) {
+        out.put(punct_word(*p));
+      } else {
+        out.put(kLiteral);
+        out.put_text(tree.literal()->text());
+      }
+    }
+    void close() override { out.put(kClose); }
+  } input;
+  walk(stream, input);
+  return lang::String(reinterpret_cast<const char*>(input.out.buf.data()), input.out.n * 4);
+}
+
+Words encode_plain(const lang::TokenStream& output) {
+  Writer out(256);
+  PlainRecords plain(out);
+  walk(output, plain);
+  return out.finish();
+}
+
+Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input, std::size_t shortest_text) {
+  const lang::Vec<InputLeaf> leaves = leaves_by_id(input);
+  return AnswerWriter(leaves.data(), leaves.size(), shortest_text).write(output);
+}
+
+lang::TokenStream decode_input(lang::Str wire) { return decode(wire, nullptr); }
 
 }  // namespace quenzel::ffi
 
@@ -606,8 +739,10 @@ std::int32_t run(EntryFunction entry, lang::Str trait_name, lang::Str input,
   try {
     try {
       if (!entry) throw lang::Panic(utils::concat({"quenzel-derive has no derive named `", trait_name, "`"}));
-      const lang::TokenStream tokens = decode_input(input);
-      result = plain ? encode_plain(entry(tokens)) : encode_answer(entry(tokens), tokens);
+      lang::Vec<InputLeaf> leaves;
+      const lang::TokenStream tokens = decode(input, plain ? nullptr : &leaves);
+      result = plain ? encode_plain(entry(tokens))
+                     : AnswerWriter(leaves.data(), leaves.size(), kShortestText).write(entry(tokens));
     } catch (const lang::Panic& p) {
       status = QUENZEL_PANIC;
       message = p.message();

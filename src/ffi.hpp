@@ -71,8 +71,9 @@ Words encode_plain(const lang::TokenStream& output);
 // `shortest_text` call-site trees that text gives back exactly goes as text
 // the compiler lexes itself. Below that, a text's fixed cost (a source file,
 // a call) exceeds that of building the trees one by one.
+inline constexpr std::size_t kShortestText = 4;
 Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& input,
-                    std::size_t shortest_text = 4);
+                    std::size_t shortest_text = kShortestText);
 
 // The door itself: runs `entry` (null: no derive has that name) on the
 // wire-encoded input and turns every outcome into a status and a buffer.

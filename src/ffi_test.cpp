@@ -270,6 +270,8 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   // Texts longer than the writer's first buffer, in one stream and nested.
   TokenStream long_run, nested;
   for (int i = 0; i < 400; ++i) long_run.push(Ident("word" + std::to_string(i)));
+  TokenStream long_then_input = long_run;
+  long_then_input.push(Ident("self", Span::of_id(4)));
   for (int i = 0; i < 300; ++i) nested = TokenStream{Ident("f"), Group(Delimiter::Parenthesis, std::move(nested))};
   struct Case {
     const char* what;
@@ -296,6 +298,12 @@ TEST(Answer, RebuildsExactlyTheOutput) {
       {"raw, non-ASCII and `$crate` identifiers", {Ident("r#type"), Ident("\u00e9"), Ident("$crate"), Ident("x1")}, 3},
       {"invisible and nested groups", {Group(Delimiter::None, {Ident("T")}),
         Group(Delimiter::Brace, {Group(Delimiter::Parenthesis, {}), cs(';')}), cs('#'), cs('!')}, 0},
+      {"call-site groups around an input token and an invisible group, each with text of its own",
+       {Group(Delimiter::Brace, {Ident("a"), cs(','), Group(Delimiter::Parenthesis,
+        {Ident("b"), Group(Delimiter::Bracket, {Ident("c"), Ident("self", Span::of_id(4)), Ident("d")}), Ident("e")}),
+        Group(Delimiter::Parenthesis, {Ident("f"), Group(Delimiter::None, {Ident("T")}), Ident("g")})}),
+        Group(Delimiter::Brace, long_then_input)},
+       0},
       {"input tokens as they came, changed, and in a call-site group",
        {Punct('&', J, Span::of_id(1)), Punct('\'', J, Span::of_id(2)), Ident("a", Span::of_id(3)),
         Punct('&', Spacing::Alone, Span::of_id(1)), Ident("b", Span::of_id(3)), Literal("-1", Span::of_id(7)),
