@@ -384,11 +384,31 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
   }
 }
 
-// Names are a few letters: compared here rather than by a call to memcmp.
+// Names are a few letters: compared here rather than by a call to memcmp,
+// by two loads from each that may overlap, within both names.
+template <class Word>
+bool same_ends(const char* a, const char* b, std::size_t n) {
+  Word x, y, u, v;
+  __builtin_memcpy(&x, a, sizeof x);
+  __builtin_memcpy(&y, b, sizeof y);
+  __builtin_memcpy(&u, a + n - sizeof u, sizeof u);
+  __builtin_memcpy(&v, b + n - sizeof v, sizeof v);
+  return ((x ^ y) | (u ^ v)) == 0;
+}
+
 bool same_name(Str a, Str b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 16 < n; i += 8)  // names past 16 bytes are rare
+      if (!same_ends<std::uint64_t>(p + i, q + i, 8)) return false;
+    return n <= 16 ? same_ends<std::uint64_t>(p, q, n) : same_ends<std::uint64_t>(p + n - 16, q + n - 16, 16);
+  }
+  if (n >= 4) return same_ends<std::uint32_t>(p, q, n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
   return true;
 }
 

@@ -77,6 +77,21 @@ TEST(Quote, Repetitions) {
             "a { x: u8, y: u8 } b {} c { z: u8 }");
 }
 
+// Names are matched whole, whatever their length and wherever they differ,
+// in any order of the arguments.
+TEST(Quote, ArgumentsAreFoundByTheirWholeName) {
+  const Ident a("a"), b("b"), c("c"), d("d"), e("e"), f("f");
+  EXPECT_EQ(to_string(quote("#abc #abd #name_of_8 #name_of_9 #a_name_longer_than_16_x #a_name_longer_than_16_y",
+                            {{"a_name_longer_than_16_y", f},
+                             {"abd", b},
+                             {"abc", a},
+                             {"name_of_9", d},
+                             {"name_of_8", c},
+                             {"a_name_longer_than_16_x", e}})),
+            "a b c d e f");
+  EXPECT_THROW(quote("#name_of_8", {{"name_of_9", a}}), Panic);
+}
+
 TEST(Quote, TemplateMistakesPanic) {
   const Vec<Ident> two = {Ident("a"), Ident("b")};
   const Vec<Ident> one = {Ident("a")};
