@@ -66,6 +66,12 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
 SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop);
 SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, StopAt stop);
 
+// An identifier that is no keyword (nor `_` or `dyn`), standing right
+// before `,` or `>`: the common type parameter and type argument (`<T>`,
+// `Option<T>`), which needs none of the checks of their full grammars.
+// Null otherwise; `rest` is then untouched.
+const Ident* lone_ident_in_list(const ParseInput& input, TokenCursor& rest) noexcept;
+
 // Comma-separated items up to a `>`, which is left in the input; a trailing
 // comma is allowed. The lists of `<...>` and `for<...>`.
 SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem read, PushSeparator push);

@@ -42,8 +42,30 @@ SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem r
   return {};
 }
 
+const Ident* lone_ident_in_list(const ParseInput& input, TokenCursor& rest) noexcept {
+  const TokenTree* t = input.cursor().current();
+  if (!t || !t->is_ident() || is_keyword(t->ident()->text()) || t->is_ident("dyn")) return nullptr;
+  const auto step = input.cursor().ident();
+  const TokenTree* next = step.rest.current();
+  const Punct* p = next ? next->punct() : nullptr;
+  if (!p || (p->ch() != ',' && p->ch() != '>')) return nullptr;
+  rest = step.rest;
+  return step.token;
+}
+
+// A lone `T` is built at once; anything else takes the full grammar.
+static SyntaxResult<void> read_param(ParseInput& input, void* list) {
+  TokenCursor rest;
+  if (const Ident* id = lone_ident_in_list(input, rest)) {
+    static_cast<SeparatedList<GenericParam>*>(list)->push_value(GenericParam(TypeParam(*id)));
+    input.advance_to(rest);
+    return {};
+  }
+  return read_into<GenericParam, Comma>(input, list);
+}
+
 SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<GenericParam>& list) {
-  return parse_list_until_gt(input, &list, read_into<GenericParam, Comma>, push_separator_into<GenericParam, Comma>);
+  return parse_list_until_gt(input, &list, read_param, push_separator_into<GenericParam, Comma>);
 }
 
 }  // namespace detail

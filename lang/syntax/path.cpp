@@ -198,12 +198,27 @@ bool peek_path_start(const ParseInput& input) noexcept {
   return input.peek(Peek::ident()) || input.peek_punct("::") || peek_path_keyword(input);
 }
 
+// A lone `T` is a one-segment type path at once; anything else takes the
+// full grammar. The depth limit holds as it does for any type.
+static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
+  TokenCursor rest;
+  if (const Ident* id = lone_ident_in_list(input, rest)) {
+    if (DepthGuard guard(input); guard) {
+      static_cast<SeparatedList<GenericArgument>*>(list)->push_value(
+          GenericArgument(SyntaxType(TypePath{nullopt, SyntaxPath::from_ident(*id)})));
+      input.advance_to(rest);
+      return {};
+    }
+  }
+  return read_into<GenericArgument, Comma>(input, list);
+}
+
 static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input) {
   AngleBracketedArgs args;
   args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
-  QZ_CHECK(parse_list_until_gt(input, &args.args, read_into<GenericArgument, Comma>,
+  QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
