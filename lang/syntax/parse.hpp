@@ -73,6 +73,17 @@ class TokenCursor {
   // `chars` as one run of joint punctuation (the last of any spacing): the
   // span of each and the last one's spacing, and the position past them.
   bool punct_run(Str chars, Span* spans, Spacing& spacing, TokenCursor& rest) const noexcept;
+  // `ch` right at the position, not inside an invisible group: the common
+  // one-character separators, answered inline. Null otherwise, and `rest`
+  // untouched; `punct_run` then decides.
+  const Punct* punct_here(char ch, TokenCursor& rest) const noexcept {
+    if (eof() || ptr_->kind != detail::EntryKind::Punct || ptr_->ch != ch) return nullptr;
+    const Punct* punct = ptr_->tree->punct();
+    const detail::Entry* p = ptr_ + 1;
+    while (p != scope_ && p->skip == 0) ++p;  // the end of an invisible group that was entered
+    rest = at_inline(p);  // last: `rest` may be this cursor
+    return punct;
+  }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
@@ -87,6 +98,13 @@ class TokenCursor {
   friend class Peek;
   TokenCursor(const detail::Entry* ptr, const detail::Entry* scope) noexcept;
   TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
+  // A position known to be no entered group's end.
+  TokenCursor at_inline(const detail::Entry* ptr) const {
+    TokenCursor c;
+    c.ptr_ = ptr;
+    c.scope_ = scope_;
+    return c;
+  }
 
   const detail::Entry* ptr_ = nullptr;
   const detail::Entry* scope_ = nullptr;  // the end entry of the group being read
@@ -188,6 +206,14 @@ class ParseInput {
   ParseInput fork() const { return *this; }
   void advance_to(const ParseInput& fork) { cursor_ = fork.cursor_; }
   void advance_to(const TokenCursor& cursor) { cursor_ = cursor; }
+  // Reads `ch` if it stands right here (see TokenCursor::punct_here).
+  bool take_punct_here(char ch, Span& span, Spacing& spacing) noexcept {
+    const Punct* p = cursor_.punct_here(ch, cursor_);
+    if (!p) return false;
+    span = p->span();
+    spacing = p->spacing();
+    return true;
+  }
 
   template <Parseable T>
   SyntaxResult<T> parse() {
@@ -406,16 +432,23 @@ struct Tok {
   // "expected `,`"
   static SyntaxResult<Tok> parse(ParseInput& input) {
     Tok tok;
-    if (!detail::read_punct(input, text(), tok.spans, tok.spacing))
-      return detail::expected_punct(input, text());
+    if (!read(input, tok)) return detail::expected_punct(input, text());
     return tok;
   }
   static Optional<Tok> parse_optional(ParseInput& input) noexcept {
     Tok tok;
-    if (!detail::read_punct(input, text(), tok.spans, tok.spacing)) return nullopt;
+    if (!read(input, tok)) return nullopt;
     return tok;
   }
   friend bool operator==(const Tok&, const Tok&) { return true; }
+
+ private:
+  static bool read(ParseInput& input, Tok& tok) noexcept {
+    if constexpr (size == 1) {
+      if (input.take_punct_here(chars[0], tok.spans[0], tok.spacing)) return true;
+    }
+    return detail::read_punct(input, text(), tok.spans, tok.spacing);
+  }
 };
 
 using Comma = Tok<','>;
