@@ -59,11 +59,16 @@ SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_inner(ParseInput& input) {
   return attr;
 }
 
-SyntaxResult<Vec<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
-  Vec<SyntaxAttribute> attrs;
+SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec<SyntaxAttribute>& attrs) {
   // Read in place: an attribute moved into the list would move every member.
   while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1))
     QZ_CHECK(read(input, attrs.emplace_back(), false));
+  return {};
+}
+
+SyntaxResult<Vec<SyntaxAttribute>> SyntaxAttribute::parse_outer_list(ParseInput& input) {
+  Vec<SyntaxAttribute> attrs;
+  QZ_CHECK(detail::read_outer_attrs(input, attrs));
   return attrs;
 }
 

@@ -48,6 +48,12 @@ bool peek_path_start(const ParseInput& input) noexcept;
 bool peek_path_keyword(const ParseInput& input, std::size_t n = 0) noexcept;
 
 void print_attrs(TokenStream& out, const Vec<SyntaxAttribute>& attrs);
+// Outer attributes appended to a node's own list in place; mostly there
+// are none, which is answered inline.
+inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribute>& attrs) {
+  if (!input.peek_punct("#")) return {};
+  return SyntaxAttribute::parse_outer_list_into(input, attrs);
+}
 
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);

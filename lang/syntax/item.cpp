@@ -105,8 +105,7 @@ void FieldDefinition::to_tokens(TokenStream& out) const {
 // A named field (`name: Type`, `_: Type`) or an unnamed one (`Type`), into
 // a new field in place.
 static SyntaxResult<void> parse_field(ParseInput& input, bool named, FieldDefinition& f) {
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
-  f.attrs = std::move(attrs);
+  QZ_CHECK(detail::read_outer_attrs(input, f.attrs));
   QZ_CHECK(parse_visibility(input, f.vis));
   if (named) {
     QZ_TRY(id, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
@@ -166,8 +165,7 @@ void VariantDefinition::to_tokens(TokenStream& out) const {
 
 SyntaxResult<VariantDefinition> VariantDefinition::parse(ParseInput& input) {
   VariantDefinition v;
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
-  v.attrs = std::move(attrs);
+  QZ_CHECK(detail::read_outer_attrs(input, v.attrs));
   QZ_CHECK(parse_visibility(input, v.vis));
   QZ_TRY(ident, input.parse_ident());
   v.ident = std::move(ident);
@@ -263,8 +261,7 @@ static SyntaxResult<DataStruct> parse_struct_body(ParseInput& input, Ident kw, I
 
 SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   ItemDefinition item;
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
-  item.attrs = std::move(attrs);
+  QZ_CHECK(detail::read_outer_attrs(input, item.attrs));
   QZ_CHECK(parse_visibility(input, item.vis));
 
   Lookahead1 la = input.lookahead1();

@@ -677,6 +677,8 @@ class SyntaxAttribute {
   static SyntaxResult<SyntaxAttribute> parse_inner(ParseInput& input);
   // Every outer attribute at the position (none is fine).
   static SyntaxResult<Vec<SyntaxAttribute>> parse_outer_list(ParseInput& input);
+  // The same, appended to a node's own list in place.
+  static SyntaxResult<void> parse_outer_list_into(ParseInput& input, Vec<SyntaxAttribute>& attrs);
   // Tokens compared, spans ignored.
   friend bool operator==(const SyntaxAttribute& a, const SyntaxAttribute& b);
 
