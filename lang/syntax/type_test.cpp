@@ -73,6 +73,18 @@ TEST(SyntaxType, OneIdentifierEndsOnlyWhereThePathDoes) {
   EXPECT_EQ(text_of(parsed<SyntaxType>("(T, [U; 3], &V)")), "(T, [U; 3], &V)");
 }
 
+// A lone identifier as a type argument is built at once, yet it counts
+// towards the nesting limit as any other type would.
+TEST(SyntaxType, LoneArgumentKeepsTheNestingLimit) {
+  for (std::size_t n = 195; n <= 205; ++n) {
+    std::string open, close;
+    for (std::size_t i = 0; i < n; ++i) open += "A<", close += ">";
+    const std::string lone = error_of<SyntaxType>(open + "T" + close);
+    EXPECT_EQ(lone, error_of<SyntaxType>(open + "T::U" + close)) << n;
+    EXPECT_EQ(lone == "ok", n < 200) << n << lone;
+  }
+}
+
 // `dyn` begins a trait object only where a bound follows it; elsewhere it
 // is the identifier of an edition-2015 path.
 TEST(SyntaxType, DynIsAPathWhereNoBoundFollows) {
