@@ -197,6 +197,15 @@ class Vec {
     resize(n, copy);
   }
   void clear() noexcept { truncate(0); }
+  // Gives up the storage, which the caller frees with detail::vec_free
+  // (when not null); only for elements that need no destructor.
+  T* release() noexcept
+    requires detail::trivially_destructible<T>
+  {
+    T* p = data();
+    raw_ = detail::VecRaw{};
+    return p;
+  }
   void swap(Vec& other) noexcept { std::swap(raw_, other.raw_); }
 
   friend bool operator==(const Vec& a, const Vec& b) {

@@ -309,9 +309,7 @@ class AnswerWriter {
  public:
   AnswerWriter(const InputLeaf* leaves, std::size_t leaf_count, std::size_t shortest_text)
       // A run is never empty: a shortest text of 0 is one of 1.
-      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {
-    stack_.reserve(16);
-  }
+      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {}
   AnswerWriter(const AnswerWriter&) = delete;
   AnswerWriter& operator=(const AnswerWriter&) = delete;
 
@@ -373,7 +371,26 @@ class AnswerWriter {
   const InputLeaf* leaves_;
   std::size_t leaf_count_;
   std::size_t shortest_text_;
-  lang::Vec<Frame> stack_;
+  // The walk's frames: kept inline, as nearly every output nests only a
+  // few groups deep; deeper ones move to the heap.
+  struct Frames {
+    Frame small[16];
+    lang::Vec<Frame> big;
+    Frame* data = small;
+    std::size_t n = 0, cap = 16;
+
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    Frame& operator[](std::size_t i) { return data[i]; }
+    Frame& back() { return data[n - 1]; }
+    void pop_back() { --n; }
+    void push_back(const Frame& f) {
+      if (n == cap) grow();
+      data[n++] = f;
+    }
+    void grow();
+  };
+  Frames stack_;
   // The run of call-site trees since the last record: [run_begin_,
   // run_end_) of the innermost plain stream, its text from run_text_.
   bool in_run_ = false;
@@ -388,6 +405,14 @@ class AnswerWriter {
   std::size_t text_cap_ = sizeof small_text_;
   std::size_t text_end_ = 0;
 };
+
+void AnswerWriter::Frames::grow() {
+  lang::Vec<Frame> bigger(2 * cap);
+  std::memcpy(static_cast<void*>(bigger.data()), data, n * sizeof(Frame));
+  big.swap(bigger);
+  data = big.data();
+  cap = big.size();
+}
 
 void AnswerWriter::grow_text(std::size_t k) {
   lang::Vec<char> bigger(2 * (text_cap_ + k));
@@ -715,9 +740,10 @@ std::int32_t out_of_memory(QuenzelBuffer* out) noexcept {
 // as aligned words; `bytes` is how much of it counts.
 std::int32_t hand_over(std::int32_t status, quenzel::ffi::Words&& words, std::size_t bytes,
                        QuenzelBuffer* out) noexcept {
-  auto* owner = new (std::nothrow) quenzel::ffi::Words(std::move(words));
-  if (!owner) return out_of_memory(out);
-  *out = {reinterpret_cast<const std::uint8_t*>(owner->data()), bytes, owner};
+  // The words' own storage is handed over: no block of its own to say
+  // who owns it.
+  std::uint32_t* data = words.release();
+  *out = {reinterpret_cast<const std::uint8_t*>(data), bytes, data};
   return status;
 }
 
@@ -790,6 +816,6 @@ extern "C" std::int32_t quenzel_derive_plain(const char* name, std::size_t name_
 
 extern "C" void quenzel_free(QuenzelBuffer* buffer) noexcept {
   if (!buffer) return;
-  delete static_cast<quenzel::ffi::Words*>(buffer->owner);
+  quenzel::lang::detail::vec_free(buffer->owner);
   *buffer = {nullptr, 0, nullptr};
 }
