@@ -206,6 +206,13 @@ class Vec {
     raw_ = detail::VecRaw{};
     return p;
   }
+  // Counts the first `n` elements of the reserved room as held: for
+  // trivially copyable elements written there directly.
+  void set_size(std::size_t n) noexcept
+    requires detail::trivially_copyable<T>
+  {
+    raw_.size = n;
+  }
   void swap(Vec& other) noexcept { std::swap(raw_, other.raw_); }
 
   friend bool operator==(const Vec& a, const Vec& b) {

@@ -22,13 +22,15 @@ enum Tag : std::uint8_t {
 // Words being written: `n` of `buf` hold records so far, the rest is room.
 // Writing through a pointer into the room, with one check per record, is
 // what keeps an answer cheap; growing is the one call.
+// Writes into the words' reserved room, which it counts as held only when
+// it grows and at the end: room set aside is never cleared first.
 struct Writer {
   Words buf;
   std::size_t n = 0;
 
-  explicit Writer(std::size_t words) : buf(words) {}
+  explicit Writer(std::size_t words) { buf.reserve(words); }
   std::uint32_t* room(std::size_t k) {
-    if (buf.size() - n < k) grow(k);
+    if (buf.capacity() - n < k) grow(k);
     return buf.data() + n;
   }
   void grow(std::size_t k);
@@ -45,12 +47,16 @@ struct Writer {
   // A text's length and its bytes, zero-padded to whole words.
   void put_text(lang::Str text);
   Words finish() {
-    buf.resize(n);
+    buf.set_size(n);
     return std::move(buf);
   }
 };
 
-void Writer::grow(std::size_t k) { buf.resize(buf.size() + (k > buf.size() ? k : buf.size())); }
+void Writer::grow(std::size_t k) {
+  const std::size_t cap = buf.capacity();
+  buf.set_size(n);
+  buf.reserve(cap + (k > cap ? k : cap));
+}
 
 void Writer::put_text(lang::Str text) {
   const std::size_t words = (text.size() + 3) / 4;
