@@ -93,22 +93,27 @@ class Reader {
     return v;
   }
   // Whole words remain, so the padding fits where the text does.
-  lang::Str text() {
+  // Inline at each record it reads; the failure is kept out of line.
+  [[gnu::always_inline]] lang::Str text() {
     const std::uint32_t len = word();
-    if (len == 0 || wire_.size() - pos_ < len) fail(len == 0 ? "empty token text" : "truncated record");
+    if (len == 0 || wire_.size() - pos_ < len) fail_text(len);
     const lang::Str s(wire_.data() + pos_, len);
     pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
     return s;
   }
 
+  [[noreturn, gnu::noinline, gnu::cold]] void fail_text(std::uint32_t len) const {
+    fail(len == 0 ? "empty token text" : "truncated record");
+  }
   [[noreturn]] void fail(const lang::String& what) const {
     throw MalformedBuffer(utils::concat({"malformed token buffer at byte ", lang::to_decimal(pos_), ": ", what}));
   }
 
  private:
   void need(std::size_t n) const {
-    if (wire_.size() - pos_ < n) fail("truncated record");
+    if (wire_.size() - pos_ < n) fail_truncated();
   }
+  [[noreturn, gnu::noinline, gnu::cold]] void fail_truncated() const { fail("truncated record"); }
 
   lang::Str wire_;
   std::size_t pos_ = 0;
