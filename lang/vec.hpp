@@ -197,6 +197,22 @@ class Vec {
     resize(n, copy);
   }
   void clear() noexcept { truncate(0); }
+  // Gives up the storage, which the caller frees with detail::vec_free
+  // (when not null); only for elements that need no destructor.
+  T* release() noexcept
+    requires detail::trivially_destructible<T>
+  {
+    T* p = data();
+    raw_ = detail::VecRaw{};
+    return p;
+  }
+  // Counts the first `n` elements of the reserved room as held: for
+  // trivially copyable elements written there directly.
+  void set_size(std::size_t n) noexcept
+    requires detail::trivially_copyable<T>
+  {
+    raw_.size = n;
+  }
   void swap(Vec& other) noexcept { std::swap(raw_, other.raw_); }
 
   friend bool operator==(const Vec& a, const Vec& b) {

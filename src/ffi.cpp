@@ -22,13 +22,15 @@ enum Tag : std::uint8_t {
 // Words being written: `n` of `buf` hold records so far, the rest is room.
 // Writing through a pointer into the room, with one check per record, is
 // what keeps an answer cheap; growing is the one call.
+// Writes into the words' reserved room, which it counts as held only when
+// it grows and at the end: room set aside is never cleared first.
 struct Writer {
   Words buf;
   std::size_t n = 0;
 
-  explicit Writer(std::size_t words) : buf(words) {}
+  explicit Writer(std::size_t words) { buf.reserve(words); }
   std::uint32_t* room(std::size_t k) {
-    if (buf.size() - n < k) grow(k);
+    if (buf.capacity() - n < k) grow(k);
     return buf.data() + n;
   }
   void grow(std::size_t k);
@@ -45,12 +47,16 @@ struct Writer {
   // A text's length and its bytes, zero-padded to whole words.
   void put_text(lang::Str text);
   Words finish() {
-    buf.resize(n);
+    buf.set_size(n);
     return std::move(buf);
   }
 };
 
-void Writer::grow(std::size_t k) { buf.resize(buf.size() + (k > buf.size() ? k : buf.size())); }
+void Writer::grow(std::size_t k) {
+  const std::size_t cap = buf.capacity();
+  buf.set_size(n);
+  buf.reserve(cap + (k > cap ? k : cap));
+}
 
 void Writer::put_text(lang::Str text) {
   const std::size_t words = (text.size() + 3) / 4;
@@ -87,22 +93,27 @@ class Reader {
     return v;
   }
   // Whole words remain, so the padding fits where the text does.
-  lang::Str text() {
+  // Inline at each record it reads; the failure is kept out of line.
+  [[gnu::always_inline]] lang::Str text() {
     const std::uint32_t len = word();
-    if (len == 0 || wire_.size() - pos_ < len) fail(len == 0 ? "empty token text" : "truncated record");
+    if (len == 0 || wire_.size() - pos_ < len) fail_text(len);
     const lang::Str s(wire_.data() + pos_, len);
     pos_ += (std::size_t{len} + 3) & ~std::size_t{3};
     return s;
   }
 
+  [[noreturn, gnu::noinline, gnu::cold]] void fail_text(std::uint32_t len) const {
+    fail(len == 0 ? "empty token text" : "truncated record");
+  }
   [[noreturn]] void fail(const lang::String& what) const {
     throw MalformedBuffer(utils::concat({"malformed token buffer at byte ", lang::to_decimal(pos_), ": ", what}));
   }
 
  private:
   void need(std::size_t n) const {
-    if (wire_.size() - pos_ < n) fail("truncated record");
+    if (wire_.size() - pos_ < n) fail_truncated();
   }
+  [[noreturn, gnu::noinline, gnu::cold]] void fail_truncated() const { fail("truncated record"); }
 
   lang::Str wire_;
   std::size_t pos_ = 0;
@@ -309,9 +320,7 @@ class AnswerWriter {
  public:
   AnswerWriter(const InputLeaf* leaves, std::size_t leaf_count, std::size_t shortest_text)
       // A run is never empty: a shortest text of 0 is one of 1.
-      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {
-    stack_.reserve(16);
-  }
+      : out_(256), leaves_(leaves), leaf_count_(leaf_count), shortest_text_(shortest_text ? shortest_text : 1) {}
   AnswerWriter(const AnswerWriter&) = delete;
   AnswerWriter& operator=(const AnswerWriter&) = delete;
 
@@ -373,7 +382,26 @@ class AnswerWriter {
   const InputLeaf* leaves_;
   std::size_t leaf_count_;
   std::size_t shortest_text_;
-  lang::Vec<Frame> stack_;
+  // The walk's frames: kept inline, as nearly every output nests only a
+  // few groups deep; deeper ones move to the heap.
+  struct Frames {
+    Frame small[16];
+    lang::Vec<Frame> big;
+    Frame* data = small;
+    std::size_t n = 0, cap = 16;
+
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    Frame& operator[](std::size_t i) { return data[i]; }
+    Frame& back() { return data[n - 1]; }
+    void pop_back() { --n; }
+    void push_back(const Frame& f) {
+      if (n == cap) grow();
+      data[n++] = f;
+    }
+    void grow();
+  };
+  Frames stack_;
   // The run of call-site trees since the last record: [run_begin_,
   // run_end_) of the innermost plain stream, its text from run_text_.
   bool in_run_ = false;
@@ -388,6 +416,14 @@ class AnswerWriter {
   std::size_t text_cap_ = sizeof small_text_;
   std::size_t text_end_ = 0;
 };
+
+void AnswerWriter::Frames::grow() {
+  lang::Vec<Frame> bigger(2 * cap);
+  std::memcpy(static_cast<void*>(bigger.data()), data, n * sizeof(Frame));
+  big.swap(bigger);
+  data = big.data();
+  cap = big.size();
+}
 
 void AnswerWriter::grow_text(std::size_t k) {
   lang::Vec<char> bigger(2 * (text_cap_ + k));
@@ -715,9 +751,10 @@ std::int32_t out_of_memory(QuenzelBuffer* out) noexcept {
 // as aligned words; `bytes` is how much of it counts.
 std::int32_t hand_over(std::int32_t status, quenzel::ffi::Words&& words, std::size_t bytes,
                        QuenzelBuffer* out) noexcept {
-  auto* owner = new (std::nothrow) quenzel::ffi::Words(std::move(words));
-  if (!owner) return out_of_memory(out);
-  *out = {reinterpret_cast<const std::uint8_t*>(owner->data()), bytes, owner};
+  // The words' own storage is handed over: no block of its own to say
+  // who owns it.
+  std::uint32_t* data = words.release();
+  *out = {reinterpret_cast<const std::uint8_t*>(data), bytes, data};
   return status;
 }
 
@@ -790,6 +827,6 @@ extern "C" std::int32_t quenzel_derive_plain(const char* name, std::size_t name_
 
 extern "C" void quenzel_free(QuenzelBuffer* buffer) noexcept {
   if (!buffer) return;
-  delete static_cast<quenzel::ffi::Words*>(buffer->owner);
+  quenzel::lang::detail::vec_free(buffer->owner);
   *buffer = {nullptr, 0, nullptr};
 }
