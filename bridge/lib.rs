@@ -2,10 +2,11 @@
 //! `quenzel` crate and write `#[derive(quenzel::From)]`; this crate is not
 //! meant to be used directly.
 //!
-//! All logic lives in the C++ core compiled by `build.rs`. This file is the
-//! whole bridge: it declares the derives to the compiler, hands each call's
-//! tokens to the core through its C ABI in the wire format of `wire.md`,
-//! and rebuilds the answer as compiler tokens, or raises the core's panic.
+//! All logic lives in the C++ core compiled by `build.rs`. The bridge is this
+//! file and `tokens.rs`: this one declares the derives to the compiler, calls
+//! the core through its C ABI and raises the core's panic; `tokens.rs` turns
+//! each call's tokens into the wire format of `wire.md` and the answer back
+//! into compiler tokens.
 
 extern crate proc_macro;
 

@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer, with the default clang++ and with GCC 11; the
 # lexer's round trip against rustc; the cargo tests (the bridge and the
 # facade with the real compiler, trybuild cases included) and the doctests;
-# the example and an edition-2015 crate; the core built by cargo with
+# the documentation; the example and an edition-2015 crate; the core built by cargo with
 # clang++ on libc++ and with -Wall -Wextra -Werror; the crates, the example
 # and the edition-2015 crate with the oldest Rust the manifests claim
 # (Debian's rustc); the package of quenzel-derive built from its files alone.
