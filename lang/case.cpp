@@ -37,16 +37,14 @@ Kind classify(Str cluster) {
   return Kind::Other;
 }
 
-// Whether a word ends after cluster `i` (not a delimiter) by letter case and digits.
-bool case_boundary(const Vec<Cluster>& cs, std::size_t i) {
-  if (i + 1 >= cs.size()) return false;
-  const Kind a = cs[i].kind, b = cs[i + 1].kind;
+// Whether a word ends between clusters of kinds `a` and `b`, `c` being the
+// kind after `b`; a missing one counts as a delimiter.
+bool case_boundary(Kind a, Kind b, Kind c) {
   switch (a) {
     case Kind::Lower:
       return b == Kind::Upper || b == Kind::Digit;
     case Kind::Upper:
-      if (b == Kind::Digit) return true;
-      return b == Kind::Upper && i + 2 < cs.size() && cs[i + 2].kind == Kind::Lower;
+      return b == Kind::Digit || (b == Kind::Upper && c == Kind::Lower);
     case Kind::Digit:
       return b == Kind::Lower || b == Kind::Upper;
     default:
@@ -56,9 +54,92 @@ bool case_boundary(const Vec<Cluster>& cs, std::size_t i) {
 
 enum class WordCase { Lower, Upper, Capital };
 
+struct Style {
+  WordCase word_case = WordCase::Lower;
+  char joiner = 0;  // none
+};
+
+Style style_of(LetterCase letter_case) {
+  switch (letter_case) {
+    case LetterCase::Lower:
+    case LetterCase::Camel:
+      return {};
+    case LetterCase::Upper:
+      return {WordCase::Upper, 0};
+    case LetterCase::Pascal:
+      return {WordCase::Capital, 0};
+    case LetterCase::Snake:
+      return {WordCase::Lower, '_'};
+    case LetterCase::ScreamingSnake:
+      return {WordCase::Upper, '_'};
+    case LetterCase::Kebab:
+      return {WordCase::Lower, '-'};
+    case LetterCase::ScreamingKebab:
+      return {WordCase::Upper, '-'};
+  }
+  return {};
+}
+
+Kind ascii_kind(char c) {
+  if (c == '_' || c == '-' || c == ' ') return Kind::Delimiter;
+  if (c >= '0' && c <= '9') return Kind::Digit;
+  if (c >= 'A' && c <= 'Z') return Kind::Upper;
+  if (c >= 'a' && c <= 'z') return Kind::Lower;
+  return Kind::Other;
+}
+
 }  // namespace
 
+std::size_t apply_case_ascii(Str name, LetterCase letter_case, char* out) {
+  const std::size_t n = name.size();
+  for (char c : name)
+    if (c < 0x20 || c > 0x7e) return Str::npos;  // a CR LF pair would be one cluster too
+  const Style style = style_of(letter_case);
+  char* const start = out;
+  bool first_word = true;
+  // The bytes [from, to) as one word.
+  auto emit = [&](std::size_t from, std::size_t to) {
+    if (!first_word && style.joiner) *out++ = style.joiner;
+    const WordCase wc = letter_case == LetterCase::Camel && !first_word ? WordCase::Capital : style.word_case;
+    first_word = false;
+    for (std::size_t i = from; i < to; ++i) {
+      const char c = name[i];
+      const bool upper = wc == WordCase::Upper || (wc == WordCase::Capital && i == from);
+      if (upper)
+        *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      else
+        *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  };
+  std::size_t word_start = 0;
+  Kind a = n ? ascii_kind(name[0]) : Kind::Delimiter;
+  Kind b = n > 1 ? ascii_kind(name[1]) : Kind::Delimiter;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Kind c = i + 2 < n ? ascii_kind(name[i + 2]) : Kind::Delimiter;
+    if (a == Kind::Delimiter) {
+      emit(word_start, i);
+      word_start = i + 1;
+    } else if (case_boundary(a, b, c)) {
+      emit(word_start, i + 1);
+      word_start = i + 1;
+    }
+    a = b;
+    b = c;
+  }
+  emit(word_start, n);
+  return static_cast<std::size_t>(out - start);
+}
+
 String apply_case(Str name, LetterCase letter_case) {
+  {
+    String out;
+    out.resize(2 * name.size() + 1);
+    const std::size_t n = apply_case_ascii(name, letter_case, out.data());
+    if (n != Str::npos) {
+      out.resize(n);
+      return out;
+    }
+  }
   Vec<Cluster> clusters;
   clusters.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
@@ -67,31 +148,9 @@ String apply_case(Str name, LetterCase letter_case) {
     pos = end;
   }
 
-  WordCase word_case = WordCase::Lower;
-  Str joiner;
-  switch (letter_case) {
-    case LetterCase::Lower:
-    case LetterCase::Camel:
-      break;
-    case LetterCase::Upper:
-      word_case = WordCase::Upper;
-      break;
-    case LetterCase::Pascal:
-      word_case = WordCase::Capital;
-      break;
-    case LetterCase::Snake:
-      joiner = "_";
-      break;
-    case LetterCase::ScreamingSnake:
-      word_case = WordCase::Upper, joiner = "_";
-      break;
-    case LetterCase::Kebab:
-      joiner = "-";
-      break;
-    case LetterCase::ScreamingKebab:
-      word_case = WordCase::Upper, joiner = "-";
-      break;
-  }
+  const Style style = style_of(letter_case);
+  const WordCase word_case = style.word_case;
+  const Str joiner(&style.joiner, style.joiner ? 1 : 0);
 
   String out;
   out.reserve(name.size() + clusters.size());
@@ -129,7 +188,8 @@ String apply_case(Str name, LetterCase letter_case) {
     if (clusters[i].kind == Kind::Delimiter) {
       emit(word_start, i);
       word_start = i + 1;
-    } else if (case_boundary(clusters, i)) {
+    } else if (case_boundary(clusters[i].kind, i + 1 < clusters.size() ? clusters[i + 1].kind : Kind::Delimiter,
+                             i + 2 < clusters.size() ? clusters[i + 2].kind : Kind::Delimiter)) {
       emit(word_start, i + 1);
       word_start = i + 1;
     }

@@ -15,4 +15,9 @@ enum class LetterCase { Lower, Upper, Pascal, Camel, Snake, ScreamingSnake, Keba
 // with combining marks stays whole.
 String apply_case(Str name, LetterCase letter_case);
 
+// The same for a name of printable ASCII only, written to `out`, which has
+// room for 2 * name.size() + 1 bytes: the bytes written, or Str::npos (and
+// nothing written) for any other name. No allocation, no Unicode tables.
+std::size_t apply_case_ascii(Str name, LetterCase letter_case, char* out);
+
 }  // namespace quenzel::lang

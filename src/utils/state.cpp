@@ -29,6 +29,16 @@ void start(State& state, const lang::ItemDefinition& input, lang::Str trait_name
       Ident("quenzel"), joint, alone, Ident("with_trait"), joint, alone, lang::format_identifier(trait_name)};
 }
 
+// What `start` gives, copied from the enum's state to a variant's: the
+// same for every variant, and made once.
+void inherit(State& state, const State& parent) {
+  state.input = parent.input;
+  state.trait_name = parent.trait_name;
+  state.trait_attr = parent.trait_attr;
+  state.method_ident = parent.method_ident;
+  state.trait_path = parent.trait_path;
+}
+
 void take_fields(State& state, const FieldList& fields) {
   switch (fields.kind) {
     case FieldList::Named:
@@ -73,11 +83,9 @@ SyntaxResult<void> field_infos(lang::Vec<MetaInfo>& infos, const State& state,
   return {};
 }
 
-// The builders behind `new_impl` and `from_variant`, filling `state`.
-SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input, lang::Str trait_name,
-                                 lang::Str trait_attr, const AttrParams& allowed,
-                                 const VariantDefinition& variant, const FullMetaInfo& variant_info) {
-  start(state, input, trait_name, trait_attr);
+// The variant's part, once `start` or `inherit` has set the names.
+SyntaxResult<void> build_variant(State& state, const AttrParams& allowed, const VariantDefinition& variant,
+                                 const FullMetaInfo& variant_info) {
   take_fields(state, variant.fields);
   state.variant = &variant;
   lang::Vec<MetaInfo> infos;
@@ -88,6 +96,7 @@ SyntaxResult<void> build_variant(State& state, const lang::ItemDefinition& input
   return {};
 }
 
+// The builder behind `new_impl`, filling `state`.
 SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, lang::Str trait_name,
                          lang::Str trait_attr, const AttrParams& allowed) {
   start(state, input, trait_name, trait_attr);
@@ -122,9 +131,10 @@ SyntaxResult<void> build(State& state, const lang::ItemDefinition& input, lang::
 
   if (is_enum) {
     state.variant_states.resize(state.variants.size());
-    for (std::size_t i = 0; i < state.variants.size(); ++i)
-      QZ_CHECK(build_variant(state.variant_states[i], input, trait_name, trait_attr, allowed, *state.variants[i],
-                             state.full_meta_infos[i]));
+    for (std::size_t i = 0; i < state.variants.size(); ++i) {
+      inherit(state.variant_states[i], state);
+      QZ_CHECK(build_variant(state.variant_states[i], allowed, *state.variants[i], state.full_meta_infos[i]));
+    }
   }
   return {};
 }
@@ -165,7 +175,8 @@ SyntaxResult<State> State::from_variant(const lang::ItemDefinition& input, lang:
                                         lang::Str trait_attr, const AttrParams& allowed,
                                         const VariantDefinition& variant, const FullMetaInfo& variant_info) {
   State state;
-  QZ_CHECK(build_variant(state, input, trait_name, trait_attr, allowed, variant, variant_info));
+  start(state, input, trait_name, trait_attr);
+  QZ_CHECK(build_variant(state, allowed, variant, variant_info));
   return state;
 }
 
@@ -329,10 +340,33 @@ TokenStream rest_pattern(const FieldList& fields) {
 }
 
 Ident variant_method_name(lang::Str prefix, const Ident& variant, lang::Str suffix) {
+  // An ASCII name needs no tables and no check: the prefix, the suffix and
+  // the cased letters, digits and `_` of an identifier make an identifier.
+  const lang::Str unraw = variant.unraw();
+  char buf[96];
+  if (prefix.size() + 2 * unraw.size() + 1 + suffix.size() <= sizeof buf) {
+    __builtin_memcpy(buf, prefix.data(), prefix.size());
+    const std::size_t n = lang::apply_case_ascii(unraw, lang::LetterCase::Snake, buf + prefix.size());
+    if (n != lang::Str::npos) {
+      __builtin_memcpy(buf + prefix.size() + n, suffix.data(), suffix.size());
+      return Ident(lang::Str(buf, prefix.size() + n + suffix.size()), variant.span());
+    }
+  }
   lang::String name(prefix);
   name += lang::apply_case(variant.unraw(), lang::LetterCase::Snake);
   name += suffix;
   return lang::format_identifier(name, variant.span());
+}
+
+TokenStream inherent_impl(const lang::ItemDefinition& input, const TokenStream& methods) {
+  const lang::SplitGenerics split = input.generics.split_for_impl();
+  static const lang::TokenTemplate impl(
+      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] impl #ig #e #tg #wc { #methods }");
+  return impl.expand({{"ig", split.impl_generics},
+                      {"e", input.ident},
+                      {"tg", split.type_generics},
+                      {"wc", split.where_clause},
+                      {"methods", methods}});
 }
 
 }  // namespace quenzel::utils

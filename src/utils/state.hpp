@@ -135,7 +135,13 @@ lang::TokenStream rest_pattern(const lang::FieldList& fields);
 
 // The method name `{prefix}{variant in snake case}{suffix}`, at the
 // variant identifier's span. A raw identifier is converted without its
-// `r#`: the prefix keeps the name from being a keyword.
+// `r#`: the prefix (which begins an identifier) keeps the name from being
+// a keyword.
 lang::Ident variant_method_name(lang::Str prefix, const lang::Ident& variant, lang::Str suffix = {});
+
+// The accessor derives' inherent impl of `methods` for the enum:
+// `#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived]
+// impl IG Enum TG W { methods }`.
+lang::TokenStream inherent_impl(const lang::ItemDefinition& input, const lang::TokenStream& methods);
 
 }  // namespace quenzel::utils
