@@ -25,15 +25,7 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
                                  {"e", input.ident},
                                  {"shape", utils::rest_pattern(v.fields)}});
   }
-  const lang::SplitGenerics split = input.generics.split_for_impl();
-  return lang::quote(
-      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] "
-      "impl #ig #e #tg #wc { #methods }",
-      {{"ig", split.impl_generics},
-       {"e", input.ident},
-       {"tg", split.type_generics},
-       {"wc", split.where_clause},
-       {"methods", methods}});
+  return utils::inherent_impl(input, methods);
 }
 
 }  // namespace quenzel::is_variant

@@ -10,20 +10,43 @@ namespace quenzel::try_unwrap {
 using lang::Ident;
 using lang::TokenStream;
 
+namespace {
+
+// `(tokens)`, the argument of one `stringify!`: the same group serves every
+// arm that names the same thing.
+TokenStream parenthesised(const Ident& ident) {
+  return TokenStream{lang::Group(lang::Delimiter::Parenthesis, TokenStream{ident})};
+}
+
+}  // namespace
+
+TokenStream failed_block(const unwrap::VariantPatterns& variants, const Ident& enum_ident, const Ident& method) {
+  static const lang::TokenTemplate block(
+      "match val { #(val @ #e::#v #rest => quenzel::core::result::Result::Err("
+      "quenzel::TryUnwrapError::<_>::new(val, stringify! #se, stringify! #sv, stringify! #sm, ))),* }");
+  lang::Vec<TokenStream> names;
+  names.reserve(variants.idents.size());
+  for (const Ident* v : variants.idents) names.push_back(parenthesised(*v));
+  return block.expand({{"e", enum_ident},
+                       {"v", variants.idents},
+                       {"rest", variants.rests},
+                       {"se", parenthesised(enum_ident)},
+                       {"sv", names},
+                       {"sm", parenthesised(method)}});
+}
+
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
-  lang::Vec<TokenStream> arms;
-  static const lang::TokenTemplate arm(
-      "val @ #e::#v #rest => quenzel::core::result::Result::Err("
-      "quenzel::TryUnwrapError::<_>::new(val, stringify!(#e), stringify!(#v), stringify!(#method), ))");
-  for (const utils::State& vs : state.variant_states)
-    arms.push_back(arm.expand({{"e", enum_ident},
-                               {"v", vs.variant->ident},
-                               {"rest", utils::rest_pattern(vs.variant->fields)},
-                               {"method", method}}));
-  return lang::quote("match val { #(#a),* }", {{"a", arms}});
+  return try_unwrap::failed_block(unwrap::variant_patterns(state), enum_ident, method);
 }
 
 lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
+  static const lang::TokenTemplate method(
+      "#[inline] #[track_caller] #[doc = #doc] "
+      "#[doc = \"Returns a [TryUnwrapError] with the original value if this value is of any other type.\"] "
+      "pub fn #name(#recv) -> quenzel::core::result::Result<(#(#prefix #types),*), "
+      "quenzel::TryUnwrapError<#prefix Self>> { "
+      "  match self { #e::#v #pat => quenzel::core::result::Result::Ok(#ret), val @ _ => #failed, } "
+      "}");
   const unwrap::Family family{
       "try_unwrap",
       "TryUnwrap can only be derived for enums",
@@ -31,12 +54,7 @@ lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::
       {"Attempts to unwrap this value to the `{}` variant.\n",
        "Attempts to unwrap this reference to the `{}` variant.\n",
        "Attempts to unwrap this mutable reference to the `{}` variant.\n"},
-      "#[inline] #[track_caller] #[doc = #doc] "
-      "#[doc = \"Returns a [TryUnwrapError] with the original value if this value is of any other type.\"] "
-      "pub fn #name(#recv) -> quenzel::core::result::Result<(#(#prefix #types),*), "
-      "quenzel::TryUnwrapError<#prefix Self>> { "
-      "  match self { #e::#v #pat => quenzel::core::result::Result::Ok(#ret), val @ _ => #failed, } "
-      "}",
+      method,
       failed_block};
   return unwrap::expand_family(input, trait_name, family);
 }

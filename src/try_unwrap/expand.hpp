@@ -17,5 +17,7 @@ using unwrap::get_field_info;
 
 // `match val { ... }` with one `Err` arm per variant of the enum.
 lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enum_ident, const lang::Ident& method);
+lang::TokenStream failed_block(const unwrap::VariantPatterns& variants, const lang::Ident& enum_ident,
+                               const lang::Ident& method);
 
 }  // namespace quenzel::try_unwrap

@@ -15,31 +15,46 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
   FieldInfo info;
   if (fields.is_named()) lang::panic("cannot unwrap anonymous records");
   if (fields.is_unit()) {
-    info.value = lang::quote("()");
+    static const lang::TokenTemplate unit("()");
+    info.value = unit.expand();
     return info;
   }
   lang::Vec<Ident> bindings;
+  bindings.reserve(fields.size());
+  info.types.reserve(fields.size());
   for (const lang::FieldDefinition& f : fields) {
     bindings.push_back(lang::format_identifier(utils::numbered("field_", bindings.size())));
     info.types.push_back(&f.ty);
   }
-  info.pattern = lang::quote("(#(#b),*)", {{"b", bindings}});
+  static const lang::TokenTemplate pattern("(#(#b),*)");
+  info.pattern = pattern.expand({{"b", bindings}});
   info.value = info.pattern;
   return info;
 }
 
-TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
-  lang::Vec<TokenStream> arms;
-  static const lang::TokenTemplate arm("#e::#v #rest => panic!(#message)");
-  for (const utils::State& vs : state.variant_states) {
-    const Ident& v = vs.variant->ident;
-    const lang::String message = utils::concat(
-        {"called `", enum_ident.text(), "::", method.text(), "()` on a `", enum_ident.text(), "::", v.text(),
-         "` value"});
-    arms.push_back(arm.expand(
-        {{"e", enum_ident}, {"v", v}, {"rest", utils::rest_pattern(vs.variant->fields)}, {"message", message}}));
+VariantPatterns variant_patterns(const utils::State& state) {
+  VariantPatterns out;
+  out.idents.reserve(state.variants.size());
+  out.rests.reserve(state.variants.size());
+  for (const lang::VariantDefinition* v : state.variants) {
+    out.idents.push_back(&v->ident);
+    out.rests.push_back(utils::rest_pattern(v->fields));
   }
-  return lang::quote("match val { #(#a),* }", {{"a", arms}});
+  return out;
+}
+
+TokenStream failed_block(const VariantPatterns& variants, const Ident& enum_ident, const Ident& method) {
+  lang::Vec<lang::Literal> messages;
+  messages.reserve(variants.idents.size());
+  for (const Ident* v : variants.idents)
+    messages.push_back(utils::string_literal({"called `", enum_ident.text(), "::", method.text(), "()` on a `",
+                                              enum_ident.text(), "::", v->text(), "` value"}));
+  static const lang::TokenTemplate block("match val { #(#e::#v #rest => panic!(#message)),* }");
+  return block.expand({{"e", enum_ident}, {"v", variants.idents}, {"rest", variants.rests}, {"message", messages}});
+}
+
+TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
+  return failed_block(variant_patterns(state), enum_ident, method);
 }
 
 lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,
@@ -49,15 +64,16 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, family.attr, allowed));
   if (state.derive_type != utils::DeriveType::Enum) lang::panic(lang::String(family.struct_panic));
 
-  const lang::TokenTemplate method(family.method);
+  // Receivers and reference prefixes, built directly: no template look-up.
+  const lang::Punct amp('&', lang::Spacing::Alone);
   const struct {
     const char* suffix;
     TokenStream recv;
     TokenStream prefix;
     bool utils::FullMetaInfo::*flag;
-  } kinds[] = {{"", lang::quote("self"), {}, &utils::FullMetaInfo::owned},
-               {"_ref", lang::quote("&self"), lang::quote("&"), &utils::FullMetaInfo::ref_},
-               {"_mut", lang::quote("&mut self"), lang::quote("&mut"), &utils::FullMetaInfo::ref_mut}};
+  } kinds[] = {{"", {Ident("self")}, {}, &utils::FullMetaInfo::owned},
+               {"_ref", {amp, Ident("self")}, {amp}, &utils::FullMetaInfo::ref_},
+               {"_mut", {amp, Ident("mut"), Ident("self")}, {amp, Ident("mut")}, &utils::FullMetaInfo::ref_mut}};
 
   TokenStream methods;
   const utils::EnabledVariantData enabled = state.enabled_variant_data();
@@ -75,6 +91,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
           utils::variant_method_name(family.method_prefix, enabled.variant_states[i]->variant->ident, kind.suffix);
     get_field_info(enabled.variant_states[first_named]->variant->fields);
   }
+  const VariantPatterns variants = variant_patterns(state);
   for (std::size_t i = 0; i < enabled.variant_states.size(); ++i) {
     const lang::VariantDefinition& v = *enabled.variant_states[i]->variant;
     const FieldInfo info = get_field_info(v.fields);
@@ -85,40 +102,35 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       const Ident name = utils::variant_method_name(family.method_prefix, v.ident, kind.suffix);
       const lang::Str text = family.docs[k];
       const std::size_t hole = text.find("{}");
-      const lang::String doc =
-          utils::concat({text.substr(0, hole), input.ident.text(), "::", v.ident.text(), text.substr(hole + 2)});
-      method.expand_into(methods, {{"doc", doc},
-                                   {"name", name},
-                                   {"recv", kind.recv},
-                                   {"prefix", kind.prefix},
-                                   {"types", info.types},
-                                   {"e", input.ident},
-                                   {"v", v.ident},
-                                   {"pat", info.pattern},
-                                   {"ret", info.value},
-                                   {"failed", family.failed_block(state, input.ident, name)}});
+      const lang::Literal doc =
+          utils::string_literal({text.substr(0, hole), input.ident.text(), "::", v.ident.text(), text.substr(hole + 2)});
+      family.method.expand_into(methods, {{"doc", doc},
+                                          {"name", name},
+                                          {"recv", kind.recv},
+                                          {"prefix", kind.prefix},
+                                          {"types", info.types},
+                                          {"e", input.ident},
+                                          {"v", v.ident},
+                                          {"pat", info.pattern},
+                                          {"ret", info.value},
+                                          {"failed", family.failed_block(variants, input.ident, name)}});
     }
   }
-  const lang::SplitGenerics split = input.generics.split_for_impl();
-  return lang::quote(
-      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] impl #ig #e #tg #wc { #methods }",
-      {{"ig", split.impl_generics},
-       {"e", input.ident},
-       {"tg", split.type_generics},
-       {"wc", split.where_clause},
-       {"methods", methods}});
+  return utils::inherent_impl(input, methods);
 }
 
 lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
+  static const lang::TokenTemplate method(
+      "#[inline] #[track_caller] #[doc = #doc] #[doc = \"Panics if this value is of any other type.\"] "
+      "pub fn #name(#recv) -> (#(#prefix #types),*) { "
+      "  match self { #e::#v #pat => #ret, val @ _ => #failed, } "
+      "}");
   const Family family{"unwrap",
                       "Unwrap can only be derived for enums",
                       "unwrap_",
                       {"Unwraps this value to the `{}` variant.\n", "Unwraps this reference to the `{}` variant.\n",
                        "Unwraps this mutable reference to the `{}` variant.\n"},
-                      "#[inline] #[track_caller] #[doc = #doc] #[doc = \"Panics if this value is of any other type.\"] "
-                      "pub fn #name(#recv) -> (#(#prefix #types),*) { "
-                      "  match self { #e::#v #pat => #ret, val @ _ => #failed, } "
-                      "}",
+                      method,
                       failed_block};
   return expand_family(input, trait_name, family);
 }

@@ -6,6 +6,9 @@
 #include "lang/syntax/item.hpp"
 #include "lang/vec.hpp"
 
+namespace quenzel::lang {
+class TokenTemplate;
+}
 namespace quenzel::utils {
 struct State;
 }
@@ -24,8 +27,19 @@ struct FieldInfo {
 // Named fields end the call in the panic "cannot unwrap anonymous records".
 FieldInfo get_field_info(const lang::FieldList& fields);
 
+// Every variant of the enum, enabled or not, as the failure arms match it:
+// its identifier and what follows it (`(..)`, `{ .. }` or nothing). Made
+// once per call, for the arms of every method.
+struct VariantPatterns {
+  lang::Vec<const lang::Ident*> idents;
+  lang::Vec<lang::TokenStream> rests;
+};
+VariantPatterns variant_patterns(const utils::State& state);
+
 // `match val { ... }` with one panicking arm per variant of the enum.
 lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enum_ident, const lang::Ident& method);
+lang::TokenStream failed_block(const VariantPatterns& variants, const lang::Ident& enum_ident,
+                               const lang::Ident& method);
 
 // What `Unwrap` and `TryUnwrap` differ in; both generate one inherent impl
 // with up to three methods per enabled variant from it.
@@ -36,8 +50,8 @@ struct Family {
   lang::Str docs[3];        // owned, `_ref`, `_mut`; `{}` is `Enum::Variant`
   // With #doc, #name, #recv, #prefix (`&`, `&mut` or nothing), #types,
   // #e, #v, #pat, #ret and #failed.
-  lang::Str method;
-  lang::TokenStream (*failed_block)(const utils::State&, const lang::Ident&, const lang::Ident&);
+  const lang::TokenTemplate& method;
+  lang::TokenStream (*failed_block)(const VariantPatterns&, const lang::Ident&, const lang::Ident&);
 };
 
 lang::SyntaxResult<lang::TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,

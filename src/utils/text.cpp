@@ -11,6 +11,28 @@ lang::String concat(std::initializer_list<lang::Str> parts) {
   return out;
 }
 
+lang::Literal string_literal(std::initializer_list<lang::Str> parts) {
+  char buf[512];
+  std::size_t n = 0;
+  buf[n++] = '"';
+  for (lang::Str part : parts) {
+    if (part.size() * 2 + 1 > sizeof buf - n) return lang::Literal::string(concat(parts));
+    for (char c : part) {
+      if (c == '"' || c == '\\') {
+        buf[n++] = '\\';
+      } else if (c == '\n') {
+        buf[n++] = '\\';
+        c = 'n';
+      } else if (c < 0x20 || c > 0x7e) {
+        return lang::Literal::string(concat(parts));
+      }
+      buf[n++] = c;
+    }
+  }
+  buf[n++] = '"';
+  return lang::Literal(lang::Str(buf, n));
+}
+
 lang::SyntaxError error_over_tokens(const lang::TokenStream& tokens, lang::String message) {
   return lang::SyntaxError::over(tokens, std::move(message));
 }

@@ -13,6 +13,11 @@ namespace quenzel::utils {
 
 lang::String concat(std::initializer_list<lang::Str> parts);
 
+// `Literal::string` of the parts joined, written directly where they are
+// printable ASCII and line feeds: the derives' generated docs and messages,
+// which would otherwise be escaped a character at a time.
+lang::Literal string_literal(std::initializer_list<lang::Str> parts);
+
 // `prefix` and `n` in decimal (`_0`, `__FromT1`, ...): one out-of-line call
 // for what std::to_string and an addition inline at every site.
 lang::String numbered(lang::Str prefix, std::size_t n);
