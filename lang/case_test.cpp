@@ -56,6 +56,9 @@ TEST(ApplyCase, WordSplit) {
       {"_foo_bar", Camel, "FooBar"},  // the empty first word is the lower-case one
       {"_", ScreamingSnake, "_"},
       {"", Snake, ""},
+      // Other ASCII is uncased and cuts nothing.
+      {"foo.Bar", Snake, "foo.bar"},
+      {"a.1", Kebab, "a.1"},
       // Non-ASCII letters are cased by their full mappings.
       {"CaféÉclair", Snake, "café_éclair"},
       {"CaféÉclair", ScreamingKebab, "CAFÉ-ÉCLAIR"},
@@ -88,6 +91,16 @@ TEST(ApplyCase, WordSplit) {
     EXPECT_EQ(apply_case(c.name, c.letter_case), c.expected)
         << c.name << " in case " << static_cast<int>(c.letter_case);
   }
+}
+
+// Only printable ASCII takes the direct path; the rest is left to the tables.
+TEST(ApplyCase, AsciiPathRefusesTheRest) {
+  char out[16];
+  EXPECT_EQ(apply_case_ascii("caf\xc3\xa9", LetterCase::Snake, out), Str::npos);
+  EXPECT_EQ(apply_case_ascii("a\r\nB", LetterCase::Snake, out), Str::npos);
+  EXPECT_EQ(apply_case("a\r\nB", LetterCase::Snake), "a\r\nb");
+  const std::size_t n = apply_case_ascii("XMLParser", LetterCase::ScreamingKebab, out);
+  EXPECT_EQ(Str(out, n), "XML-PARSER");
 }
 
 }  // namespace

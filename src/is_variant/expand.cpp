@@ -1,6 +1,5 @@
 #include "src/is_variant/expand.hpp"
 
-
 #include "lang/panic.hpp"
 #include "lang/quote.hpp"
 #include "src/utils/state.hpp"
@@ -8,7 +7,8 @@
 namespace quenzel::is_variant {
 
 lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
-  QZ_TRY(state, utils::State::with_attr_params(input, trait_name, "is_variant", utils::AttrParams::new_({"ignore"})));
+  static const utils::AttrParams allowed = utils::AttrParams::new_({"ignore"});  // read only
+  QZ_TRY(state, utils::State::with_attr_params(input, trait_name, "is_variant", allowed));
   if (state.derive_type != utils::DeriveType::Enum) lang::panic("IsVariant can only be derived for enums");
 
   static const lang::TokenTemplate method(

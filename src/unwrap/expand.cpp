@@ -23,7 +23,7 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
   bindings.reserve(fields.size());
   info.types.reserve(fields.size());
   for (const lang::FieldDefinition& f : fields) {
-    bindings.push_back(lang::format_identifier(utils::numbered("field_", bindings.size())));
+    bindings.push_back(Ident(utils::numbered("field_", bindings.size())));
     info.types.push_back(&f.ty);
   }
   static const lang::TokenTemplate pattern("(#(#b),*)");
@@ -59,21 +59,27 @@ TokenStream failed_block(const utils::State& state, const Ident& enum_ident, con
 
 lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,
                                               const Family& family) {
-  const utils::ParamList levels = {"ignore", "owned", "ref", "ref_mut"};
-  const utils::AttrParams allowed{levels, levels, {"ignore"}, {"ignore"}};
+  // Read only, so one copy serves every call and thread.
+  static const utils::ParamList levels = {"ignore", "owned", "ref", "ref_mut"};
+  static const utils::AttrParams allowed{levels, levels, {"ignore"}, {"ignore"}};
   QZ_TRY(state, utils::State::with_attr_params(input, trait_name, family.attr, allowed));
   if (state.derive_type != utils::DeriveType::Enum) lang::panic(lang::String(family.struct_panic));
 
-  // Receivers and reference prefixes, built directly: no template look-up.
-  const lang::Punct amp('&', lang::Spacing::Alone);
-  const struct {
+  // Receivers and reference prefixes, built directly and only for the
+  // kinds the enum has at all.
+  struct Kind {
     const char* suffix;
+    bool utils::FullMetaInfo::*flag;
     TokenStream recv;
     TokenStream prefix;
-    bool utils::FullMetaInfo::*flag;
-  } kinds[] = {{"", {Ident("self")}, {}, &utils::FullMetaInfo::owned},
-               {"_ref", {amp, Ident("self")}, {amp}, &utils::FullMetaInfo::ref_},
-               {"_mut", {amp, Ident("mut"), Ident("self")}, {amp, Ident("mut")}, &utils::FullMetaInfo::ref_mut}};
+  } kinds[] = {{"", &utils::FullMetaInfo::owned, {}, {}},
+               {"_ref", &utils::FullMetaInfo::ref_, {}, {}},
+               {"_mut", &utils::FullMetaInfo::ref_mut, {}, {}}};
+  const lang::Punct amp('&', lang::Spacing::Alone);
+  if (state.default_info.owned) kinds[0].recv = {Ident("self")};
+  if (state.default_info.ref_) kinds[1].recv = {amp, Ident("self")}, kinds[1].prefix = {amp};
+  if (state.default_info.ref_mut)
+    kinds[2].recv = {amp, Ident("mut"), Ident("self")}, kinds[2].prefix = {amp, Ident("mut")};
 
   TokenStream methods;
   const utils::EnabledVariantData enabled = state.enabled_variant_data();

@@ -333,10 +333,10 @@ lang::ItemGenerics add_extra_where_clauses(const lang::ItemGenerics& generics, c
 namespace quenzel::utils {
 
 TokenStream rest_pattern(const FieldList& fields) {
-  // Built directly: the failure blocks ask for it once per variant and method.
+  // Constant groups of templates: copied without a block of their own.
   if (fields.is_unit()) return {};
-  const TokenStream dots{lang::Punct('.', lang::Spacing::Joint), lang::Punct('.', lang::Spacing::Alone)};
-  return {lang::Group(fields.is_named() ? lang::Delimiter::Brace : lang::Delimiter::Parenthesis, dots)};
+  static const lang::TokenTemplate named("{ .. }"), unnamed("(..)");
+  return (fields.is_named() ? named : unnamed).expand();
 }
 
 Ident variant_method_name(lang::Str prefix, const Ident& variant, lang::Str suffix) {

@@ -1,5 +1,7 @@
 #include "src/utils/text.hpp"
 
+#include <cstdint>
+
 namespace quenzel::utils {
 
 lang::String concat(std::initializer_list<lang::Str> parts) {
@@ -11,13 +13,33 @@ lang::String concat(std::initializer_list<lang::Str> parts) {
   return out;
 }
 
+namespace {
+
+// Whether any of the 8 bytes of `w` needs escaping or is no printable ASCII:
+// below 0x20, above 0x7e, `"` or `\`.
+bool any_special(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const std::uint64_t below = (w - ones * 0x20) & ~w;
+  const std::uint64_t above = (w + ones) | w;  // 0x7f and up reach the high bit
+  const std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+  return ((below | above | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs) != 0;
+}
+
+}  // namespace
+
 lang::Literal string_literal(std::initializer_list<lang::Str> parts) {
   char buf[512];
   std::size_t n = 0;
   buf[n++] = '"';
   for (lang::Str part : parts) {
     if (part.size() * 2 + 1 > sizeof buf - n) return lang::Literal::string(concat(parts));
-    for (char c : part) {
+    const char* p = part.data();
+    const char* const end = p + part.size();
+    // Eight plain bytes at a time, then the rest one by one.
+    for (std::uint64_t w; end - p >= 8 && (__builtin_memcpy(&w, p, 8), !any_special(w)); p += 8, n += 8)
+      __builtin_memcpy(buf + n, p, 8);
+    for (; p < end; ++p) {
+      char c = *p;
       if (c == '"' || c == '\\') {
         buf[n++] = '\\';
       } else if (c == '\n') {
