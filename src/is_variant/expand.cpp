@@ -25,7 +25,7 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
                                  {"e", input.ident},
                                  {"shape", utils::rest_pattern(v.fields)}});
   }
-  return utils::inherent_impl(input, methods);
+  return utils::inherent_impl(input, std::move(methods));
 }
 
 }  // namespace quenzel::is_variant

@@ -12,11 +12,8 @@ using lang::TokenStream;
 
 namespace {
 
-// `(tokens)`, the argument of one `stringify!`: the same group serves every
-// arm that names the same thing.
-TokenStream parenthesised(const Ident& ident) {
-  return TokenStream{lang::Group(lang::Delimiter::Parenthesis, TokenStream{ident})};
-}
+// `(name)`, the argument of a `stringify!`.
+lang::Group parenthesised(const Ident& name) { return lang::Group(lang::Delimiter::Parenthesis, TokenStream{name}); }
 
 }  // namespace
 
@@ -24,19 +21,16 @@ TokenStream failed_block(const unwrap::VariantPatterns& variants, const Ident& e
   static const lang::TokenTemplate block(
       "match val { #(val @ #e::#v #rest => quenzel::core::result::Result::Err("
       "quenzel::TryUnwrapError::<_>::new(val, stringify! #se, stringify! #sv, stringify! #sm, ))),* }");
-  lang::Vec<TokenStream> names;
-  names.reserve(variants.idents.size());
-  for (const Ident* v : variants.idents) names.push_back(parenthesised(*v));
   return block.expand({{"e", enum_ident},
                        {"v", variants.idents},
                        {"rest", variants.rests},
                        {"se", parenthesised(enum_ident)},
-                       {"sv", names},
+                       {"sv", variants.stringified},
                        {"sm", parenthesised(method)}});
 }
 
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {
-  return try_unwrap::failed_block(unwrap::variant_patterns(state), enum_ident, method);
+  return try_unwrap::failed_block(unwrap::variant_patterns(state, true), enum_ident, method);
 }
 
 lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
@@ -55,7 +49,8 @@ lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::
        "Attempts to unwrap this reference to the `{}` variant.\n",
        "Attempts to unwrap this mutable reference to the `{}` variant.\n"},
       method,
-      failed_block};
+      failed_block,
+      true};
   return unwrap::expand_family(input, trait_name, family);
 }
 

@@ -32,13 +32,15 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
   return info;
 }
 
-VariantPatterns variant_patterns(const utils::State& state) {
+VariantPatterns variant_patterns(const utils::State& state, bool stringified) {
   VariantPatterns out;
   out.idents.reserve(state.variants.size());
   out.rests.reserve(state.variants.size());
+  if (stringified) out.stringified.reserve(state.variants.size());
   for (const lang::VariantDefinition* v : state.variants) {
     out.idents.push_back(&v->ident);
     out.rests.push_back(utils::rest_pattern(v->fields));
+    if (stringified) out.stringified.push_back(lang::Group(lang::Delimiter::Parenthesis, TokenStream{v->ident}));
   }
   return out;
 }
@@ -97,7 +99,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
           utils::variant_method_name(family.method_prefix, enabled.variant_states[i]->variant->ident, kind.suffix);
     get_field_info(enabled.variant_states[first_named]->variant->fields);
   }
-  const VariantPatterns variants = variant_patterns(state);
+  const VariantPatterns variants = variant_patterns(state, family.stringified);
   for (std::size_t i = 0; i < enabled.variant_states.size(); ++i) {
     const lang::VariantDefinition& v = *enabled.variant_states[i]->variant;
     const FieldInfo info = get_field_info(v.fields);
@@ -122,7 +124,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
                                           {"failed", family.failed_block(variants, input.ident, name)}});
     }
   }
-  return utils::inherent_impl(input, methods);
+  return utils::inherent_impl(input, std::move(methods));
 }
 
 lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str trait_name) {
@@ -137,7 +139,8 @@ lang::SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::
                       {"Unwraps this value to the `{}` variant.\n", "Unwraps this reference to the `{}` variant.\n",
                        "Unwraps this mutable reference to the `{}` variant.\n"},
                       method,
-                      failed_block};
+                      failed_block,
+                      false};
   return expand_family(input, trait_name, family);
 }
 

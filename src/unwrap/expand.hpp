@@ -33,8 +33,11 @@ FieldInfo get_field_info(const lang::FieldList& fields);
 struct VariantPatterns {
   lang::Vec<const lang::Ident*> idents;
   lang::Vec<lang::TokenStream> rests;
+  // `(Variant)` for each, the argument of a `stringify!`: made only when
+  // asked for.
+  lang::Vec<lang::Group> stringified;
 };
-VariantPatterns variant_patterns(const utils::State& state);
+VariantPatterns variant_patterns(const utils::State& state, bool stringified = false);
 
 // `match val { ... }` with one panicking arm per variant of the enum.
 lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enum_ident, const lang::Ident& method);
@@ -52,6 +55,7 @@ struct Family {
   // #e, #v, #pat, #ret and #failed.
   const lang::TokenTemplate& method;
   lang::TokenStream (*failed_block)(const VariantPatterns&, const lang::Ident&, const lang::Ident&);
+  bool stringified;  // the failure block needs `VariantPatterns::stringified`
 };
 
 lang::SyntaxResult<lang::TokenStream> expand_family(const lang::ItemDefinition& input, lang::Str trait_name,

@@ -358,15 +358,16 @@ Ident variant_method_name(lang::Str prefix, const Ident& variant, lang::Str suff
   return lang::format_identifier(name, variant.span());
 }
 
-TokenStream inherent_impl(const lang::ItemDefinition& input, const TokenStream& methods) {
+TokenStream inherent_impl(const lang::ItemDefinition& input, TokenStream&& methods) {
   const lang::SplitGenerics split = input.generics.split_for_impl();
+  // The body's group takes the methods as they are, rather than copies.
   static const lang::TokenTemplate impl(
-      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] impl #ig #e #tg #wc { #methods }");
+      "#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived] impl #ig #e #tg #wc #body");
   return impl.expand({{"ig", split.impl_generics},
                       {"e", input.ident},
                       {"tg", split.type_generics},
                       {"wc", split.where_clause},
-                      {"methods", methods}});
+                      {"body", lang::Group(lang::Delimiter::Brace, std::move(methods))}});
 }
 
 }  // namespace quenzel::utils

@@ -142,6 +142,6 @@ lang::Ident variant_method_name(lang::Str prefix, const lang::Ident& variant, la
 // The accessor derives' inherent impl of `methods` for the enum:
 // `#[allow(deprecated)] #[allow(unreachable_code)] #[automatically_derived]
 // impl IG Enum TG W { methods }`.
-lang::TokenStream inherent_impl(const lang::ItemDefinition& input, const lang::TokenStream& methods);
+lang::TokenStream inherent_impl(const lang::ItemDefinition& input, lang::TokenStream&& methods);
 
 }  // namespace quenzel::utils
