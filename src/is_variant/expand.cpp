@@ -18,12 +18,15 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
       "#[inline] #[must_use] "
       "pub const fn #name(&self) -> bool { quenzel::core::matches!(self, #e::#v #shape) }");
   lang::TokenStream methods;
-  for (const utils::State* vs : state.enabled_variant_data().variant_states) {
+  const lang::Vec<const utils::State*> enabled = state.enabled_variant_states();
+  for (const utils::State* vs : enabled) {
     const lang::VariantDefinition& v = *vs->variant;
     method.expand_into(methods, {{"v", v.ident},
                                  {"name", utils::variant_method_name("is_", v.ident)},
                                  {"e", input.ident},
                                  {"shape", utils::rest_pattern(v.fields)}});
+    // Every method has as many trees: room for all at once.
+    if (vs == enabled[0]) methods.reserve(methods.size() * enabled.size());
   }
   return utils::inherent_impl(input, std::move(methods));
 }

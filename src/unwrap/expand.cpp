@@ -100,6 +100,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
     get_field_info(enabled.variant_states[first_named]->variant->fields);
   }
   const VariantPatterns variants = variant_patterns(state, family.stringified);
+  std::size_t methods_made = 0;
   for (std::size_t i = 0; i < enabled.variant_states.size(); ++i) {
     const lang::VariantDefinition& v = *enabled.variant_states[i]->variant;
     const FieldInfo info = get_field_info(v.fields);
@@ -122,6 +123,12 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
                                           {"pat", info.pattern},
                                           {"ret", info.value},
                                           {"failed", family.failed_block(variants, input.ident, name)}});
+      // Every method has as many trees: room for all at once.
+      if (methods_made++ == 0) {
+        const std::size_t per_variant =
+            state.default_info.owned + state.default_info.ref_ + state.default_info.ref_mut;
+        methods.reserve(methods.size() * enabled.variant_states.size() * per_variant);
+      }
     }
   }
   return utils::inherent_impl(input, std::move(methods));

@@ -209,9 +209,10 @@ lang::Vec<const VariantDefinition*> State::enabled_variants() const {
 }
 
 lang::Vec<FullMetaInfo> State::enabled_infos() const {
-  lang::Vec<FullMetaInfo> out;
+  lang::Vec<FullMetaInfo> out(enabled_count(full_meta_infos, full_meta_infos.size()));
+  std::size_t k = 0;
   for (const FullMetaInfo& info : full_meta_infos)
-    if (info.enabled) out.push_back(info);
+    if (info.enabled) out[k++] = info;
   return out;
 }
 
