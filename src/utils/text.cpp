@@ -25,34 +25,62 @@ bool any_special(std::uint64_t w) {
   return ((below | above | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs) != 0;
 }
 
+// Copies a short text by a few loads and stores that may overlap, within
+// the text: the parts of a literal are mostly names and pieces of a few bytes.
+void copy_short(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    __builtin_memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    __builtin_memcpy(&head, from, 8);
+    __builtin_memcpy(&tail, from + n - 8, 8);
+    __builtin_memcpy(to, &head, 8);
+    __builtin_memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    __builtin_memcpy(&head, from, 4);
+    __builtin_memcpy(&tail, from + n - 4, 4);
+    __builtin_memcpy(to, &head, 4);
+    __builtin_memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 lang::Literal string_literal(std::initializer_list<lang::Str> parts) {
-  char buf[512];
+  char raw[512];
   std::size_t n = 0;
-  buf[n++] = '"';
   for (lang::Str part : parts) {
-    if (part.size() * 2 + 1 > sizeof buf - n) return lang::Literal::string(concat(parts));
-    const char* p = part.data();
-    const char* const end = p + part.size();
-    // Eight plain bytes at a time, then the rest one by one.
-    for (std::uint64_t w; end - p >= 8 && (__builtin_memcpy(&w, p, 8), !any_special(w)); p += 8, n += 8)
-      __builtin_memcpy(buf + n, p, 8);
-    for (; p < end; ++p) {
-      char c = *p;
-      if (c == '"' || c == '\\') {
-        buf[n++] = '\\';
-      } else if (c == '\n') {
-        buf[n++] = '\\';
-        c = 'n';
-      } else if (c < 0x20 || c > 0x7e) {
-        return lang::Literal::string(concat(parts));
-      }
-      buf[n++] = c;
-    }
+    if (part.size() > sizeof raw - n) return lang::Literal::string(concat(parts));
+    copy_short(raw + n, part.data(), part.size());
+    n += part.size();
   }
-  buf[n++] = '"';
-  return lang::Literal(lang::Str(buf, n));
+  char out[2 * sizeof raw + 2];
+  std::size_t m = 0;
+  out[m++] = '"';
+  for (std::size_t i = 0; i < n;) {
+    // Eight plain bytes at a time where they are, else one.
+    std::uint64_t w;
+    if (n - i >= 8 && (__builtin_memcpy(&w, raw + i, 8), !any_special(w))) {
+      __builtin_memcpy(out + m, &w, 8);
+      i += 8, m += 8;
+      continue;
+    }
+    char c = raw[i++];
+    if (c == '"' || c == '\\') {
+      out[m++] = '\\';
+    } else if (c == '\n') {
+      out[m++] = '\\';
+      c = 'n';
+    } else if (c < 0x20 || c > 0x7e) {
+      return lang::Literal::string(lang::Str(raw, n));
+    }
+    out[m++] = c;
+  }
+  out[m++] = '"';
+  return lang::Literal(lang::Str(out, m));
 }
 
 lang::SyntaxError error_over_tokens(const lang::TokenStream& tokens, lang::String message) {
