@@ -38,6 +38,10 @@ enum class PathStyle {
 
 SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style);
 SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style);
+// The same, into a node's own members in place: into an empty segment or
+// path.
+SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style);
+SyntaxResult<void> parse_path_into(ParseInput& input, SyntaxPath& path, PathStyle style);
 // More `::segment`s after those already in `path`.
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style);
 // `<T as Trait>::rest`, at the `<`.
@@ -70,6 +74,10 @@ using StopAt = bool (*)(const ParseInput& input) noexcept;
 SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem read, PushSeparator push,
                                          StopAt stop);
 SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop);
+// The same, into an empty list in place.
+SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop);
+// One bound, into an empty one in place.
+SyntaxResult<void> parse_bound_into(ParseInput& input, TypeParamBound& bound);
 SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, StopAt stop);
 
 // An identifier that is no keyword (nor `_` or `dyn`), standing right

@@ -18,10 +18,19 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
   return {};
 }
 
+static SyntaxResult<void> read_bound(ParseInput& input, void* list) {
+  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new());
+}
+
+SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop) {
+  // Room for two at once: one bound is the most common, two the next.
+  list.reserve(2);
+  return parse_plus_list_until(input, &list, read_bound, push_separator_into<TypeParamBound, Plus>, stop);
+}
+
 SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop) {
   Bounds list;
-  QZ_CHECK(parse_plus_list_until(input, &list, read_into<TypeParamBound, Plus>,
-                                 push_separator_into<TypeParamBound, Plus>, stop));
+  QZ_CHECK(parse_bounds_into(input, list, stop));
   return list;
 }
 
@@ -170,8 +179,7 @@ SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
     p.ident = std::move(ident);
     if (detail::peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
-      QZ_TRY(bounds, detail::parse_bounds_until(input, stop_param_bounds));
-      p.bounds = std::move(bounds);
+      QZ_CHECK(detail::parse_bounds_into(input, p.bounds, stop_param_bounds));
     }
     if (detail::peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
@@ -242,8 +250,7 @@ SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
   p.bounded_ty = std::move(ty);
   QZ_TRY(colon, Colon::parse(input));
   p.colon = colon;
-  QZ_TRY(bounds, detail::parse_bounds_until(input, stop_predicate));
-  p.bounds = std::move(bounds);
+  QZ_CHECK(detail::parse_bounds_into(input, p.bounds, stop_predicate));
   return WherePredicate(std::move(p));
 }
 

@@ -500,6 +500,9 @@ class SeparatedList {
   // Low-level building, as a parse reads: item, separator, item, ...
   // Moved in only: a parse hands over what it read.
   void push_value(T&& value) { items_.push_back(std::move(value)); }
+  // A new item that the parse then fills in place: a big node is not moved.
+  T& push_new() { return items_.emplace_back(); }
+  void reserve(std::size_t items) { items_.reserve(items); }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {
     if (has_trailing()) seps_.pop_back();

@@ -35,19 +35,31 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
 }
 void PathSegments::drop_rest() noexcept { delete rest_; }
 
-void PathSegments::push_value(PathSegment&& value) {
-  if (size_ == 0) {
-    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
-  } else {
-    if (!rest_) rest_ = new PathSegmentsRest();
-    if (size_ == 1) {
-      rest_->items.reserve(4);
-      rest_->items.push_back(std::move(one_));
-      one_.~PathSegment();
-    }
-    rest_->items.push_back(std::move(value));
+// Past the first segment, the segments move to the heap block with the
+// separators; room for four, as paths are short.
+static Vec<PathSegment>& spill_to_rest(PathSegmentsRest*& rest, PathSegment& one, std::size_t size) {
+  if (!rest) rest = new PathSegmentsRest();
+  if (size == 1) {
+    rest->items.reserve(4);
+    rest->items.push_back(std::move(one));
+    one.~PathSegment();
   }
+  return rest->items;
+}
+
+void PathSegments::push_value(PathSegment&& value) {
+  if (size_ == 0)
+    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
+  else
+    spill_to_rest(rest_, one_, size_).push_back(std::move(value));
   ++size_;
+}
+
+PathSegment& PathSegments::push_new() {
+  PathSegment* seg =
+      size_ == 0 ? ::new (static_cast<void*>(&one_)) PathSegment() : &spill_to_rest(rest_, one_, size_).emplace_back();
+  ++size_;
+  return *seg;
 }
 
 void PathSegments::push_separator(PathSep sep) {
@@ -213,8 +225,7 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   return read_into<GenericArgument, Comma>(input, list);
 }
 
-static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input) {
-  AngleBracketedArgs args;
+static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBracketedArgs& args) {
   args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
@@ -222,7 +233,7 @@ static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input)
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
-  return args;
+  return {};
 }
 
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input) {
@@ -246,32 +257,40 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
   return args;
 }
 
-SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
-  PathSegment segment;
-  if (peek_path_keyword(input)) {
-    QZ_TRY(id, input.parse_any_ident());
-    segment.ident = std::move(id);
+SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style) {
+  // An identifier that is no keyword, or a path keyword: the usual start,
+  // taken at one look.
+  if (const auto step = input.cursor().ident();
+      step && (!is_keyword(step.token->text()) || peek_path_keyword(input))) {
+    segment.ident = *step.token;
+    input.advance_to(step.rest);
   } else {
     QZ_TRY(id, input.parse_ident());
     segment.ident = std::move(id);
   }
-  if (style == PathStyle::Mod) return segment;
+  if (style == PathStyle::Mod) return {};
   // Most segments end before a token that can start no arguments.
   if (const TokenTree* next = next_token(input);
       !next || next->is_ident() || next->is_literal() ||
       (next->is_punct() && !next->is_punct('<') && !next->is_punct(':')) ||
       (next->group() && next->group()->delimiter() != Delimiter::Parenthesis))
-    return segment;
+    return {};
   bool angle = ((style == PathStyle::Type || style == PathStyle::Angle) && input.peek_punct("<") &&
                 !input.peek_punct("<=")) ||
                (input.peek_punct("::") && input.peek_punct("<", 2));
   if (angle) {
-    QZ_TRY(args, parse_angle_bracketed(input));
-    segment.arguments = PathArguments(std::move(args));
+    segment.arguments = PathArguments(AngleBracketedArgs());
+    QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
     segment.arguments = PathArguments(std::move(args));
   }
+  return {};
+}
+
+SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
+  PathSegment segment;
+  QZ_CHECK(parse_segment_into(input, segment, style));
   return segment;
 }
 
@@ -279,18 +298,22 @@ SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyl
   while (next_punct(input) == ':' && input.peek_punct("::") && !input.peek_punct("<", 2)) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
-    QZ_TRY(segment, parse_segment(input, style));
-    path.segments.push_value(std::move(segment));
+    QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   }
   return {};
 }
 
+SyntaxResult<void> parse_path_into(ParseInput& input, SyntaxPath& path, PathStyle style) {
+  // No leading `::` before an identifier, the usual start.
+  if (const TokenTree* t = input.cursor().current(); !t || !t->is_ident())
+    path.leading_colon = PathSep::parse_optional(input);
+  QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
+  return parse_path_rest(input, path, style);
+}
+
 SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
   SyntaxPath path;
-  path.leading_colon = PathSep::parse_optional(input);
-  QZ_TRY(first, parse_segment(input, style));
-  path.segments.push_value(std::move(first));
-  QZ_CHECK(parse_path_rest(input, path, style));
+  QZ_CHECK(parse_path_into(input, path, style));
   return path;
 }
 
@@ -312,8 +335,7 @@ SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathSt
     path.segments.push_separator(sep);
   else
     path.leading_colon = sep;
-  QZ_TRY(segment, parse_segment(input, style));
-  path.segments.push_value(std::move(segment));
+  QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   QZ_CHECK(parse_path_rest(input, path, style));
   return std::pair<QSelf, SyntaxPath>(std::move(qself), std::move(path));
 }

@@ -202,6 +202,8 @@ class PathSegments {
   void push(PathSegment value);
   // As a parse reads: segment, separator, segment, ...
   void push_value(PathSegment&& value);
+  // The same, with a new empty segment that the parse then fills in place.
+  PathSegment& push_new();
   void push_separator(PathSep sep);
 
   void to_tokens(TokenStream& out) const;

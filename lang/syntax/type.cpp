@@ -40,10 +40,10 @@ void TraitBound::to_tokens(TokenStream& out) const {
   if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
 
-static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
+// Into an empty bound in place.
+static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
-  TraitBound b;
   // A bound without modifiers, the usual one, is just its path.
   const TokenTree* t = detail::next_token(input);
   if (!t || !t->is_ident() || t->is_ident("for") || t->is_ident("const") || t->is_ident("async")) {
@@ -68,19 +68,20 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
       b.lifetimes_after_modifiers = true;
     }
   }
-  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
-  b.path = std::move(path);
-  return b;
+  return detail::parse_path_into(input, b.path, PathStyle::Type);
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
   v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
-SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
+namespace detail {
+
+SyntaxResult<void> parse_bound_into(ParseInput& input, TypeParamBound& bound) {
   if (Lifetime::peek(input)) {
     QZ_TRY(lt, Lifetime::parse(input));
-    return TypeParamBound(std::move(lt));
+    bound.v = std::move(lt);
+    return {};
   }
   if (input.peek_keyword("use") && input.peek_punct("<", 1)) {
     // `use<'a, T>`: kept as written, up to its closing `>`.
@@ -92,17 +93,26 @@ SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
       QZ_CHECK(input.parse_token_tree());
     }
     QZ_CHECK(Gt::parse(input));
-    return TypeParamBound(start.tokens_until(input.cursor()));
+    bound.v = start.tokens_until(input.cursor());
+    return {};
   }
+  TraitBound* trait = bound.trait();
   if (input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(d, input.parenthesized());
-    QZ_TRY(trait, parse_trait_bound(d.content));
+    QZ_CHECK(parse_trait_bound(d.content, *trait));
     QZ_CHECK(d.content.expect_end());
-    trait.paren = DelimSpan(*d.group);
-    return TypeParamBound(std::move(trait));
+    trait->paren = DelimSpan(*d.group);
+    return {};
   }
-  QZ_TRY(trait, parse_trait_bound(input));
-  return TypeParamBound(std::move(trait));
+  return parse_trait_bound(input, *trait);
+}
+
+}  // namespace detail
+
+SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
+  TypeParamBound bound;
+  QZ_CHECK(detail::parse_bound_into(input, bound));
+  return bound;
 }
 
 // ---------------------------------------------------------------- printing types
