@@ -62,15 +62,19 @@ const Ident* lone_ident_in_list(const ParseInput& input, TokenCursor& rest) noex
   return step.token;
 }
 
-// A lone `T` is built at once; anything else takes the full grammar.
+static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param);
+
+// A lone `T` is built at once; anything else takes the full grammar. Both
+// fill the list's new parameter in place.
 static SyntaxResult<void> read_param(ParseInput& input, void* list) {
+  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new();
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
-    static_cast<SeparatedList<GenericParam>*>(list)->push_value(GenericParam(TypeParam(*id)));
+    param.type()->ident = *id;
     input.advance_to(rest);
     return {};
   }
-  return read_into<GenericParam, Comma>(input, list);
+  return parse_param_into(input, param);
 }
 
 SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<GenericParam>& list) {
@@ -89,12 +93,14 @@ QZ_NODE_DEFAULTS(ConstParam);
 QZ_NODE_DEFAULTS(PredicateType);
 QZ_NODE_DEFAULTS(WhereClause);
 
+GenericParam::GenericParam() : v(at_index<1>) {}
 GenericParam::GenericParam(LifetimeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(TypeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(ConstParam p) : v(std::move(p)) {}
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
 QZ_NODE_DEFAULTS(GenericParam);
 
+WherePredicate::WherePredicate() = default;
 WherePredicate::WherePredicate(PredicateType p) : v(std::move(p)) {}
 WherePredicate::WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
 QZ_NODE_DEFAULTS(WherePredicate);
@@ -157,39 +163,45 @@ static bool stop_param_bounds(const ParseInput& in) noexcept {
   return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
 }
 
-SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
+namespace detail {
+
+// Into a new parameter in place, which starts as an empty type parameter.
+static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param) {
+  Vec<SyntaxAttribute> attrs;
+  QZ_CHECK(read_outer_attrs(input, attrs));
   Lookahead1 la = input.lookahead1();
   if (la.peek(Peek::lifetime())) {
-    LifetimeParam p;
+    param.v = LifetimeParam();
+    LifetimeParam& p = *param.lifetime();
     p.attrs = std::move(attrs);
     QZ_TRY(lt, Lifetime::parse(input));
     p.lifetime = std::move(lt);
-    if (detail::peek_lone_colon(input)) {
+    if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
-      QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_param_bounds));
+      QZ_TRY(bounds, parse_lifetime_bounds_until(input, stop_param_bounds));
       p.bounds = std::move(bounds);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
   if (la.peek(Peek::ident())) {
-    TypeParam p;
+    TypeParam& p = *param.type();
     p.attrs = std::move(attrs);
     QZ_TRY(ident, input.parse_ident());
     p.ident = std::move(ident);
-    if (detail::peek_lone_colon(input)) {
+    if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
-      QZ_CHECK(detail::parse_bounds_into(input, p.bounds, stop_param_bounds));
+      QZ_CHECK(parse_bounds_into(input, p.bounds, stop_param_bounds));
     }
-    if (detail::peek_lone_eq(input)) {
+    if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
       QZ_TRY(ty, SyntaxType::parse(input));
       p.default_type = std::move(ty);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
   if (la.peek_keyword("const")) {
-    ConstParam p;
+    param.v = ConstParam();
+    ConstParam& p = *param.const_param();
     p.attrs = std::move(attrs);
     QZ_TRY(const_kw, input.parse_any_ident());
     p.const_kw = std::move(const_kw);
@@ -199,14 +211,22 @@ SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
     p.colon = colon;
     QZ_TRY(ty, SyntaxType::parse(input));
     p.ty = std::move(ty);
-    if (detail::peek_lone_eq(input)) {
+    if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
       QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
       p.default_value = std::move(value);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
   return la.error();
+}
+
+}  // namespace detail
+
+SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
+  GenericParam param;
+  QZ_CHECK(detail::parse_param_into(input, param));
+  return param;
 }
 
 // ---------------------------------------------------------------- where clauses
@@ -334,6 +354,10 @@ SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
   if (!input.peek_punct("<")) return g;
   g.lt = Lt::parse_optional(input);
+  // Room for every parameter at once, by the commas left at this level
+  // (a where clause's too): regrowing would move each parameter again.
+  const std::size_t commas = detail::count_punct(input, ',');
+  g.params.reserve(commas < 8 ? commas + 1 : 8);
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;

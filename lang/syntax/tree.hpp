@@ -741,6 +741,8 @@ class GenericParam {
  public:
   OneOf<LifetimeParam, TypeParam, ConstParam> v;
 
+  // An empty type parameter, the common kind, for a parse to fill in place.
+  GenericParam();
   GenericParam(LifetimeParam p);
   GenericParam(TypeParam p);
   GenericParam(ConstParam p);
@@ -779,6 +781,8 @@ class WherePredicate {
  public:
   OneOf<PredicateType, PredicateLifetime> v;
 
+  // An empty type predicate, for a parse to fill in place.
+  WherePredicate();
   WherePredicate(PredicateType p);
   WherePredicate(PredicateLifetime p);
   QZ_VALUE_MEMBERS(WherePredicate);
