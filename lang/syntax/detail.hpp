@@ -59,6 +59,10 @@ inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribut
   return SyntaxAttribute::parse_outer_list_into(input, attrs);
 }
 
+// A whole type as SyntaxType::parse reads it, into `ty` in place of what
+// it held.
+SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty);
+
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 

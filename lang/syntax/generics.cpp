@@ -266,8 +266,7 @@ SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
     QZ_TRY(lifetimes, BoundLifetimes::parse(input));
     p.lifetimes = std::move(lifetimes);
   }
-  QZ_TRY(ty, SyntaxType::parse(input));
-  p.bounded_ty = std::move(ty);
+  QZ_CHECK(detail::parse_type_into(input, p.bounded_ty));
   QZ_TRY(colon, Colon::parse(input));
   p.colon = colon;
   QZ_CHECK(detail::parse_bounds_into(input, p.bounds, stop_predicate));
@@ -354,10 +353,9 @@ SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
   if (!input.peek_punct("<")) return g;
   g.lt = Lt::parse_optional(input);
-  // Room for every parameter at once, by the commas left at this level
-  // (a where clause's too): regrowing would move each parameter again.
-  const std::size_t commas = detail::count_punct(input, ',');
-  g.params.reserve(commas < 8 ? commas + 1 : 8);
+  // Room for two at once: one or two parameters are the most common, and
+  // regrowing would move each again.
+  g.params.reserve(2);
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;

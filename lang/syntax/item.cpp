@@ -113,9 +113,7 @@ static SyntaxResult<void> parse_field(ParseInput& input, bool named, FieldDefini
     QZ_TRY(colon, Colon::parse(input));
     f.colon = colon;
   }
-  QZ_TRY(ty, SyntaxType::parse(input));
-  f.ty = std::move(ty);
-  return {};
+  return detail::parse_type_into(input, f.ty);
 }
 
 static SyntaxResult<FieldDefinition> parse_one_field(ParseInput& input, bool named) {

@@ -331,11 +331,9 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
                               Box<SyntaxExpr>(std::move(len))});
 }
 
-// A path type, a macro, or a bare trait object starting with the path.
-[[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
-  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
-  if (const char next = detail::next_punct(input); next != '!' && next != '+')
-    return SyntaxType(TypePath{nullopt, std::move(path)});
+// A macro or a bare trait object starting with `path`, which is read;
+// else the path type.
+[[gnu::noinline]] SyntaxResult<SyntaxType> finish_path_type(ParseInput& input, bool allow_plus, SyntaxPath&& path) {
   if (input.peek_punct("!") && !input.peek_punct("!=") &&
       path.segments.back().arguments.is_none()) {
     ParseInput ahead = input.fork();
@@ -354,6 +352,14 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     return SyntaxType(TypeTraitObject{nullopt, std::move(bounds)});
   }
   return SyntaxType(TypePath{nullopt, std::move(path)});
+}
+
+// A path type, a macro, or a bare trait object starting with the path.
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
+  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
+  if (const char next = detail::next_punct(input); next != '!' && next != '+')
+    return SyntaxType(TypePath{nullopt, std::move(path)});
+  return finish_path_type(input, allow_plus, std::move(path));
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_group_type(ParseInput& input) {
@@ -483,7 +489,44 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   return la.error();
 }
 
+// An empty path type in place of what `ty` held.
+TypePath& become_path(SyntaxType& ty) noexcept {
+  using Variant = SyntaxType::Variant;
+  Variant& v = ty.variant();
+  v.~Variant();
+  ::new (static_cast<void*>(&v)) Variant(at_index<0>);
+  return *v.at<0>();
+}
+
 }  // namespace
+
+namespace detail {
+
+SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
+  // A path that starts with a plain identifier, nearly every type, is read
+  // into `ty` at once; everything else is read as a whole and moved in.
+  if (const TokenTree* t = input.cursor().current();
+      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn")) {
+    DepthGuard guard(input);
+    if (!guard) return guard.error();
+    if (auto step = input.cursor().ident(); is_lone_segment_end(step.rest)) {
+      become_path(ty).path.segments.push_new().ident = *step.token;
+      input.advance_to(step.rest);
+      return {};
+    }
+    TypePath& path = become_path(ty);
+    QZ_CHECK(parse_path_into(input, path.path, PathStyle::Type));
+    if (const char next = next_punct(input); next != '!' && next != '+') return {};
+    QZ_TRY(other, finish_path_type(input, true, std::move(path.path)));
+    ty = std::move(other);
+    return {};
+  }
+  QZ_TRY(other, parse_type(input, true));
+  ty = std::move(other);
+  return {};
+}
+
+}  // namespace detail
 
 SyntaxResult<SyntaxType> SyntaxType::parse(ParseInput& input) { return parse_type(input, true); }
 
