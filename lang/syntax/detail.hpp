@@ -63,6 +63,10 @@ inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribut
 // it held.
 SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty);
 
+// ItemGenerics::parse and WhereClause::parse, into an empty node in place.
+SyntaxResult<void> parse_generics_into(ParseInput& input, ItemGenerics& generics);
+SyntaxResult<void> parse_where_into(ParseInput& input, WhereClause& clause);
+
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 

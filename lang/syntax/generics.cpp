@@ -278,8 +278,7 @@ void WhereClause::to_tokens(TokenStream& out) const {
   predicates.to_tokens(out);
 }
 
-SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
-  WhereClause clause;
+SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clause) {
   QZ_TRY(where_kw, input.parse_keyword("where"));
   clause.where_kw = std::move(where_kw);
   for (;;) {
@@ -292,6 +291,12 @@ SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);
   }
+  return {};
+}
+
+SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
+  WhereClause clause;
+  QZ_CHECK(detail::parse_where_into(input, clause));
   return clause;
 }
 
@@ -351,7 +356,12 @@ void ItemGenerics::to_tokens(TokenStream& out) const {
 
 SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
-  if (!input.peek_punct("<")) return g;
+  QZ_CHECK(detail::parse_generics_into(input, g));
+  return g;
+}
+
+SyntaxResult<void> detail::parse_generics_into(ParseInput& input, ItemGenerics& g) {
+  if (!input.peek_punct("<")) return {};
   g.lt = Lt::parse_optional(input);
   // Room for two at once: one or two parameters are the most common, and
   // regrowing would move each again.
@@ -359,7 +369,7 @@ SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;
-  return g;
+  return {};
 }
 
 // Lifetimes first, then type and const parameters in written order. Each

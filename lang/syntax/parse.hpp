@@ -526,7 +526,13 @@ class SeparatedList {
   template <class F>
   static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
     SeparatedList list;
-    if (input.is_empty()) return list;
+    if (auto read = parse_terminated_into(input, list, parse_one); !read) return std::move(read).error();
+    return list;
+  }
+  // The same, into an empty list in place.
+  template <class F>
+  static SyntaxResult<void> parse_terminated_into(ParseInput& input, SeparatedList& list, F&& parse_one) {
+    if (input.is_empty()) return {};
     // Room for every item at once: the items are moved as they are read,
     // and regrowing would move each of them again.
     const std::size_t seps = detail::count_punct(input, P::text()[0]);
@@ -546,7 +552,7 @@ class SeparatedList {
       if (!sep) return std::move(sep).error();
       list.seps_.push_back(std::move(*sep));
     }
-    return list;
+    return {};
   }
   // Unconstrained: clang 14 keeps the first answer for a concept, and T may
   // still be incomplete where this list is first named.
