@@ -316,8 +316,16 @@ SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   return item;
 }
 
+// parse_complete, with the item read into the result in place: it is
+// returned as it is, without a move.
 SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens) {
-  return parse_complete<ItemDefinition>(tokens);
+  TokenBuffer buffer(tokens);
+  ParseInput input = buffer.input();
+  SyntaxResult<ItemDefinition> result{DefaultValue()};
+  SyntaxResult<void> read = parse_item_into(input, *result);
+  if (read) read = input.expect_end();
+  if (!read) result = SyntaxResult<ItemDefinition>(std::move(read).error());
+  return result;
 }
 
 }  // namespace quenzel::lang
