@@ -121,6 +121,16 @@ inline char next_punct(const ParseInput& input) noexcept {
   return p ? p->ch() : 0;
 }
 
+// An identifier that is no keyword right at the position, read at once;
+// null otherwise and nothing read, for `parse_ident` to decide with its errors.
+inline const Ident* take_plain_ident(ParseInput& input) noexcept {
+  TokenCursor rest;
+  const Ident* id = input.cursor().ident_here(rest);
+  if (!id || is_keyword(id->text())) return nullptr;
+  input.advance_to(rest);
+  return id;
+}
+
 // `=` that is not the start of `==` or `=>`.
 inline bool peek_lone_eq(const ParseInput& input) noexcept {
   return input.peek_punct("=") && !input.peek_punct("==") && !input.peek_punct("=>");

@@ -52,14 +52,14 @@ SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem r
 }
 
 const Ident* lone_ident_in_list(const ParseInput& input, TokenCursor& rest) noexcept {
-  const TokenTree* t = input.cursor().current();
-  if (!t || !t->is_ident() || is_keyword(t->ident()->text()) || t->is_ident("dyn")) return nullptr;
-  const auto step = input.cursor().ident();
-  const TokenTree* next = step.rest.current();
+  TokenCursor after;
+  const Ident* id = input.cursor().ident_here(after);
+  if (!id || is_keyword(id->text()) || *id == "dyn") return nullptr;
+  const TokenTree* next = after.current();
   const Punct* p = next ? next->punct() : nullptr;
   if (!p || (p->ch() != ',' && p->ch() != '>')) return nullptr;
-  rest = step.rest;
-  return step.token;
+  rest = after;
+  return id;
 }
 
 static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param);

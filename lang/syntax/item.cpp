@@ -40,12 +40,13 @@ static SyntaxResult<void> parse_visibility(ParseInput& input, Visibility& vis) {
   if (!group) {
     // `pub` itself, mostly alone: the tree after it tells, unless it is an
     // invisible group, which the peek below looks through.
-    const auto step = input.cursor().ident();
-    const TokenTree* after = step.rest.current();
+    TokenCursor rest;
+    const Ident* pub_kw = input.cursor().ident_here(rest);
+    const TokenTree* after = rest.current();
     const Group* g = after ? after->group() : nullptr;
     if (!g || g->delimiter() == Delimiter::Brace || g->delimiter() == Delimiter::Bracket) {
-      vis.pub_kw = *step.token;
-      input.advance_to(step.rest);
+      vis.pub_kw = *pub_kw;
+      input.advance_to(rest);
       return {};
     }
   }
@@ -108,8 +109,12 @@ static SyntaxResult<void> parse_field(ParseInput& input, bool named, FieldDefini
   QZ_CHECK(detail::read_outer_attrs(input, f.attrs));
   QZ_CHECK(parse_visibility(input, f.vis));
   if (named) {
-    QZ_TRY(id, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
-    f.ident = std::move(id);
+    if (const Ident* id = detail::take_plain_ident(input)) {
+      f.ident = *id;
+    } else {
+      QZ_TRY(other, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
+      f.ident = std::move(other);
+    }
     QZ_TRY(colon, Colon::parse(input));
     f.colon = colon;
   }
@@ -283,8 +288,12 @@ static SyntaxResult<void> parse_item_into(ParseInput& input, ItemDefinition& ite
     return la.error();
   }
   QZ_TRY(kw, input.parse_any_ident());
-  QZ_TRY(ident, input.parse_ident());
-  item.ident = std::move(ident);
+  if (const Ident* id = detail::take_plain_ident(input)) {
+    item.ident = *id;
+  } else {
+    QZ_TRY(ident, input.parse_ident());
+    item.ident = std::move(ident);
+  }
   QZ_CHECK(detail::parse_generics_into(input, item.generics));
 
   switch (kind) {

@@ -84,6 +84,16 @@ class TokenCursor {
     rest = at_inline(p);  // last: `rest` may be this cursor
     return punct;
   }
+  // An identifier right at the position, not inside an invisible group,
+  // answered inline as `punct_here` is; `ident` decides otherwise.
+  const Ident* ident_here(TokenCursor& rest) const noexcept {
+    if (eof() || ptr_->kind != detail::EntryKind::Ident) return nullptr;
+    const Ident* ident = ptr_->tree->variant().at<1>();
+    const detail::Entry* p = ptr_ + 1;
+    while (p != scope_ && p->skip == 0) ++p;  // the end of an invisible group that was entered
+    rest = at_inline(p);
+    return ident;
+  }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the

@@ -260,8 +260,10 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
 SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style) {
   // An identifier that is no keyword, or a path keyword: the usual start,
   // taken at one look.
-  if (const auto step = input.cursor().ident();
-      step && (!is_keyword(step.token->text()) || peek_path_keyword(input))) {
+  if (const Ident* id = take_plain_ident(input)) {
+    segment.ident = *id;
+  } else if (const auto step = input.cursor().ident();
+             step && (!is_keyword(step.token->text()) || peek_path_keyword(input))) {
     segment.ident = *step.token;
     input.advance_to(step.rest);
   } else {

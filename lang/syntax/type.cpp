@@ -459,11 +459,11 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   // The common case first: an identifier that is no keyword (nor `dyn`,
   // which is none on edition 2015) can only start a path, and every test
   // below would fail on it.
-  if (const TokenTree* t = input.cursor().current();
-      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn")) {
-    if (auto step = input.cursor().ident(); is_lone_segment_end(step.rest)) {
-      SyntaxType ty(TypePath{nullopt, SyntaxPath::from_ident(*step.token)});
-      input.advance_to(step.rest);
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest); id && !is_keyword(id->text()) && *id != "dyn") {
+    if (is_lone_segment_end(rest)) {
+      SyntaxType ty(TypePath{nullopt, SyntaxPath::from_ident(*id)});
+      input.advance_to(rest);
       return ty;
     }
     return parse_path_type(input, allow_plus);
@@ -505,13 +505,13 @@ namespace detail {
 SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
   // A path that starts with a plain identifier, nearly every type, is read
   // into `ty` at once; everything else is read as a whole and moved in.
-  if (const TokenTree* t = input.cursor().current();
-      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn")) {
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest); id && !is_keyword(id->text()) && *id != "dyn") {
     DepthGuard guard(input);
     if (!guard) return guard.error();
-    if (auto step = input.cursor().ident(); is_lone_segment_end(step.rest)) {
-      become_path(ty).path.segments.push_new().ident = *step.token;
-      input.advance_to(step.rest);
+    if (is_lone_segment_end(rest)) {
+      become_path(ty).path.segments.push_new().ident = *id;
+      input.advance_to(rest);
       return {};
     }
     TypePath& path = become_path(ty);
