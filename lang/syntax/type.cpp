@@ -201,7 +201,16 @@ struct TypePrinter {
 };
 }  // namespace
 
-void SyntaxType::to_tokens(TokenStream& out) const { v_.visit(TypePrinter{out}); }
+void SyntaxType::to_tokens(TokenStream& out) const {
+  // A path of one segment without arguments, most types, is its identifier.
+  if (const TypePath* t = v_.get_if<TypePath>();
+      t && !t->qself && !t->path.leading_colon && t->path.segments.size() == 1 &&
+      t->path.segments[0].arguments.is_none()) {
+    out.push(t->path.segments[0].ident);
+    return;
+  }
+  v_.visit(TypePrinter{out});
+}
 
 // ---------------------------------------------------------------- parsing types
 
