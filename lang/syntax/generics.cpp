@@ -169,8 +169,8 @@ namespace detail {
 static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param) {
   Vec<SyntaxAttribute> attrs;
   QZ_CHECK(read_outer_attrs(input, attrs));
-  Lookahead1 la = input.lookahead1();
-  if (la.peek(Peek::lifetime())) {
+  // Plain peeks choose the kind; a lookahead is made only for the error.
+  if (input.peek(Peek::lifetime())) {
     param.v = LifetimeParam();
     LifetimeParam& p = *param.lifetime();
     p.attrs = std::move(attrs);
@@ -183,7 +183,7 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
     }
     return {};
   }
-  if (la.peek(Peek::ident())) {
+  if (input.peek(Peek::ident())) {
     TypeParam& p = *param.type();
     p.attrs = std::move(attrs);
     QZ_TRY(ident, input.parse_ident());
@@ -199,7 +199,7 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
     }
     return {};
   }
-  if (la.peek_keyword("const")) {
+  if (input.peek_keyword("const")) {
     param.v = ConstParam();
     ConstParam& p = *param.const_param();
     p.attrs = std::move(attrs);
@@ -218,6 +218,10 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
     }
     return {};
   }
+  Lookahead1 la = input.lookahead1();
+  la.peek(Peek::lifetime());
+  la.peek(Peek::ident());
+  la.peek_keyword("const");
   return la.error();
 }
 

@@ -461,6 +461,17 @@ bool is_lone_segment_end(TokenCursor rest) noexcept {
   return true;
 }
 
+// Where no type starts: every form that parse_type looks for, in its order.
+[[gnu::noinline, gnu::cold]] SyntaxError type_error(const ParseInput& input) {
+  Lookahead1 la = input.lookahead1();
+  for (const Peek& p : {Peek::group(Delimiter::Parenthesis), Peek::group(Delimiter::Bracket), Peek::punct("!"),
+                        Peek::keyword("_"), Peek::punct("*"), Peek::punct("&"), Peek::keyword("fn"),
+                        Peek::keyword("unsafe"), Peek::keyword("extern"), Peek::keyword("impl"), Peek::keyword("dyn"),
+                        Peek::punct("<"), Peek::punct("::"), Peek::ident(), Peek::lifetime(), Peek::punct("?")})
+    la.peek(p);
+  return la.error();
+}
+
 SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
@@ -480,22 +491,22 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   if (input.peek(Peek::group(Delimiter::None))) return parse_group_type(input);
   if (input.peek_keyword("for")) return parse_for_prefixed(input, allow_plus);
 
-  Lookahead1 la = input.lookahead1();
-  if (la.peek(Peek::group(Delimiter::Parenthesis))) return parse_paren(input);
-  if (la.peek(Peek::group(Delimiter::Bracket))) return parse_brackets(input);
-  if (la.peek_punct("!") || la.peek_keyword("_")) return parse_single_token(input);
-  if (la.peek_punct("*")) return parse_ptr(input);
-  if (la.peek_punct("&")) return parse_reference(input);
-  if (la.peek_keyword("fn") || la.peek_keyword("unsafe") || la.peek_keyword("extern"))
+  // Plain peeks choose the form; a lookahead is made only for the error.
+  if (input.peek(Peek::group(Delimiter::Parenthesis))) return parse_paren(input);
+  if (input.peek(Peek::group(Delimiter::Bracket))) return parse_brackets(input);
+  if (input.peek_punct("!") || input.peek_keyword("_")) return parse_single_token(input);
+  if (input.peek_punct("*")) return parse_ptr(input);
+  if (input.peek_punct("&")) return parse_reference(input);
+  if (input.peek_keyword("fn") || input.peek_keyword("unsafe") || input.peek_keyword("extern"))
     return parse_bare_fn(input, nullopt);
-  if (la.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
-  if (la.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
-  if (la.peek_punct("<")) return parse_qualified(input);
-  if (la.peek_punct("::") || detail::peek_path_keyword(input) || la.peek(Peek::ident()))
+  if (input.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
+  if (input.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
+  if (input.peek_punct("<")) return parse_qualified(input);
+  if (input.peek_punct("::") || detail::peek_path_keyword(input) || input.peek(Peek::ident()))
     return parse_path_type(input, allow_plus);
-  if (la.peek(Peek::lifetime()) || la.peek_punct("?"))
+  if (input.peek(Peek::lifetime()) || input.peek_punct("?"))
     return parse_bounds_type(input, allow_plus, false, false);
-  return la.error();
+  return type_error(input);
 }
 
 // An empty path type in place of what `ty` held.
