@@ -254,18 +254,20 @@ static bool stop_predicate(const ParseInput& in) noexcept {
          detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
 }
 
-SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
+// Into a new predicate in place, which starts as an empty type predicate.
+static SyntaxResult<void> parse_predicate_into(ParseInput& input, WherePredicate& predicate) {
   if (Lifetime::peek(input) && input.peek_punct(":", 1)) {
-    PredicateLifetime p;
+    predicate.v = PredicateLifetime();
+    PredicateLifetime& p = *predicate.lifetime();
     QZ_TRY(lt, Lifetime::parse(input));
     p.lifetime = std::move(lt);
     QZ_TRY(colon, Colon::parse(input));
     p.colon = colon;
     QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_predicate));
     p.bounds = std::move(bounds);
-    return WherePredicate(std::move(p));
+    return {};
   }
-  PredicateType p;
+  PredicateType& p = *predicate.type();
   if (input.peek_keyword("for")) {
     QZ_TRY(lifetimes, BoundLifetimes::parse(input));
     p.lifetimes = std::move(lifetimes);
@@ -273,8 +275,13 @@ SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
   QZ_CHECK(detail::parse_type_into(input, p.bounded_ty));
   QZ_TRY(colon, Colon::parse(input));
   p.colon = colon;
-  QZ_CHECK(detail::parse_bounds_into(input, p.bounds, stop_predicate));
-  return WherePredicate(std::move(p));
+  return detail::parse_bounds_into(input, p.bounds, stop_predicate);
+}
+
+SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
+  WherePredicate predicate;
+  QZ_CHECK(parse_predicate_into(input, predicate));
+  return predicate;
 }
 
 void WhereClause::to_tokens(TokenStream& out) const {
@@ -289,8 +296,9 @@ SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clau
     if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || input.peek_punct(",") ||
         input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
       break;
-    QZ_TRY(predicate, WherePredicate::parse(input));
-    clause.predicates.push_value(std::move(predicate));
+    // Room for two at once, as for parameters.
+    if (clause.predicates.empty()) clause.predicates.reserve(2);
+    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
     if (!input.peek_punct(",")) break;
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);
