@@ -42,6 +42,8 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style);
 // path.
 SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style);
 SyntaxResult<void> parse_path_into(ParseInput& input, SyntaxPath& path, PathStyle style);
+// SyntaxPath::parse_meta_style, into an empty path in place.
+SyntaxResult<void> parse_meta_path_into(ParseInput& input, SyntaxPath& path);
 // More `::segment`s after those already in `path`.
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style);
 // `<T as Trait>::rest`, at the `<`.

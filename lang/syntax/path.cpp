@@ -403,18 +403,30 @@ SyntaxResult<SyntaxPath> SyntaxPath::parse_mod_style(ParseInput& input) {
   return detail::parse_path(input, PathStyle::Mod);
 }
 
-SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
-  SyntaxPath path;
-  path.leading_colon = PathSep::parse_optional(input);
-  if (!input.peek(Peek::any_ident())) return input.error("expected identifier");
-  QZ_TRY(first, input.parse_any_ident());
-  path.segments.push_value(PathSegment(std::move(first)));
-  while (input.peek_punct("::")) {
+SyntaxResult<void> detail::parse_meta_path_into(ParseInput& input, SyntaxPath& path) {
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest)) {
+    // The usual attribute name: one identifier, read at one look.
+    path.segments.push_new().ident = *id;
+    input.advance_to(rest);
+  } else {
+    path.leading_colon = PathSep::parse_optional(input);
+    if (!input.peek(Peek::any_ident())) return input.error("expected identifier");
+    QZ_TRY(first, input.parse_any_ident());
+    path.segments.push_new().ident = std::move(first);
+  }
+  while (next_punct(input) == ':' && input.peek_punct("::")) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
     QZ_TRY(id, input.parse_any_ident());
-    path.segments.push_value(PathSegment(std::move(id)));
+    path.segments.push_new().ident = std::move(id);
   }
+  return {};
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
+  SyntaxPath path;
+  QZ_CHECK(detail::parse_meta_path_into(input, path));
   return path;
 }
 
