@@ -77,7 +77,8 @@ SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec
   }
   attrs.reserve(attrs.size() + plain);
   // Read in place: an attribute moved into the list would move every member.
-  while (at_outer_attr(input)) QZ_CHECK(read(input, attrs.emplace_back(), false));
+  // Those counted need no second look.
+  for (; plain > 0 || at_outer_attr(input); plain -= plain > 0) QZ_CHECK(read(input, attrs.emplace_back(), false));
   return {};
 }
 

@@ -257,6 +257,23 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
   return args;
 }
 
+// What `::` starts at the position: nothing (no `::`), a next segment, or
+// a turbofish `::<`. Two `:` standing right here are told at one look;
+// anything through invisible groups takes the peeks.
+enum class SepAhead { None, Segment, Turbofish };
+static SepAhead sep_ahead(const ParseInput& input) noexcept {
+  TokenCursor first, second;
+  const Punct* p = input.cursor().punct_here(':', first);
+  if (p && p->is_joint() && first.punct_here(':', second)) {
+    const TokenTree* t = second.current();
+    if (!t) return SepAhead::Segment;
+    if (const Punct* after = t->punct()) return after->ch() == '<' ? SepAhead::Turbofish : SepAhead::Segment;
+    if (!t->group() || t->group()->delimiter() != Delimiter::None) return SepAhead::Segment;
+  }
+  if (!input.peek_punct("::")) return SepAhead::None;
+  return input.peek_punct("<", 2) ? SepAhead::Turbofish : SepAhead::Segment;
+}
+
 SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style) {
   // An identifier that is no keyword, or a path keyword: the usual start,
   // taken at one look.
@@ -279,7 +296,7 @@ SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, P
     return {};
   bool angle = ((style == PathStyle::Type || style == PathStyle::Angle) && input.peek_punct("<") &&
                 !input.peek_punct("<=")) ||
-               (input.peek_punct("::") && input.peek_punct("<", 2));
+               sep_ahead(input) == SepAhead::Turbofish;
   if (angle) {
     segment.arguments = PathArguments(AngleBracketedArgs());
     QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
@@ -297,7 +314,7 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
 }
 
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
-  while (next_punct(input) == ':' && input.peek_punct("::") && !input.peek_punct("<", 2)) {
+  while (next_punct(input) == ':' && sep_ahead(input) == SepAhead::Segment) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
     QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
