@@ -64,6 +64,8 @@ inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribut
 // A whole type as SyntaxType::parse reads it, into `ty` in place of what
 // it held.
 SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty);
+// The path type of one identifier, in place of what `ty` held.
+void make_ident_type(SyntaxType& ty, const Ident& ident);
 
 // ItemGenerics::parse and WhereClause::parse, into an empty node in place.
 SyntaxResult<void> parse_generics_into(ParseInput& input, ItemGenerics& generics);

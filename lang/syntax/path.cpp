@@ -216,8 +216,12 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
     if (DepthGuard guard(input); guard) {
-      static_cast<SeparatedList<GenericArgument>*>(list)->push_value(
-          GenericArgument(SyntaxType(TypePath{nullopt, SyntaxPath::from_ident(*id)})));
+      // Built in the list's new argument, a type made in place of its default.
+      GenericArgument& arg = static_cast<SeparatedList<GenericArgument>*>(list)->push_new();
+      using Variant = decltype(arg.v);
+      arg.v.~Variant();
+      ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);
+      make_ident_type(*arg.v.at<1>(), *id);
       input.advance_to(rest);
       return {};
     }
@@ -226,7 +230,8 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
 }
 
 static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBracketedArgs& args) {
-  args.colon2 = PathSep::parse_optional(input);
+  // `<` right here, the usual start, has no `::` before it.
+  if (TokenCursor after; !input.cursor().punct_here('<', after)) args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,

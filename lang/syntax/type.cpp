@@ -522,6 +522,8 @@ TypePath& become_path(SyntaxType& ty) noexcept {
 
 namespace detail {
 
+void make_ident_type(SyntaxType& ty, const Ident& ident) { become_path(ty).path.segments.push_new().ident = ident; }
+
 SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
   // A path that starts with a plain identifier, nearly every type, is read
   // into `ty` at once; everything else is read as a whole and moved in.
@@ -530,7 +532,7 @@ SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
     DepthGuard guard(input);
     if (!guard) return guard.error();
     if (is_lone_segment_end(rest)) {
-      become_path(ty).path.segments.push_new().ident = *id;
+      make_ident_type(ty, *id);
       input.advance_to(rest);
       return {};
     }
