@@ -83,7 +83,6 @@ def main():
     deps = {"quenzel": [facade],
             "null": [facade, f'nullderive = {{ path = "{here}/nullderive" }}'],
             "text": [facade, f'textderive = {{ path = "{here}/textderive" }}']}
-    table = []
     with open(os.path.join(work, "derives.txt"), "w") as listing:
         for derive, (shapes, support) in DERIVES.items():
             outputs, reason = [], None
@@ -102,6 +101,7 @@ def main():
                 continue
             listing.write(f"{derive} {n}\n")
             items = {"quenzel": [], "null": [], "text": []}
+            table = []
             for i in range(n):
                 shape, own, extra = outputs[i % len(outputs)]
                 name = f"Q{i}"
@@ -110,11 +110,14 @@ def main():
                 items["quenzel"] += [f"#[derive(quenzel::{derive})]", item, extra]
                 items["null"] += [f"#[derive(nullderive::{derive})]", item, extra, own]
                 items["text"] += [f"#[derive(textderive::{derive})]", item, extra]
-                table.append(f"{derive} {name} {len(own.encode())}\n{own}")
+                table.append(f"{name} {len(own.encode())}\n{own}")
             for variant, its in items.items():
                 crate(os.path.join(work, derive, variant), f"qzb_{derive.lower()}_{variant}", deps[variant], its)
-    with open(os.path.join(work, "text-table.txt"), "w") as f:
-        f.write("".join(table))
+            # The text derive's outputs, beside the crate that takes them: a
+            # table of this derive's items alone, so that reading it costs the
+            # timed run little.
+            with open(os.path.join(work, derive, "text", "table.txt"), "w") as f:
+                f.write("".join(table))
 
 
 main()

@@ -34,7 +34,7 @@ cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/
 cmake --build "$root/build-release" --target quenzel-expand >/dev/null
 python3 "$here/gen.py" "$work" "$n" "$root" "$root/build-release/quenzel-expand"
 
-export QZ_TEXT_TABLE="$work/text-table.txt" CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1
+export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1
 # The same flags for the build and the timed runs, so that nothing is rebuilt.
 export RUSTFLAGS="-Zallow-features="
 derives=$(awk '$2 != "-" {print $1}' "$work/derives.txt")

@@ -33,8 +33,7 @@ SyntaxResult<void> SyntaxAttribute::read(ParseInput& input, SyntaxAttribute& att
   QZ_TRY(d, input.bracketed());
   attr.bracket = DelimSpan(*d.group);
   ParseInput& c = d.content;
-  QZ_TRY(path, SyntaxPath::parse_meta_style(c));
-  attr.path = std::move(path);
+  QZ_CHECK(detail::parse_meta_path_into(c, attr.path));
   if (auto list = c.cursor().any_group()) {
     attr.list_ = *list.token;
     c.advance_to(list.rest);
@@ -59,10 +58,27 @@ SyntaxResult<SyntaxAttribute> SyntaxAttribute::parse_inner(ParseInput& input) {
   return attr;
 }
 
+// `#` and then a bracketed group.
+static bool at_outer_attr(const ParseInput& input) noexcept {
+  return input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1);
+}
+
 SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec<SyntaxAttribute>& attrs) {
+  // Room for those written plainly, `#` right before its brackets, at once:
+  // a list regrown would move every attribute again.
+  std::size_t plain = 0;
+  TokenCursor at = input.cursor(), rest;
+  while (at.punct_here('#', rest)) {
+    const TokenTree* t = rest.current();
+    const Group* g = t ? t->group() : nullptr;
+    if (!g || g->delimiter() != Delimiter::Bracket) break;
+    ++plain;
+    at = rest.skip();
+  }
+  attrs.reserve(attrs.size() + plain);
   // Read in place: an attribute moved into the list would move every member.
-  while (input.peek_punct("#") && input.peek(Peek::group(Delimiter::Bracket), 1))
-    QZ_CHECK(read(input, attrs.emplace_back(), false));
+  // Those counted need no second look.
+  for (; plain > 0 || at_outer_attr(input); plain -= plain > 0) QZ_CHECK(read(input, attrs.emplace_back(), false));
   return {};
 }
 

@@ -38,6 +38,12 @@ enum class PathStyle {
 
 SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style);
 SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style);
+// The same, into a node's own members in place: into an empty segment or
+// path.
+SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style);
+SyntaxResult<void> parse_path_into(ParseInput& input, SyntaxPath& path, PathStyle style);
+// SyntaxPath::parse_meta_style, into an empty path in place.
+SyntaxResult<void> parse_meta_path_into(ParseInput& input, SyntaxPath& path);
 // More `::segment`s after those already in `path`.
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style);
 // `<T as Trait>::rest`, at the `<`.
@@ -55,6 +61,16 @@ inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribut
   return SyntaxAttribute::parse_outer_list_into(input, attrs);
 }
 
+// A whole type as SyntaxType::parse reads it, into `ty` in place of what
+// it held.
+SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty);
+// The path type of one identifier, in place of what `ty` held.
+void make_ident_type(SyntaxType& ty, const Ident& ident);
+
+// ItemGenerics::parse and WhereClause::parse, into an empty node in place.
+SyntaxResult<void> parse_generics_into(ParseInput& input, ItemGenerics& generics);
+SyntaxResult<void> parse_where_into(ParseInput& input, WhereClause& clause);
+
 // `-> T` (the type without a `+` list), or nothing.
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input);
 
@@ -70,6 +86,10 @@ using StopAt = bool (*)(const ParseInput& input) noexcept;
 SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem read, PushSeparator push,
                                          StopAt stop);
 SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop);
+// The same, into an empty list in place.
+SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop);
+// One bound, into an empty one in place.
+SyntaxResult<void> parse_bound_into(ParseInput& input, TypeParamBound& bound);
 SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInput& input, StopAt stop);
 
 // An identifier that is no keyword (nor `_` or `dyn`), standing right
@@ -103,6 +123,16 @@ inline char next_punct(const ParseInput& input) noexcept {
   const TokenTree* t = next_token(input);
   const Punct* p = t ? t->punct() : nullptr;
   return p ? p->ch() : 0;
+}
+
+// An identifier that is no keyword right at the position, read at once;
+// null otherwise and nothing read, for `parse_ident` to decide with its errors.
+inline const Ident* take_plain_ident(ParseInput& input) noexcept {
+  TokenCursor rest;
+  const Ident* id = input.cursor().ident_here(rest);
+  if (!id || is_keyword(id->text())) return nullptr;
+  input.advance_to(rest);
+  return id;
 }
 
 // `=` that is not the start of `==` or `=>`.

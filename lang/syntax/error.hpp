@@ -78,9 +78,15 @@ class SyntaxError {
 // its own. A plain tagged union rather than std::variant: every parse
 // function returns one, and the variant's visitor machinery was a large
 // share of the code each unit generated.
+// Asks a SyntaxResult for a default value to fill in place.
+struct DefaultValue {
+  explicit DefaultValue() = default;
+};
+
 template <class T>
 class [[nodiscard]] SyntaxResult {
  public:
+  explicit SyntaxResult(DefaultValue) : value_(), ok_(true) {}
   // By reference: a returned node is moved once, into the result.
   SyntaxResult(T&& value) : value_(std::move(value)), ok_(true) {}
   SyntaxResult(const T& value) : value_(value), ok_(true) {}

@@ -18,10 +18,19 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
   return {};
 }
 
+static SyntaxResult<void> read_bound(ParseInput& input, void* list) {
+  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new());
+}
+
+SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop) {
+  // Room for two at once: one bound is the most common, two the next.
+  list.reserve(2);
+  return parse_plus_list_until(input, &list, read_bound, push_separator_into<TypeParamBound, Plus>, stop);
+}
+
 SyntaxResult<Bounds> parse_bounds_until(ParseInput& input, StopAt stop) {
   Bounds list;
-  QZ_CHECK(parse_plus_list_until(input, &list, read_into<TypeParamBound, Plus>,
-                                 push_separator_into<TypeParamBound, Plus>, stop));
+  QZ_CHECK(parse_bounds_into(input, list, stop));
   return list;
 }
 
@@ -43,25 +52,29 @@ SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem r
 }
 
 const Ident* lone_ident_in_list(const ParseInput& input, TokenCursor& rest) noexcept {
-  const TokenTree* t = input.cursor().current();
-  if (!t || !t->is_ident() || is_keyword(t->ident()->text()) || t->is_ident("dyn")) return nullptr;
-  const auto step = input.cursor().ident();
-  const TokenTree* next = step.rest.current();
+  TokenCursor after;
+  const Ident* id = input.cursor().ident_here(after);
+  if (!id || is_keyword(id->text()) || *id == "dyn") return nullptr;
+  const TokenTree* next = after.current();
   const Punct* p = next ? next->punct() : nullptr;
   if (!p || (p->ch() != ',' && p->ch() != '>')) return nullptr;
-  rest = step.rest;
-  return step.token;
+  rest = after;
+  return id;
 }
 
-// A lone `T` is built at once; anything else takes the full grammar.
+static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param);
+
+// A lone `T` is built at once; anything else takes the full grammar. Both
+// fill the list's new parameter in place.
 static SyntaxResult<void> read_param(ParseInput& input, void* list) {
+  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new();
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
-    static_cast<SeparatedList<GenericParam>*>(list)->push_value(GenericParam(TypeParam(*id)));
+    param.type()->ident = *id;
     input.advance_to(rest);
     return {};
   }
-  return read_into<GenericParam, Comma>(input, list);
+  return parse_param_into(input, param);
 }
 
 SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<GenericParam>& list) {
@@ -80,12 +93,14 @@ QZ_NODE_DEFAULTS(ConstParam);
 QZ_NODE_DEFAULTS(PredicateType);
 QZ_NODE_DEFAULTS(WhereClause);
 
+GenericParam::GenericParam() : v(at_index<1>) {}
 GenericParam::GenericParam(LifetimeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(TypeParam p) : v(std::move(p)) {}
 GenericParam::GenericParam(ConstParam p) : v(std::move(p)) {}
 bool operator==(const GenericParam& a, const GenericParam& b) { return a.v == b.v; }
 QZ_NODE_DEFAULTS(GenericParam);
 
+WherePredicate::WherePredicate() = default;
 WherePredicate::WherePredicate(PredicateType p) : v(std::move(p)) {}
 WherePredicate::WherePredicate(PredicateLifetime p) : v(std::move(p)) {}
 QZ_NODE_DEFAULTS(WherePredicate);
@@ -148,40 +163,45 @@ static bool stop_param_bounds(const ParseInput& in) noexcept {
   return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
 }
 
-SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
-  QZ_TRY(attrs, SyntaxAttribute::parse_outer_list(input));
-  Lookahead1 la = input.lookahead1();
-  if (la.peek(Peek::lifetime())) {
-    LifetimeParam p;
+namespace detail {
+
+// Into a new parameter in place, which starts as an empty type parameter.
+static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& param) {
+  Vec<SyntaxAttribute> attrs;
+  QZ_CHECK(read_outer_attrs(input, attrs));
+  // Plain peeks choose the kind; a lookahead is made only for the error.
+  if (input.peek(Peek::lifetime())) {
+    param.v = LifetimeParam();
+    LifetimeParam& p = *param.lifetime();
     p.attrs = std::move(attrs);
     QZ_TRY(lt, Lifetime::parse(input));
     p.lifetime = std::move(lt);
-    if (detail::peek_lone_colon(input)) {
+    if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
-      QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_param_bounds));
+      QZ_TRY(bounds, parse_lifetime_bounds_until(input, stop_param_bounds));
       p.bounds = std::move(bounds);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
-  if (la.peek(Peek::ident())) {
-    TypeParam p;
+  if (input.peek(Peek::ident())) {
+    TypeParam& p = *param.type();
     p.attrs = std::move(attrs);
     QZ_TRY(ident, input.parse_ident());
     p.ident = std::move(ident);
-    if (detail::peek_lone_colon(input)) {
+    if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
-      QZ_TRY(bounds, detail::parse_bounds_until(input, stop_param_bounds));
-      p.bounds = std::move(bounds);
+      QZ_CHECK(parse_bounds_into(input, p.bounds, stop_param_bounds));
     }
-    if (detail::peek_lone_eq(input)) {
+    if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
       QZ_TRY(ty, SyntaxType::parse(input));
       p.default_type = std::move(ty);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
-  if (la.peek_keyword("const")) {
-    ConstParam p;
+  if (input.peek_keyword("const")) {
+    param.v = ConstParam();
+    ConstParam& p = *param.const_param();
     p.attrs = std::move(attrs);
     QZ_TRY(const_kw, input.parse_any_ident());
     p.const_kw = std::move(const_kw);
@@ -191,14 +211,26 @@ SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
     p.colon = colon;
     QZ_TRY(ty, SyntaxType::parse(input));
     p.ty = std::move(ty);
-    if (detail::peek_lone_eq(input)) {
+    if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
       QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
       p.default_value = std::move(value);
     }
-    return GenericParam(std::move(p));
+    return {};
   }
+  Lookahead1 la = input.lookahead1();
+  la.peek(Peek::lifetime());
+  la.peek(Peek::ident());
+  la.peek_keyword("const");
   return la.error();
+}
+
+}  // namespace detail
+
+SyntaxResult<GenericParam> GenericParam::parse(ParseInput& input) {
+  GenericParam param;
+  QZ_CHECK(detail::parse_param_into(input, param));
+  return param;
 }
 
 // ---------------------------------------------------------------- where clauses
@@ -222,29 +254,34 @@ static bool stop_predicate(const ParseInput& in) noexcept {
          detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
 }
 
-SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
+// Into a new predicate in place, which starts as an empty type predicate.
+static SyntaxResult<void> parse_predicate_into(ParseInput& input, WherePredicate& predicate) {
   if (Lifetime::peek(input) && input.peek_punct(":", 1)) {
-    PredicateLifetime p;
+    predicate.v = PredicateLifetime();
+    PredicateLifetime& p = *predicate.lifetime();
     QZ_TRY(lt, Lifetime::parse(input));
     p.lifetime = std::move(lt);
     QZ_TRY(colon, Colon::parse(input));
     p.colon = colon;
     QZ_TRY(bounds, detail::parse_lifetime_bounds_until(input, stop_predicate));
     p.bounds = std::move(bounds);
-    return WherePredicate(std::move(p));
+    return {};
   }
-  PredicateType p;
+  PredicateType& p = *predicate.type();
   if (input.peek_keyword("for")) {
     QZ_TRY(lifetimes, BoundLifetimes::parse(input));
     p.lifetimes = std::move(lifetimes);
   }
-  QZ_TRY(ty, SyntaxType::parse(input));
-  p.bounded_ty = std::move(ty);
+  QZ_CHECK(detail::parse_type_into(input, p.bounded_ty));
   QZ_TRY(colon, Colon::parse(input));
   p.colon = colon;
-  QZ_TRY(bounds, detail::parse_bounds_until(input, stop_predicate));
-  p.bounds = std::move(bounds);
-  return WherePredicate(std::move(p));
+  return detail::parse_bounds_into(input, p.bounds, stop_predicate);
+}
+
+SyntaxResult<WherePredicate> WherePredicate::parse(ParseInput& input) {
+  WherePredicate predicate;
+  QZ_CHECK(parse_predicate_into(input, predicate));
+  return predicate;
 }
 
 void WhereClause::to_tokens(TokenStream& out) const {
@@ -252,20 +289,26 @@ void WhereClause::to_tokens(TokenStream& out) const {
   predicates.to_tokens(out);
 }
 
-SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
-  WhereClause clause;
+SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clause) {
   QZ_TRY(where_kw, input.parse_keyword("where"));
   clause.where_kw = std::move(where_kw);
   for (;;) {
     if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || input.peek_punct(",") ||
         input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
       break;
-    QZ_TRY(predicate, WherePredicate::parse(input));
-    clause.predicates.push_value(std::move(predicate));
+    // Room for two at once, as for parameters.
+    if (clause.predicates.empty()) clause.predicates.reserve(2);
+    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
     if (!input.peek_punct(",")) break;
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);
   }
+  return {};
+}
+
+SyntaxResult<WhereClause> WhereClause::parse(ParseInput& input) {
+  WhereClause clause;
+  QZ_CHECK(detail::parse_where_into(input, clause));
   return clause;
 }
 
@@ -325,12 +368,20 @@ void ItemGenerics::to_tokens(TokenStream& out) const {
 
 SyntaxResult<ItemGenerics> ItemGenerics::parse(ParseInput& input) {
   ItemGenerics g;
-  if (!input.peek_punct("<")) return g;
+  QZ_CHECK(detail::parse_generics_into(input, g));
+  return g;
+}
+
+SyntaxResult<void> detail::parse_generics_into(ParseInput& input, ItemGenerics& g) {
+  if (!input.peek_punct("<")) return {};
   g.lt = Lt::parse_optional(input);
+  // Room for two at once: one or two parameters are the most common, and
+  // regrowing would move each again.
+  g.params.reserve(2);
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;
-  return g;
+  return {};
 }
 
 // Lifetimes first, then type and const parameters in written order. Each

@@ -40,12 +40,13 @@ static SyntaxResult<void> parse_visibility(ParseInput& input, Visibility& vis) {
   if (!group) {
     // `pub` itself, mostly alone: the tree after it tells, unless it is an
     // invisible group, which the peek below looks through.
-    const auto step = input.cursor().ident();
-    const TokenTree* after = step.rest.current();
+    TokenCursor rest;
+    const Ident* pub_kw = input.cursor().ident_here(rest);
+    const TokenTree* after = rest.current();
     const Group* g = after ? after->group() : nullptr;
     if (!g || g->delimiter() == Delimiter::Brace || g->delimiter() == Delimiter::Bracket) {
-      vis.pub_kw = *step.token;
-      input.advance_to(step.rest);
+      vis.pub_kw = *pub_kw;
+      input.advance_to(rest);
       return {};
     }
   }
@@ -108,14 +109,16 @@ static SyntaxResult<void> parse_field(ParseInput& input, bool named, FieldDefini
   QZ_CHECK(detail::read_outer_attrs(input, f.attrs));
   QZ_CHECK(parse_visibility(input, f.vis));
   if (named) {
-    QZ_TRY(id, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
-    f.ident = std::move(id);
+    if (const Ident* id = detail::take_plain_ident(input)) {
+      f.ident = *id;
+    } else {
+      QZ_TRY(other, input.peek_keyword("_") ? input.parse_any_ident() : input.parse_ident());
+      f.ident = std::move(other);
+    }
     QZ_TRY(colon, Colon::parse(input));
     f.colon = colon;
   }
-  QZ_TRY(ty, SyntaxType::parse(input));
-  f.ty = std::move(ty);
-  return {};
+  return detail::parse_type_into(input, f.ty);
 }
 
 static SyntaxResult<FieldDefinition> parse_one_field(ParseInput& input, bool named) {
@@ -135,15 +138,19 @@ void FieldList::to_tokens(TokenStream& out) const {
   out.push(delim.make_group(kind == Named ? Delimiter::Brace : Delimiter::Parenthesis, std::move(inner)));
 }
 
-static SyntaxResult<FieldList> parse_field_list(ParseInput& input, FieldList::Kind kind) {
+// Into an empty list in place.
+static SyntaxResult<void> parse_field_list_into(ParseInput& input, FieldList::Kind kind, FieldList& list) {
   const bool named = kind == FieldList::Named;
   QZ_TRY(d, input.parse_group(named ? Delimiter::Brace : Delimiter::Parenthesis));
-  FieldList list;
   list.kind = kind;
   list.delim = DelimSpan(*d.group);
-  QZ_TRY(fields, SeparatedList<FieldDefinition>::parse_terminated_with(
-                     d.content, [named](ParseInput& in, FieldDefinition& f) { return parse_field(in, named, f); }));
-  list.fields = std::move(fields);
+  return SeparatedList<FieldDefinition>::parse_terminated_into(
+      d.content, list.fields, [named](ParseInput& in, FieldDefinition& f) { return parse_field(in, named, f); });
+}
+
+static SyntaxResult<FieldList> parse_field_list(ParseInput& input, FieldList::Kind kind) {
+  FieldList list;
+  QZ_CHECK(parse_field_list_into(input, kind, list));
   return list;
 }
 
@@ -224,93 +231,110 @@ void ItemDefinition::to_tokens(TokenStream& out) const {
   }
 }
 
-static SyntaxResult<WhereClause> parse_where(ParseInput& input) { return WhereClause::parse(input); }
+static SyntaxResult<void> parse_where(ParseInput& input, ItemGenerics& generics) {
+  return detail::parse_where_into(input, generics.where_clause.emplace());
+}
 
-static SyntaxResult<DataStruct> parse_struct_body(ParseInput& input, Ident kw, ItemGenerics& generics) {
-  DataStruct s{std::move(kw), FieldList(), nullopt};
-  Lookahead1 la = input.lookahead1();
-  if (la.peek_keyword("where")) {
-    QZ_TRY(w, parse_where(input));
-    generics.where_clause = std::move(w);
-    la = input.lookahead1();
-  }
-  if (!generics.where_clause && la.peek(Peek::group(Delimiter::Parenthesis))) {
-    QZ_TRY(fields, FieldList::parse_unnamed(input));
-    s.fields = std::move(fields);
-    la = input.lookahead1();
-    if (la.peek_keyword("where")) {
-      QZ_TRY(w, parse_where(input));
-      generics.where_clause = std::move(w);
-      la = input.lookahead1();
+// What follows the item's name and generics, into the item's own body in
+// place. Plain peeks choose the way; only an error makes the lookahead
+// that names every alternative tried there.
+static SyntaxResult<void> parse_struct_body(ParseInput& input, DataStruct& s, ItemGenerics& generics) {
+  const bool where_first = input.peek_keyword("where");
+  if (where_first) QZ_CHECK(parse_where(input, generics));
+  if (!where_first && input.peek(Peek::group(Delimiter::Parenthesis))) {
+    QZ_CHECK(parse_field_list_into(input, FieldList::Unnamed, s.fields));
+    const bool where_after = input.peek_keyword("where");
+    if (where_after) QZ_CHECK(parse_where(input, generics));
+    if (!input.peek_punct(";")) {
+      Lookahead1 la = input.lookahead1();
+      if (!where_after) la.peek_keyword("where");
+      la.peek_punct(";");
+      return la.error();
     }
-    if (!la.peek_punct(";")) return la.error();
     s.semi = Semi::parse_optional(input);
-    return s;
+    return {};
   }
-  if (la.peek(Peek::group(Delimiter::Brace))) {
-    QZ_TRY(fields, FieldList::parse_named(input));
-    s.fields = std::move(fields);
-    return s;
-  }
-  if (la.peek_punct(";")) {
+  if (input.peek(Peek::group(Delimiter::Brace))) return parse_field_list_into(input, FieldList::Named, s.fields);
+  if (input.peek_punct(";")) {
     s.semi = Semi::parse_optional(input);
-    return s;
+    return {};
   }
+  Lookahead1 la = input.lookahead1();
+  if (!where_first) {
+    la.peek_keyword("where");
+    la.peek(Peek::group(Delimiter::Parenthesis));
+  }
+  la.peek(Peek::group(Delimiter::Brace));
+  la.peek_punct(";");
   return la.error();
+}
+
+static SyntaxResult<void> parse_item_into(ParseInput& input, ItemDefinition& item) {
+  QZ_CHECK(detail::read_outer_attrs(input, item.attrs));
+  QZ_CHECK(parse_visibility(input, item.vis));
+
+  enum { Struct, Enum, Union } kind;
+  if (input.peek_keyword("struct")) {
+    kind = Struct;
+  } else if (input.peek_keyword("enum")) {
+    kind = Enum;
+  } else if (input.peek_keyword("union")) {
+    kind = Union;
+  } else {
+    Lookahead1 la = input.lookahead1();
+    la.peek_keyword("struct");
+    la.peek_keyword("enum");
+    la.peek_keyword("union");
+    return la.error();
+  }
+  QZ_TRY(kw, input.parse_any_ident());
+  if (const Ident* id = detail::take_plain_ident(input)) {
+    item.ident = *id;
+  } else {
+    QZ_TRY(ident, input.parse_ident());
+    item.ident = std::move(ident);
+  }
+  QZ_CHECK(detail::parse_generics_into(input, item.generics));
+
+  switch (kind) {
+    case Struct: {
+      DataStruct& s = *item.data.as_struct();
+      s.struct_kw = std::move(kw);
+      return parse_struct_body(input, s, item.generics);
+    }
+    case Enum: {
+      if (input.peek_keyword("where")) QZ_CHECK(parse_where(input, item.generics));
+      QZ_TRY(d, input.braced());
+      QZ_TRY(variants, SeparatedList<VariantDefinition>::parse_terminated(d.content));
+      item.data.v = DataEnum{std::move(kw), DelimSpan(*d.group), std::move(variants)};
+      return {};
+    }
+    case Union: {
+      if (input.peek_keyword("where")) QZ_CHECK(parse_where(input, item.generics));
+      QZ_TRY(fields, FieldList::parse_named(input));
+      item.data.v = DataUnion{std::move(kw), std::move(fields)};
+      return {};
+    }
+  }
+  return {};
 }
 
 SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   ItemDefinition item;
-  QZ_CHECK(detail::read_outer_attrs(input, item.attrs));
-  QZ_CHECK(parse_visibility(input, item.vis));
-
-  Lookahead1 la = input.lookahead1();
-  enum { Struct, Enum, Union } kind;
-  if (la.peek_keyword("struct"))
-    kind = Struct;
-  else if (la.peek_keyword("enum"))
-    kind = Enum;
-  else if (la.peek_keyword("union"))
-    kind = Union;
-  else
-    return la.error();
-  QZ_TRY(kw, input.parse_any_ident());
-  QZ_TRY(ident, input.parse_ident());
-  item.ident = std::move(ident);
-  QZ_TRY(generics, ItemGenerics::parse(input));
-  item.generics = std::move(generics);
-
-  switch (kind) {
-    case Struct: {
-      QZ_TRY(body, parse_struct_body(input, std::move(kw), item.generics));
-      item.data.v = std::move(body);
-      break;
-    }
-    case Enum: {
-      if (input.peek_keyword("where")) {
-        QZ_TRY(w, parse_where(input));
-        item.generics.where_clause = std::move(w);
-      }
-      QZ_TRY(d, input.braced());
-      QZ_TRY(variants, SeparatedList<VariantDefinition>::parse_terminated(d.content));
-      item.data.v = DataEnum{std::move(kw), DelimSpan(*d.group), std::move(variants)};
-      break;
-    }
-    case Union: {
-      if (input.peek_keyword("where")) {
-        QZ_TRY(w, parse_where(input));
-        item.generics.where_clause = std::move(w);
-      }
-      QZ_TRY(fields, FieldList::parse_named(input));
-      item.data.v = DataUnion{std::move(kw), std::move(fields)};
-      break;
-    }
-  }
+  QZ_CHECK(parse_item_into(input, item));
   return item;
 }
 
+// parse_complete, with the item read into the result in place: it is
+// returned as it is, without a move.
 SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens) {
-  return parse_complete<ItemDefinition>(tokens);
+  TokenBuffer buffer(tokens);
+  ParseInput input = buffer.input();
+  SyntaxResult<ItemDefinition> result{DefaultValue()};
+  SyntaxResult<void> read = parse_item_into(input, *result);
+  if (read) read = input.expect_end();
+  if (!read) result = SyntaxResult<ItemDefinition>(std::move(read).error());
+  return result;
 }
 
 }  // namespace quenzel::lang

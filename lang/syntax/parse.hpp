@@ -84,6 +84,16 @@ class TokenCursor {
     rest = at_inline(p);  // last: `rest` may be this cursor
     return punct;
   }
+  // An identifier right at the position, not inside an invisible group,
+  // answered inline as `punct_here` is; `ident` decides otherwise.
+  const Ident* ident_here(TokenCursor& rest) const noexcept {
+    if (eof() || ptr_->kind != detail::EntryKind::Ident) return nullptr;
+    const Ident* ident = ptr_->tree->variant().at<1>();
+    const detail::Entry* p = ptr_ + 1;
+    while (p != scope_ && p->skip == 0) ++p;  // the end of an invisible group that was entered
+    rest = at_inline(p);
+    return ident;
+  }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
@@ -500,6 +510,9 @@ class SeparatedList {
   // Low-level building, as a parse reads: item, separator, item, ...
   // Moved in only: a parse hands over what it read.
   void push_value(T&& value) { items_.push_back(std::move(value)); }
+  // A new item that the parse then fills in place: a big node is not moved.
+  T& push_new() { return items_.emplace_back(); }
+  void reserve(std::size_t items) { items_.reserve(items); }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {
     if (has_trailing()) seps_.pop_back();
@@ -523,7 +536,13 @@ class SeparatedList {
   template <class F>
   static SyntaxResult<SeparatedList> parse_terminated_with(ParseInput& input, F&& parse_one) {
     SeparatedList list;
-    if (input.is_empty()) return list;
+    if (auto read = parse_terminated_into(input, list, parse_one); !read) return std::move(read).error();
+    return list;
+  }
+  // The same, into an empty list in place.
+  template <class F>
+  static SyntaxResult<void> parse_terminated_into(ParseInput& input, SeparatedList& list, F&& parse_one) {
+    if (input.is_empty()) return {};
     // Room for every item at once: the items are moved as they are read,
     // and regrowing would move each of them again.
     const std::size_t seps = detail::count_punct(input, P::text()[0]);
@@ -543,7 +562,7 @@ class SeparatedList {
       if (!sep) return std::move(sep).error();
       list.seps_.push_back(std::move(*sep));
     }
-    return list;
+    return {};
   }
   // Unconstrained: clang 14 keeps the first answer for a concept, and T may
   // still be incomplete where this list is first named.

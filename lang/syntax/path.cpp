@@ -35,19 +35,31 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
 }
 void PathSegments::drop_rest() noexcept { delete rest_; }
 
-void PathSegments::push_value(PathSegment&& value) {
-  if (size_ == 0) {
-    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
-  } else {
-    if (!rest_) rest_ = new PathSegmentsRest();
-    if (size_ == 1) {
-      rest_->items.reserve(4);
-      rest_->items.push_back(std::move(one_));
-      one_.~PathSegment();
-    }
-    rest_->items.push_back(std::move(value));
+// Past the first segment, the segments move to the heap block with the
+// separators; room for four, as paths are short.
+static Vec<PathSegment>& spill_to_rest(PathSegmentsRest*& rest, PathSegment& one, std::size_t size) {
+  if (!rest) rest = new PathSegmentsRest();
+  if (size == 1) {
+    rest->items.reserve(4);
+    rest->items.push_back(std::move(one));
+    one.~PathSegment();
   }
+  return rest->items;
+}
+
+void PathSegments::push_value(PathSegment&& value) {
+  if (size_ == 0)
+    ::new (static_cast<void*>(&one_)) PathSegment(std::move(value));
+  else
+    spill_to_rest(rest_, one_, size_).push_back(std::move(value));
   ++size_;
+}
+
+PathSegment& PathSegments::push_new() {
+  PathSegment* seg =
+      size_ == 0 ? ::new (static_cast<void*>(&one_)) PathSegment() : &spill_to_rest(rest_, one_, size_).emplace_back();
+  ++size_;
+  return *seg;
 }
 
 void PathSegments::push_separator(PathSep sep) {
@@ -204,8 +216,12 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
     if (DepthGuard guard(input); guard) {
-      static_cast<SeparatedList<GenericArgument>*>(list)->push_value(
-          GenericArgument(SyntaxType(TypePath{nullopt, SyntaxPath::from_ident(*id)})));
+      // Built in the list's new argument, a type made in place of its default.
+      GenericArgument& arg = static_cast<SeparatedList<GenericArgument>*>(list)->push_new();
+      using Variant = decltype(arg.v);
+      arg.v.~Variant();
+      ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);
+      make_ident_type(*arg.v.at<1>(), *id);
       input.advance_to(rest);
       return {};
     }
@@ -213,16 +229,16 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   return read_into<GenericArgument, Comma>(input, list);
 }
 
-static SyntaxResult<AngleBracketedArgs> parse_angle_bracketed(ParseInput& input) {
-  AngleBracketedArgs args;
-  args.colon2 = PathSep::parse_optional(input);
+static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBracketedArgs& args) {
+  // `<` right here, the usual start, has no `::` before it.
+  if (TokenCursor after; !input.cursor().punct_here('<', after)) args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
   args.gt = gt;
-  return args;
+  return {};
 }
 
 SyntaxResult<ReturnType> parse_return_type(ParseInput& input) {
@@ -246,51 +262,82 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
   return args;
 }
 
-SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
-  PathSegment segment;
-  if (peek_path_keyword(input)) {
-    QZ_TRY(id, input.parse_any_ident());
-    segment.ident = std::move(id);
+// What `::` starts at the position: nothing (no `::`), a next segment, or
+// a turbofish `::<`. Two `:` standing right here are told at one look;
+// anything through invisible groups takes the peeks.
+enum class SepAhead { None, Segment, Turbofish };
+static SepAhead sep_ahead(const ParseInput& input) noexcept {
+  TokenCursor first, second;
+  const Punct* p = input.cursor().punct_here(':', first);
+  if (p && p->is_joint() && first.punct_here(':', second)) {
+    const TokenTree* t = second.current();
+    if (!t) return SepAhead::Segment;
+    if (const Punct* after = t->punct()) return after->ch() == '<' ? SepAhead::Turbofish : SepAhead::Segment;
+    if (!t->group() || t->group()->delimiter() != Delimiter::None) return SepAhead::Segment;
+  }
+  if (!input.peek_punct("::")) return SepAhead::None;
+  return input.peek_punct("<", 2) ? SepAhead::Turbofish : SepAhead::Segment;
+}
+
+SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, PathStyle style) {
+  // An identifier that is no keyword, or a path keyword: the usual start,
+  // taken at one look.
+  if (const Ident* id = take_plain_ident(input)) {
+    segment.ident = *id;
+  } else if (const auto step = input.cursor().ident();
+             step && (!is_keyword(step.token->text()) || peek_path_keyword(input))) {
+    segment.ident = *step.token;
+    input.advance_to(step.rest);
   } else {
     QZ_TRY(id, input.parse_ident());
     segment.ident = std::move(id);
   }
-  if (style == PathStyle::Mod) return segment;
+  if (style == PathStyle::Mod) return {};
   // Most segments end before a token that can start no arguments.
   if (const TokenTree* next = next_token(input);
       !next || next->is_ident() || next->is_literal() ||
       (next->is_punct() && !next->is_punct('<') && !next->is_punct(':')) ||
       (next->group() && next->group()->delimiter() != Delimiter::Parenthesis))
-    return segment;
+    return {};
   bool angle = ((style == PathStyle::Type || style == PathStyle::Angle) && input.peek_punct("<") &&
                 !input.peek_punct("<=")) ||
-               (input.peek_punct("::") && input.peek_punct("<", 2));
+               sep_ahead(input) == SepAhead::Turbofish;
   if (angle) {
-    QZ_TRY(args, parse_angle_bracketed(input));
-    segment.arguments = PathArguments(std::move(args));
+    segment.arguments = PathArguments(AngleBracketedArgs());
+    QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
     segment.arguments = PathArguments(std::move(args));
   }
+  return {};
+}
+
+SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
+  PathSegment segment;
+  QZ_CHECK(parse_segment_into(input, segment, style));
   return segment;
 }
 
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
-  while (next_punct(input) == ':' && input.peek_punct("::") && !input.peek_punct("<", 2)) {
+  while (next_punct(input) == ':' && sep_ahead(input) == SepAhead::Segment) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
-    QZ_TRY(segment, parse_segment(input, style));
-    path.segments.push_value(std::move(segment));
+    QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   }
   return {};
 }
 
+SyntaxResult<void> parse_path_into(ParseInput& input, SyntaxPath& path, PathStyle style) {
+  // No leading `::` before an identifier, the usual start.
+  if (const TokenTree* t = input.cursor().current(); !t || !t->is_ident())
+    path.leading_colon = PathSep::parse_optional(input);
+  QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
+  return parse_path_rest(input, path, style);
+}
+
 SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
   SyntaxPath path;
-  path.leading_colon = PathSep::parse_optional(input);
-  QZ_TRY(first, parse_segment(input, style));
-  path.segments.push_value(std::move(first));
-  QZ_CHECK(parse_path_rest(input, path, style));
+  QZ_CHECK(parse_path_into(input, path, style));
   return path;
 }
 
@@ -312,8 +359,7 @@ SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathSt
     path.segments.push_separator(sep);
   else
     path.leading_colon = sep;
-  QZ_TRY(segment, parse_segment(input, style));
-  path.segments.push_value(std::move(segment));
+  QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   QZ_CHECK(parse_path_rest(input, path, style));
   return std::pair<QSelf, SyntaxPath>(std::move(qself), std::move(path));
 }
@@ -379,18 +425,30 @@ SyntaxResult<SyntaxPath> SyntaxPath::parse_mod_style(ParseInput& input) {
   return detail::parse_path(input, PathStyle::Mod);
 }
 
-SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
-  SyntaxPath path;
-  path.leading_colon = PathSep::parse_optional(input);
-  if (!input.peek(Peek::any_ident())) return input.error("expected identifier");
-  QZ_TRY(first, input.parse_any_ident());
-  path.segments.push_value(PathSegment(std::move(first)));
-  while (input.peek_punct("::")) {
+SyntaxResult<void> detail::parse_meta_path_into(ParseInput& input, SyntaxPath& path) {
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest)) {
+    // The usual attribute name: one identifier, read at one look.
+    path.segments.push_new().ident = *id;
+    input.advance_to(rest);
+  } else {
+    path.leading_colon = PathSep::parse_optional(input);
+    if (!input.peek(Peek::any_ident())) return input.error("expected identifier");
+    QZ_TRY(first, input.parse_any_ident());
+    path.segments.push_new().ident = std::move(first);
+  }
+  while (next_punct(input) == ':' && input.peek_punct("::")) {
     QZ_TRY(sep, PathSep::parse(input));
     path.segments.push_separator(sep);
     QZ_TRY(id, input.parse_any_ident());
-    path.segments.push_value(PathSegment(std::move(id)));
+    path.segments.push_new().ident = std::move(id);
   }
+  return {};
+}
+
+SyntaxResult<SyntaxPath> SyntaxPath::parse_meta_style(ParseInput& input) {
+  SyntaxPath path;
+  QZ_CHECK(detail::parse_meta_path_into(input, path));
   return path;
 }
 

@@ -202,6 +202,8 @@ class PathSegments {
   void push(PathSegment value);
   // As a parse reads: segment, separator, segment, ...
   void push_value(PathSegment&& value);
+  // The same, with a new empty segment that the parse then fills in place.
+  PathSegment& push_new();
   void push_separator(PathSep sep);
 
   void to_tokens(TokenStream& out) const;
@@ -739,6 +741,8 @@ class GenericParam {
  public:
   OneOf<LifetimeParam, TypeParam, ConstParam> v;
 
+  // An empty type parameter, the common kind, for a parse to fill in place.
+  GenericParam();
   GenericParam(LifetimeParam p);
   GenericParam(TypeParam p);
   GenericParam(ConstParam p);
@@ -777,6 +781,8 @@ class WherePredicate {
  public:
   OneOf<PredicateType, PredicateLifetime> v;
 
+  // An empty type predicate, for a parse to fill in place.
+  WherePredicate();
   WherePredicate(PredicateType p);
   WherePredicate(PredicateLifetime p);
   QZ_VALUE_MEMBERS(WherePredicate);

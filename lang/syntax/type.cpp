@@ -40,10 +40,10 @@ void TraitBound::to_tokens(TokenStream& out) const {
   if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
 
-static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
+// Into an empty bound in place.
+static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
-  TraitBound b;
   // A bound without modifiers, the usual one, is just its path.
   const TokenTree* t = detail::next_token(input);
   if (!t || !t->is_ident() || t->is_ident("for") || t->is_ident("const") || t->is_ident("async")) {
@@ -68,19 +68,20 @@ static SyntaxResult<TraitBound> parse_trait_bound(ParseInput& input) {
       b.lifetimes_after_modifiers = true;
     }
   }
-  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
-  b.path = std::move(path);
-  return b;
+  return detail::parse_path_into(input, b.path, PathStyle::Type);
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
   v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
-SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
+namespace detail {
+
+SyntaxResult<void> parse_bound_into(ParseInput& input, TypeParamBound& bound) {
   if (Lifetime::peek(input)) {
     QZ_TRY(lt, Lifetime::parse(input));
-    return TypeParamBound(std::move(lt));
+    bound.v = std::move(lt);
+    return {};
   }
   if (input.peek_keyword("use") && input.peek_punct("<", 1)) {
     // `use<'a, T>`: kept as written, up to its closing `>`.
@@ -92,17 +93,26 @@ SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
       QZ_CHECK(input.parse_token_tree());
     }
     QZ_CHECK(Gt::parse(input));
-    return TypeParamBound(start.tokens_until(input.cursor()));
+    bound.v = start.tokens_until(input.cursor());
+    return {};
   }
+  TraitBound* trait = bound.trait();
   if (input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(d, input.parenthesized());
-    QZ_TRY(trait, parse_trait_bound(d.content));
+    QZ_CHECK(parse_trait_bound(d.content, *trait));
     QZ_CHECK(d.content.expect_end());
-    trait.paren = DelimSpan(*d.group);
-    return TypeParamBound(std::move(trait));
+    trait->paren = DelimSpan(*d.group);
+    return {};
   }
-  QZ_TRY(trait, parse_trait_bound(input));
-  return TypeParamBound(std::move(trait));
+  return parse_trait_bound(input, *trait);
+}
+
+}  // namespace detail
+
+SyntaxResult<TypeParamBound> TypeParamBound::parse(ParseInput& input) {
+  TypeParamBound bound;
+  QZ_CHECK(detail::parse_bound_into(input, bound));
+  return bound;
 }
 
 // ---------------------------------------------------------------- printing types
@@ -191,7 +201,16 @@ struct TypePrinter {
 };
 }  // namespace
 
-void SyntaxType::to_tokens(TokenStream& out) const { v_.visit(TypePrinter{out}); }
+void SyntaxType::to_tokens(TokenStream& out) const {
+  // A path of one segment without arguments, most types, is its identifier.
+  if (const TypePath* t = v_.get_if<TypePath>();
+      t && !t->qself && !t->path.leading_colon && t->path.segments.size() == 1 &&
+      t->path.segments[0].arguments.is_none()) {
+    out.push(t->path.segments[0].ident);
+    return;
+  }
+  v_.visit(TypePrinter{out});
+}
 
 // ---------------------------------------------------------------- parsing types
 
@@ -321,11 +340,9 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
                               Box<SyntaxExpr>(std::move(len))});
 }
 
-// A path type, a macro, or a bare trait object starting with the path.
-[[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
-  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
-  if (const char next = detail::next_punct(input); next != '!' && next != '+')
-    return SyntaxType(TypePath{nullopt, std::move(path)});
+// A macro or a bare trait object starting with `path`, which is read;
+// else the path type.
+[[gnu::noinline]] SyntaxResult<SyntaxType> finish_path_type(ParseInput& input, bool allow_plus, SyntaxPath&& path) {
   if (input.peek_punct("!") && !input.peek_punct("!=") &&
       path.segments.back().arguments.is_none()) {
     ParseInput ahead = input.fork();
@@ -344,6 +361,14 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     return SyntaxType(TypeTraitObject{nullopt, std::move(bounds)});
   }
   return SyntaxType(TypePath{nullopt, std::move(path)});
+}
+
+// A path type, a macro, or a bare trait object starting with the path.
+[[gnu::noinline]] SyntaxResult<SyntaxType> parse_path_type(ParseInput& input, bool allow_plus) {
+  QZ_TRY(path, detail::parse_path(input, PathStyle::Type));
+  if (const char next = detail::next_punct(input); next != '!' && next != '+')
+    return SyntaxType(TypePath{nullopt, std::move(path)});
+  return finish_path_type(input, allow_plus, std::move(path));
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_group_type(ParseInput& input) {
@@ -436,6 +461,17 @@ bool is_lone_segment_end(TokenCursor rest) noexcept {
   return true;
 }
 
+// Where no type starts: every form that parse_type looks for, in its order.
+[[gnu::noinline, gnu::cold]] SyntaxError type_error(const ParseInput& input) {
+  Lookahead1 la = input.lookahead1();
+  for (const Peek& p : {Peek::group(Delimiter::Parenthesis), Peek::group(Delimiter::Bracket), Peek::punct("!"),
+                        Peek::keyword("_"), Peek::punct("*"), Peek::punct("&"), Peek::keyword("fn"),
+                        Peek::keyword("unsafe"), Peek::keyword("extern"), Peek::keyword("impl"), Peek::keyword("dyn"),
+                        Peek::punct("<"), Peek::punct("::"), Peek::ident(), Peek::lifetime(), Peek::punct("?")})
+    la.peek(p);
+  return la.error();
+}
+
 SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
@@ -443,11 +479,11 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   // The common case first: an identifier that is no keyword (nor `dyn`,
   // which is none on edition 2015) can only start a path, and every test
   // below would fail on it.
-  if (const TokenTree* t = input.cursor().current();
-      t && t->is_ident() && !is_keyword(t->ident()->text()) && !t->is_ident("dyn")) {
-    if (auto step = input.cursor().ident(); is_lone_segment_end(step.rest)) {
-      SyntaxType ty(TypePath{nullopt, SyntaxPath::from_ident(*step.token)});
-      input.advance_to(step.rest);
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest); id && !is_keyword(id->text()) && *id != "dyn") {
+    if (is_lone_segment_end(rest)) {
+      SyntaxType ty(TypePath{nullopt, SyntaxPath::from_ident(*id)});
+      input.advance_to(rest);
       return ty;
     }
     return parse_path_type(input, allow_plus);
@@ -455,25 +491,64 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   if (input.peek(Peek::group(Delimiter::None))) return parse_group_type(input);
   if (input.peek_keyword("for")) return parse_for_prefixed(input, allow_plus);
 
-  Lookahead1 la = input.lookahead1();
-  if (la.peek(Peek::group(Delimiter::Parenthesis))) return parse_paren(input);
-  if (la.peek(Peek::group(Delimiter::Bracket))) return parse_brackets(input);
-  if (la.peek_punct("!") || la.peek_keyword("_")) return parse_single_token(input);
-  if (la.peek_punct("*")) return parse_ptr(input);
-  if (la.peek_punct("&")) return parse_reference(input);
-  if (la.peek_keyword("fn") || la.peek_keyword("unsafe") || la.peek_keyword("extern"))
+  // Plain peeks choose the form; a lookahead is made only for the error.
+  if (input.peek(Peek::group(Delimiter::Parenthesis))) return parse_paren(input);
+  if (input.peek(Peek::group(Delimiter::Bracket))) return parse_brackets(input);
+  if (input.peek_punct("!") || input.peek_keyword("_")) return parse_single_token(input);
+  if (input.peek_punct("*")) return parse_ptr(input);
+  if (input.peek_punct("&")) return parse_reference(input);
+  if (input.peek_keyword("fn") || input.peek_keyword("unsafe") || input.peek_keyword("extern"))
     return parse_bare_fn(input, nullopt);
-  if (la.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
-  if (la.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
-  if (la.peek_punct("<")) return parse_qualified(input);
-  if (la.peek_punct("::") || detail::peek_path_keyword(input) || la.peek(Peek::ident()))
+  if (input.peek_keyword("impl")) return parse_bounds_type(input, allow_plus, true, false);
+  if (input.peek_keyword("dyn") && is_dyn_type(input)) return parse_bounds_type(input, allow_plus, false, true);
+  if (input.peek_punct("<")) return parse_qualified(input);
+  if (input.peek_punct("::") || detail::peek_path_keyword(input) || input.peek(Peek::ident()))
     return parse_path_type(input, allow_plus);
-  if (la.peek(Peek::lifetime()) || la.peek_punct("?"))
+  if (input.peek(Peek::lifetime()) || input.peek_punct("?"))
     return parse_bounds_type(input, allow_plus, false, false);
-  return la.error();
+  return type_error(input);
+}
+
+// An empty path type in place of what `ty` held.
+TypePath& become_path(SyntaxType& ty) noexcept {
+  using Variant = SyntaxType::Variant;
+  Variant& v = ty.variant();
+  v.~Variant();
+  ::new (static_cast<void*>(&v)) Variant(at_index<0>);
+  return *v.at<0>();
 }
 
 }  // namespace
+
+namespace detail {
+
+void make_ident_type(SyntaxType& ty, const Ident& ident) { become_path(ty).path.segments.push_new().ident = ident; }
+
+SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
+  // A path that starts with a plain identifier, nearly every type, is read
+  // into `ty` at once; everything else is read as a whole and moved in.
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest); id && !is_keyword(id->text()) && *id != "dyn") {
+    DepthGuard guard(input);
+    if (!guard) return guard.error();
+    if (is_lone_segment_end(rest)) {
+      make_ident_type(ty, *id);
+      input.advance_to(rest);
+      return {};
+    }
+    TypePath& path = become_path(ty);
+    QZ_CHECK(parse_path_into(input, path.path, PathStyle::Type));
+    if (const char next = next_punct(input); next != '!' && next != '+') return {};
+    QZ_TRY(other, finish_path_type(input, true, std::move(path.path)));
+    ty = std::move(other);
+    return {};
+  }
+  QZ_TRY(other, parse_type(input, true));
+  ty = std::move(other);
+  return {};
+}
+
+}  // namespace detail
 
 SyntaxResult<SyntaxType> SyntaxType::parse(ParseInput& input) { return parse_type(input, true); }
 

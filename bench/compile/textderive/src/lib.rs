@@ -8,32 +8,33 @@ use std::collections::HashMap;
 use std::str::FromStr;
 use std::sync::OnceLock;
 
-// QZ_TEXT_TABLE names the file of records `<derive> <item> <length>\n<text>`.
-fn table() -> &'static HashMap<(String, String), String> {
-    static TABLE: OnceLock<HashMap<(String, String), String>> = OnceLock::new();
+// The table beside the crate being compiled, of records
+// `<item> <length>\n<text>`: its derive's items alone, read once and kept,
+// so that a call costs a lookup and nothing is copied.
+fn table() -> &'static HashMap<&'static str, &'static str> {
+    static TABLE: OnceLock<HashMap<&'static str, &'static str>> = OnceLock::new();
     TABLE.get_or_init(|| {
-        let path = std::env::var("QZ_TEXT_TABLE").expect("QZ_TEXT_TABLE names the text table");
-        let all = std::fs::read_to_string(path).expect("the text table is readable");
+        let dir = std::env::var("CARGO_MANIFEST_DIR").expect("cargo names the crate's directory");
+        let all = std::fs::read_to_string(format!("{dir}/table.txt")).expect("the text table is readable");
+        let mut rest: &'static str = Box::leak(all.into_boxed_str());
         let mut table = HashMap::new();
-        let mut rest = all.as_str();
         while let Some((head, tail)) = rest.split_once('\n') {
-            let mut words = head.split(' ');
-            let (derive, item) = (words.next().unwrap(), words.next().unwrap());
-            let len: usize = words.next().unwrap().parse().unwrap();
-            table.insert((derive.to_string(), item.to_string()), tail[..len].to_string());
+            let (item, len) = head.split_once(' ').unwrap();
+            let len: usize = len.parse().unwrap();
+            table.insert(item, &tail[..len]);
             rest = &tail[len..];
         }
         table
     })
 }
 
-fn emit(derive: &str, input: TokenStream) -> TokenStream {
+fn emit(_derive: &str, input: TokenStream) -> TokenStream {
     let mut after_keyword = false;
     for tree in input {
         if let TokenTree::Ident(ident) = tree {
             let name = ident.to_string();
             if after_keyword {
-                return TokenStream::from_str(&table()[&(derive.to_string(), name)]).unwrap();
+                return TokenStream::from_str(table()[name.as_str()]).unwrap();
             }
             after_keyword = matches!(name.as_str(), "struct" | "enum" | "union");
         }
