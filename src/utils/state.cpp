@@ -156,7 +156,8 @@ OneFieldData::~OneFieldData() = default;
 
 SyntaxResult<State> State::with_field_ignore_and_forward(const lang::ItemDefinition& input, lang::Str trait_name,
                                                          lang::Str trait_attr) {
-  return new_impl(input, trait_name, trait_attr, AttrParams::new_({"ignore", "forward"}));
+  static const AttrParams allowed = AttrParams::new_({"ignore", "forward"});  // read only
+  return new_impl(input, trait_name, trait_attr, allowed);
 }
 
 SyntaxResult<State> State::with_attr_params(const lang::ItemDefinition& input, lang::Str trait_name,
