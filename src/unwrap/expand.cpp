@@ -111,8 +111,8 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       const Ident name = utils::variant_method_name(family.method_prefix, v.ident, kind.suffix);
       const lang::Str text = family.docs[k];
       const std::size_t hole = text.find("{}");
-      const lang::Literal doc =
-          utils::string_literal({text.substr(0, hole), input.ident.text(), "::", v.ident.text(), text.substr(hole + 2)});
+      const lang::Literal doc = utils::string_literal(
+          {text.substr(0, hole), input.ident.text(), "::", v.ident.text(), text.substr(hole + 2)});
       family.method.expand_into(methods, {{"doc", doc},
                                           {"name", name},
                                           {"recv", kind.recv},
@@ -123,7 +123,7 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
                                           {"pat", info.pattern},
                                           {"ret", info.value},
                                           {"failed", family.failed_block(variants, input.ident, name)}});
-      // Every method has as many trees: room for all at once.
+      // Every method has about as many trees: room for all at once.
       if (methods_made++ == 0) {
         const std::size_t per_variant =
             state.default_info.owned + state.default_info.ref_ + state.default_info.ref_mut;
