@@ -357,7 +357,8 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         break;
       case TemplateStep::Group: {
         TokenStream inner;
-        inner.reserve(reserve_hint(p, i, step.size));
+        // One place more, for the group's own record (see Group).
+        inner.reserve(reserve_hint(p, i, step.size) + 1);
         expand_steps(p, i + 1, step.end, slots, inner);
         note_size(p, i, inner.size());
         out.push(Group(step.delimiter, std::move(inner)));

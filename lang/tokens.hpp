@@ -324,10 +324,13 @@ class TokenStream {
 };
 
 namespace detail {
+// Kept, where there is room, in the last place of the stream's own
+// storage: one block per group, freed with its trees.
 struct SharedTokens {
   static constexpr unsigned kPermanent = ~0u;  // the count of a permanent group's contents
   TokenStream stream;
   unsigned refs = 1;
+  bool in_stream = false;  // in the stream's storage, not a block of its own
 };
 }  // namespace detail
 
