@@ -615,21 +615,74 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
   return out_.finish();
 }
 
-// A group being read: its delimiter and spans, and the tokens so far.
+// A group being read: its delimiter, its first span id, and where its
+// trees start among the pending ones.
 struct OpenGroup {
   lang::Delimiter delimiter;
-  lang::Span span, open, close;
-  lang::TokenStream stream;
+  std::uint32_t id;
+  std::size_t first;
 };
+
+// The trees read so far of the root and of every open group, one after
+// another, kept inline up to a common item's size. A closing group's trees
+// move by their bytes into storage of their exact size (and a place for
+// the group's own record): no stream regrows, and none is reserved at a
+// guess.
+class PendingTrees {
+ public:
+  PendingTrees() = default;
+  PendingTrees(const PendingTrees&) = delete;
+  PendingTrees& operator=(const PendingTrees&) = delete;
+  ~PendingTrees() {
+    for (std::size_t i = 0; i < n_; ++i) data_[i].~TokenTree();
+    if (data_ != inline_trees()) ::operator delete(static_cast<void*>(data_));
+  }
+
+  std::size_t size() const { return n_; }
+  template <class T>
+  void push(T&& token) {
+    if (n_ == cap_) grow();
+    ::new (static_cast<void*>(data_ + n_)) lang::TokenTree(static_cast<T&&>(token));
+    ++n_;
+  }
+  // The trees from `first` on, as a stream of their own.
+  lang::TokenStream take_from(std::size_t first) {
+    const std::size_t count = n_ - first;
+    lang::TokenStream stream;
+    stream.reserve(count + 1);
+    stream.append_unshared(data_ + first, count);  // moved: the pending ones are forgotten
+    n_ = first;
+    return stream;
+  }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  lang::TokenTree* inline_trees() { return reinterpret_cast<lang::TokenTree*>(inline_); }
+  void grow();
+
+  alignas(lang::TokenTree) unsigned char inline_[kInline * sizeof(lang::TokenTree)];
+  lang::TokenTree* data_ = inline_trees();
+  std::size_t n_ = 0;
+  std::size_t cap_ = kInline;
+};
+
+static_assert(lang::detail::relocatable<lang::TokenTree>);
+
+void PendingTrees::grow() {
+  auto* bigger = static_cast<lang::TokenTree*>(::operator new(2 * cap_ * sizeof(lang::TokenTree)));
+  std::memcpy(static_cast<void*>(bigger), static_cast<const void*>(data_), n_ * sizeof(lang::TokenTree));
+  if (data_ != inline_trees()) ::operator delete(static_cast<void*>(data_));
+  data_ = bigger;
+  cap_ *= 2;
+}
 
 // Reads the input; with `leaves`, also the table of its leaf tokens by span id.
 lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
   Reader in(wire);
-  lang::Vec<OpenGroup> stack;
-  stack.reserve(8);
-  lang::TokenStream root;
-  // Room for the common item at once: growing moves every token so far.
-  root.reserve(wire.size() < 512 ? wire.size() / 8 : 64);
+  OpenGroup small_stack[16];
+  lang::Vec<OpenGroup> big_stack;  // past 16 deep
+  std::size_t depth = 0;
+  PendingTrees trees;
   std::uint32_t next_id = 1;  // 0 is the call site
   std::uint32_t leaf_index = 0;
   if (leaves) {
@@ -637,8 +690,6 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
     leaves->reserve(wire.size() / 8 * 3 + 2);
     leaves->push_back({});
   }
-  // The stream being read into: the root's or the innermost open group's.
-  lang::TokenStream* current = &root;
   auto add_leaf = [&](std::uint32_t word, lang::Str text) {
     if (leaves) leaves->push_back({text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index});
     ++leaf_index;
@@ -649,7 +700,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
       case kIdent: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current->push(lang::Ident(text, span));
+        trees.push(lang::Ident(text, span));
         add_leaf(kIdent, text);
         break;
       }
@@ -657,36 +708,44 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         const char ch = static_cast<char>(word >> 8);
         const std::uint32_t spacing = word >> 16;
         if (spacing > 1) in.fail("bad spacing");
-        current->push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
-                                   lang::Span::of_id(next_id++)));
+        trees.push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
+                               lang::Span::of_id(next_id++)));
         add_leaf(word, {});
         break;
       }
       case kLiteral: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current->push(lang::Literal(text, span));
+        trees.push(lang::Literal(text, span));
         add_leaf(kLiteral, text);
         break;
       }
       case kOpen: {
         const std::uint32_t d = word >> 8;
         if (d > static_cast<std::uint8_t>(lang::Delimiter::None)) in.fail("bad delimiter");
-        const std::uint32_t id = next_id;
+        const OpenGroup open{static_cast<lang::Delimiter>(d), next_id, trees.size()};
+        if (depth < 16) {
+          small_stack[depth] = open;
+        } else {
+          big_stack.push_back(open);
+        }
+        ++depth;
         next_id += 3;
-        stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
-                         lang::Span::of_id(id + 2), {}});
-        current = &stack.back().stream;
-        current->reserve(16);
         if (leaves) leaves->resize(leaves->size() + 3, InputLeaf{});
         break;
       }
       case kClose: {
-        if (stack.empty()) in.fail("unbalanced group close");
-        OpenGroup g = std::move(stack.back());
-        stack.pop_back();
-        current = stack.empty() ? &root : &stack.back().stream;
-        current->push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
+        if (depth == 0) in.fail("unbalanced group close");
+        --depth;
+        OpenGroup g;
+        if (depth < 16) {
+          g = small_stack[depth];
+        } else {
+          g = big_stack.back();
+          big_stack.pop_back();
+        }
+        trees.push(lang::Group(g.delimiter, trees.take_from(g.first), lang::Span::of_id(g.id),
+                               lang::Span::of_id(g.id + 1), lang::Span::of_id(g.id + 2)));
         break;
       }
       default:
@@ -695,8 +754,8 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
     // Ids must fit the answer's words; the bridge checks its side too.
     if (next_id > 0xfffffff0u) in.fail("too many tokens");
   }
-  if (!stack.empty()) in.fail("unclosed group");
-  return root;
+  if (depth != 0) in.fail("unclosed group");
+  return trees.take_from(0);
 }
 
 }  // namespace

@@ -105,6 +105,16 @@ TEST(Wire, InputKeepsEveryTokenAndNumbersTheSpans) {
   expect_identical(decode_input(encode_input(sample())), expected);
   EXPECT_EQ(next, 32u);
   EXPECT_TRUE(decode_input(encode_input(TokenStream{})).empty());
+  // More trees at once than are kept inline while reading, at the top
+  // and inside a group, around a group of the sample.
+  TokenStream wide, inner;
+  for (int i = 0; i < 150; ++i) inner.push(i % 2 ? TokenTree(Punct(',', Spacing::Alone)) : TokenTree(Ident("a")));
+  for (int i = 0; i < 100; ++i) wide.push(Ident(std::string(i % 40 + 1, 'w')));
+  wide.push(Group(Delimiter::Bracket, inner));
+  wide.push(Group(Delimiter::Brace, sample()));
+  for (int i = 0; i < 100; ++i) wide.push(Literal("1"));
+  next = 1;
+  expect_identical(decode_input(encode_input(wide)), numbered(wide, next));
 }
 
 TEST(Wire, DeepNestingNeedsNoRecursion) {
@@ -138,6 +148,12 @@ TEST(Wire, MalformedBuffersAreRefused) {
       words({1 | '+' << 8 | 2 << 16}),        // spacing out of range
   };
   for (const std::string& wire : cases) EXPECT_THROW(decode_input(wire), MalformedBuffer) << wire.size();
+  // A fault after many trees, some in open groups: what was read is freed.
+  TokenStream many;
+  for (int i = 0; i < 200; ++i) many.push(Ident(std::string(i % 40 + 1, 'm')));
+  std::string open_then_bad = encode_input(many) + encode_input(TokenStream{Group(Delimiter::Brace, many)});
+  open_then_bad.resize(open_then_bad.size() - 4);
+  EXPECT_THROW(decode_input(open_then_bad + words({9})), MalformedBuffer);
 }
 
 struct Outcome {
