@@ -71,7 +71,6 @@ void Group::to_tokens(TokenStream& out) const { out.push(*this); }
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
 TokenStream::TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
-QZ_VALUE_DEFAULTS(TokenStream);
 
 void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
 
@@ -238,6 +237,40 @@ Group& Group::operator=(Group&& other) noexcept {
   return *this;
 }
 Group::~Group() { release(shared_); }
+
+TokenStream::TokenStream(const TokenStream&) = default;
+TokenStream::TokenStream(TokenStream&&) noexcept = default;
+TokenStream& TokenStream::operator=(const TokenStream& other) {
+  if (this != &other) {
+    TokenStream copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
+
+// The trees are ended here by kind, not through the variant's table of
+// destructors: most need nothing, a text only a look at its length, and a
+// group only its count dropped.
+TokenStream::~TokenStream() {
+  for (TokenTree& tree : trees_) {
+    TokenTree::Variant& v = tree.variant();
+    switch (v.index()) {
+      case TokenTree::Variant::index_of<Group>:
+        release(v.get_if<Group>()->shared_);
+        break;
+      case TokenTree::Variant::index_of<Ident>:
+        v.get_if<Ident>()->~Ident();
+        break;
+      case TokenTree::Variant::index_of<Literal>:
+        v.get_if<Literal>()->~Literal();
+        break;
+      default:
+        static_assert(detail::trivially_destructible<Punct>);
+    }
+  }
+  trees_.forget_elements();
+}
 
 Span TokenTree::span() const {
   return v_.visit([](const auto& t) { return t.span(); });

@@ -234,6 +234,8 @@ class Group {
   void to_tokens(TokenStream& out) const;
 
  private:
+  friend class TokenStream;  // drops its groups' contents directly
+
   Delimiter delimiter_ = Delimiter::None;
   // Shared by the copies and never changed. The count is a plain one:
   // tokens live within one derive call, on one thread, and nothing keeps
