@@ -493,8 +493,15 @@ void AnswerWriter::put_plain(const Tree& tree) {
 void AnswerWriter::end_run(std::size_t text_to) {
   in_run_ = false;
   if (static_cast<std::size_t>(run_end_ - run_begin_) < shortest_text_) {
-    // Too few trees to pay for a text's fixed cost: plain records.
-    for (const Tree* t = run_begin_; t != run_end_; ++t) put_plain(*t);
+    // Too few trees to pay for a text's fixed cost: plain records. Most
+    // are punctuation, written here.
+    for (const Tree* t = run_begin_; t != run_end_; ++t) {
+      if (const lang::Punct* p = t->punct()) {
+        out_.put(punct_word(*p), p->span().lo);
+      } else {
+        put_plain(*t);
+      }
+    }
     return;
   }
   // A leading space keeps a text from starting with `#!`, which the
@@ -562,24 +569,33 @@ void AnswerWriter::put_reuse_or_leaf(const Tree& tree, std::size_t kind) {
 Words AnswerWriter::write(const lang::TokenStream& output) {
   stack_.push_back({output.begin(), output.end(), output.begin(), nullptr, kPlain});
   Frame* top = &stack_.back();
+  // The top frame's place and kind, kept here: its `it` is stored back
+  // only where a frame is pushed or the frames are read (to_plain).
+  const Tree* it = top->it;
+  const Tree* end = top->end;
+  bool as_text = false;
+  const auto enter = [&](Frame* frame) {
+    top = frame;
+    it = frame->it;
+    end = frame->end;
+    as_text = frame->open_at != kPlain;
+  };
   for (;;) {
-    if (top->it == top->end) {
-      if (top->open_at != kPlain) {
+    if (it == end) {
+      if (as_text) {
         text_pair(kCloses[static_cast<int>(top->group->delimiter())], ' ');
         stack_.pop_back();
-        top = &stack_.back();
-        if (top->open_at == kPlain) run_end_ = top->it;
+        enter(&stack_.back());
+        if (!as_text) run_end_ = it;
         continue;
       }
       flush();
       stack_.pop_back();
       if (stack_.empty()) break;
-      top = &stack_.back();
+      enter(&stack_.back());
       out_.put(kClose);
       continue;
     }
-    const bool as_text = top->open_at != kPlain;
-    const Tree* it = top->it;
     const std::size_t kind = it->variant().index();
     if (kind == kGroupTree) {
       const lang::Group* g = it->group();
@@ -589,28 +605,34 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
         if (!in_run_) start_run(it, text_end_);
         open_at = text_end_;
         text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
-        top->it = it + 1;
       } else {
-        if (as_text) to_plain();
-        top->it = it + 1;
+        if (as_text) {
+          top->it = it;
+          to_plain();
+        }
         flush();
         out_.put(open_word(*g), g->span().lo);
       }
+      top->it = it + 1;
       stack_.push_back({inner.begin(), inner.end(), inner.begin(), g, open_at});
-      top = &stack_.back();
+      enter(&stack_.back());
       continue;
     }
     const std::size_t text_at = text_end_;
-    if (const std::size_t n = text_leaves(it, top->end, kind)) {
+    if (const std::size_t n = text_leaves(it, end, kind)) {
       if (!in_run_) start_run(it, text_at);
-      top->it = it + n;
-      if (!as_text) run_end_ = it + n;
+      it += n;
+      if (!as_text) run_end_ = it;
       continue;
     }
-    if (as_text) to_plain();
-    top->it = it + 1;
+    if (as_text) {
+      top->it = it;
+      to_plain();  // every frame from the top down to a plain one is plain now
+      as_text = false;
+    }
+    ++it;
     flush();
-    put_reuse_or_leaf(*it, kind);
+    put_reuse_or_leaf(it[-1], kind);
   }
   return out_.finish();
 }
