@@ -22,12 +22,6 @@ using utils::attr::field_conversion::Types;
 
 namespace {
 
-// A borrowed type, to interpolate lists of field types without copying them.
-struct TypeRef {
-  const SyntaxType* ty;
-  void to_tokens(TokenStream& out) const { ty->to_tokens(out); }
-};
-
 // An element callback over a local lambda, which outlives the call.
 template <class F>
 Expansion::Element element(const F& f) {
@@ -176,6 +170,20 @@ lang::Optional<lang::Group> Expansion::expand_fields(const Element& element) con
 
 SyntaxResult<TokenStream> Expansion::expand() const { return expand(shared_templates()); }
 
+// `(T1, T2)`, as the `list` template gives it for the field types, built
+// as one group: no stream of its own around it.
+lang::Group Expansion::field_types() const {
+  TokenStream types;
+  types.reserve(fields->size() * 8 + 1);
+  bool first = true;
+  for (const lang::FieldDefinition& field : *fields) {
+    if (!first) types.push(lang::Punct(',', lang::Spacing::Alone));
+    first = false;
+    field.ty.to_tokens(types);
+  }
+  return lang::Group(lang::Delimiter::Parenthesis, std::move(types));
+}
+
 SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const bool skipped = has_explicit_from || (variant && fields->empty());
   if (attrs ? attrs->is<Skip>() : skipped) return TokenStream{};
@@ -192,14 +200,11 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   };
 
   if (!attrs || attrs->is<Empty>()) {
-    lang::Vec<TypeRef> types;
-    types.reserve(fields->size());
-    for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
     const auto plain = [&t](TokenStream& out, const Ident* name, const SyntaxType&, lang::Optional<std::size_t> index) {
       t.plain_element(out, name, index);
     };
     const lang::Optional<lang::Group> init = expand_fields(element(plain));
-    return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
+    return impl_block(parts_of(*generics), field_types(), init);
   }
 
   if (attrs->is<Forward>()) {
@@ -241,7 +246,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 }
 
 SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str) {
-  const Ident from = lang::format_identifier("from");
+  const Ident from("from");  // an identifier: no check needed
 
   if (const auto* data = input.data.as_union())
     return lang::SyntaxError(data->union_kw.span(), "`From` cannot be derived for unions");
