@@ -226,6 +226,8 @@ class Group {
 
   Delimiter delimiter() const { return delimiter_; }
   const TokenStream& stream() const;
+  // Permanent contents never change nor go away (see set_permanent).
+  bool is_permanent() const;
   Span span() const { return span_; }
   Span span_open() const { return open_; }
   Span span_close() const { return close_; }
@@ -337,6 +339,7 @@ struct SharedTokens {
 }  // namespace detail
 
 inline const TokenStream& Group::stream() const { return shared_->stream; }
+inline bool Group::is_permanent() const { return shared_->refs == detail::SharedTokens::kPermanent; }
 
 // Anything that prints itself as tokens: tokens, syntax nodes, records.
 template <class T>

@@ -1,5 +1,6 @@
 #include "src/ffi.hpp"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -302,6 +303,51 @@ bool call_site_group(const lang::Group& g) {
 
 constexpr char kOpens[] = "({[", kCloses[] = ")}]";
 
+// The text of permanent groups' contents (a template's constant groups,
+// such as `[inline]`), written once per process and then copied whole
+// instead of walked. Their contents never change nor go away, so their
+// address names them; only contents that went as text whole are kept.
+// Entries are published whole and never removed: a lookup takes no lock.
+struct GroupText {
+  const lang::TokenStream* contents;
+  std::uint32_t len;
+  char text[1];  // the bytes, allocated past the end
+};
+constexpr std::size_t kGroupTexts = 1024;  // a power of two
+constexpr std::size_t kGroupTextProbes = 8;
+GroupText* group_texts[kGroupTexts];
+
+std::size_t group_text_slot(const lang::TokenStream* contents) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(contents) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
+}
+
+const GroupText* find_group_text(const lang::TokenStream* contents) {
+  const std::size_t at = group_text_slot(contents);
+  for (std::size_t k = 0; k < kGroupTextProbes; ++k) {
+    const GroupText* e = __atomic_load_n(&group_texts[(at + k) % kGroupTexts], __ATOMIC_ACQUIRE);
+    if (!e) return nullptr;
+    if (e->contents == contents) return e;
+  }
+  return nullptr;
+}
+
+// Keeps the text unless the table holds it already or has no room near.
+void keep_group_text(const lang::TokenStream* contents, const char* text, std::size_t len) {
+  if (len > 0xffffu) return;
+  auto* e = static_cast<GroupText*>(::operator new(offsetof(GroupText, text) + (len ? len : 1)));
+  e->contents = contents;
+  e->len = static_cast<std::uint32_t>(len);
+  if (len) std::memcpy(e->text, text, len);
+  const std::size_t at = group_text_slot(contents);
+  for (std::size_t k = 0; k < kGroupTextProbes; ++k) {
+    GroupText** slot = &group_texts[(at + k) % kGroupTexts];
+    GroupText* seen = nullptr;
+    if (__atomic_compare_exchange_n(slot, &seen, e, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return;
+    if (seen->contents == contents) break;  // another thread kept it first
+  }
+  ::operator delete(static_cast<void*>(e));
+}
+
 using Tree = lang::TokenTree;
 // A tree's kind, as its variant's index.
 enum : std::size_t { kGroupTree = 0, kIdentTree = 1, kPunctTree = 2, kLiteralTree = 3 };
@@ -583,7 +629,11 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
   for (;;) {
     if (it == end) {
       if (as_text) {
-        text_pair(kCloses[static_cast<int>(top->group->delimiter())], ' ');
+        const lang::Group* g = top->group;
+        // Everything in it went as text: a permanent group's contents keep theirs.
+        if (g->is_permanent() && !find_group_text(&g->stream()))
+          keep_group_text(&g->stream(), text_ + top->open_at + 2, text_end_ - top->open_at - 2);
+        text_pair(kCloses[static_cast<int>(g->delimiter())], ' ');
         stack_.pop_back();
         enter(&stack_.back());
         if (!as_text) run_end_ = it;
@@ -603,6 +653,19 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
       std::size_t open_at = kPlain;
       if (call_site_group(*g)) {
         if (!in_run_) start_run(it, text_end_);
+        if (const GroupText* known = g->is_permanent() ? find_group_text(&inner) : nullptr) {
+          // Goes as text as it did before: the text is copied, not walked.
+          char* p = text_room(known->len + 4);
+          p[0] = kOpens[static_cast<int>(g->delimiter())];
+          p[1] = ' ';
+          std::memcpy(p + 2, known->text, known->len);
+          p[known->len + 2] = kCloses[static_cast<int>(g->delimiter())];
+          p[known->len + 3] = ' ';
+          text_end_ += known->len + 4;
+          ++it;
+          if (!as_text) run_end_ = it;
+          continue;
+        }
         open_at = text_end_;
         text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
       } else {

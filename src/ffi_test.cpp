@@ -335,6 +335,40 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   }
 }
 
+// Permanent groups (a template's constant ones) go as the text they gave
+// the first time, copied instead of walked: the answers must not change
+// from the first call to the next. Their copies with a span of the input,
+// and permanent groups with what text cannot give, still go as records.
+TEST(Answer, PermanentGroupsAnswerAsTheyDidTheFirstTime) {
+  const TokenStream in = answer_input();
+  // Permanent contents are never freed: kept for the process, as templates keep theirs.
+  static const auto* constants = [] {
+    auto* made = new lang::Vec<Group>;
+    made->push_back(Group(Delimiter::Bracket, {Ident("allow"), Group(Delimiter::Parenthesis, {Ident("dead_code")})}));
+    made->push_back(Group(Delimiter::Parenthesis, TokenStream()));
+    made->push_back(Group(Delimiter::Brace, {Punct('\'', Spacing::Joint), Ident("a"), Punct('+', Spacing::Joint)}));
+    made->push_back(Group(Delimiter::Bracket, {Ident("r#raw"), Punct(',', Spacing::Alone)}));
+    for (const Group& g : *made) g.set_permanent(true);
+    return made;
+  }();
+  const lang::Vec<Group>& c = *constants;
+  Group moved = c[0];
+  moved.set_span(Span::of_id(3));
+  const TokenStream output{Punct('#', Spacing::Alone), c[0], Ident("f"), c[1], c[2], Ident("self", Span::of_id(4)),
+                           Group(Delimiter::Brace, {c[0], c[3], Group(Delimiter::Bracket, TokenStream()), c[1]}),
+                           moved, c[0], Punct(';', Spacing::Alone)};
+  const Words first = encode_answer(output, in, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Words again = encode_answer(output, in, 2);
+    EXPECT_TRUE(again == first);
+    Rebuilt back = rebuild(again, in);
+    expect_identical(back.tokens, output, true);
+    // The joint `+` at the end, the raw group's two, and the two of the
+    // permanent group alone before it in a run too short for text.
+    EXPECT_EQ(back.plain, 5u);
+  }
+}
+
 // Every derive's real answers, errors included, on items with the tokens
 // that are easy to get wrong.
 TEST(Answer, EveryDeriveRebuildsToItsOutput) {
