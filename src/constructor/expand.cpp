@@ -59,27 +59,39 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
 #undef QZ_CONSTRUCTOR_IMPL
 
   const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
-  auto expand_with = [&](const lang::TokenTemplate& impl, const utils::FieldRefs& fields, const auto& params) {
-    const lang::Vec<const lang::SyntaxType*> types = utils::get_field_types(fields);
+  // The fields' own identifiers and types, not copies of them, in arrays
+  // on the stack for the usual few fields.
+  constexpr std::size_t kOnStack = 16;
+  const std::size_t count = data->fields.size();
+  const lang::Ident* idents_here[kOnStack];
+  const lang::SyntaxType* types_here[kOnStack];
+  lang::Vec<const lang::Ident*> idents_heap;
+  lang::Vec<const lang::SyntaxType*> types_heap;
+  const lang::Ident** idents = idents_here;
+  const lang::SyntaxType** types = types_here;
+  if (count > kOnStack) {
+    idents_heap.resize(count);
+    types_heap.resize(count);
+    idents = idents_heap.data();
+    types = types_heap.data();
+  }
+  const bool tuple = data->fields.kind == lang::FieldList::Unnamed;
+  std::size_t i = 0;
+  for (const lang::FieldDefinition& field : data->fields) {
+    if (!tuple) idents[i] = &*field.ident;
+    types[i++] = &field.ty;
+  }
+  auto expand_with = [&](const lang::TokenTemplate& impl, const auto& params) {
     return impl.expand({{"attrs", attrs},
                         {"ig", split.impl_generics},
                         {"ident", input.ident},
                         {"tg", split.type_generics},
                         {"where_clause", split.where_clause},
                         {"params", params},
-                        {"types", types}});
+                        {"types", lang::Slice<const lang::SyntaxType*>(types, count)}});
   };
-  if (data->fields.kind == lang::FieldList::Unnamed) {
-    const utils::FieldRefs fields = utils::unnamed_to_vec(data->fields);
-    return expand_with(tuple_impl, fields, utils::numbered_vars(fields.size(), ""));
-  }
-  utils::FieldRefs fields;
-  if (data->fields.kind == lang::FieldList::Named) fields = utils::named_to_vec(data->fields);
-  // The fields' own identifiers, not copies of them.
-  lang::Vec<const lang::Ident*> params;
-  params.reserve(fields.size());
-  for (const lang::FieldDefinition* field : fields) params.push_back(&*field->ident);
-  return expand_with(named_impl, fields, params);
+  if (tuple) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
+  return expand_with(named_impl, lang::Slice<const lang::Ident*>(idents, count));
 }
 
 }  // namespace quenzel::constructor
