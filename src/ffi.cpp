@@ -761,8 +761,34 @@ void PendingTrees::grow() {
   cap_ *= 2;
 }
 
-// Reads the input; with `leaves`, also the table of its leaf tokens by span id.
-lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
+// The most entries the table of an input's leaves can take: a record of
+// one word takes at most three ids (a group's open record), and id 0 one.
+std::size_t most_leaves(std::size_t wire_size) { return wire_size / 4 * 3 + 1; }
+
+// The table of the input's leaves, on the stack for a common item.
+class LeafTable {
+ public:
+  explicit LeafTable(std::size_t most)
+      : data_(most <= kHere ? reinterpret_cast<InputLeaf*>(here_)
+                            : static_cast<InputLeaf*>(::operator new(most * sizeof(InputLeaf)))) {}
+  LeafTable(const LeafTable&) = delete;
+  LeafTable& operator=(const LeafTable&) = delete;
+  ~LeafTable() {
+    if (data_ != reinterpret_cast<InputLeaf*>(here_)) ::operator delete(static_cast<void*>(data_));
+  }
+  InputLeaf* data() { return data_; }
+
+ private:
+  static constexpr std::size_t kHere = 192;
+  alignas(InputLeaf) unsigned char here_[kHere * sizeof(InputLeaf)];
+  InputLeaf* data_;
+};
+
+static_assert(lang::detail::trivially_copyable<InputLeaf>);
+
+// Reads the input; with `leaves` (room for most_leaves entries), also the
+// table of its leaf tokens by span id, whose entries it counts in `*count`.
+lang::TokenStream decode(lang::Str wire, InputLeaf* leaves, std::size_t* count) {
   Reader in(wire);
   OpenGroup small_stack[16];
   lang::Vec<OpenGroup> big_stack;  // past 16 deep
@@ -770,13 +796,10 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
   PendingTrees trees;
   std::uint32_t next_id = 1;  // 0 is the call site
   std::uint32_t leaf_index = 0;
-  if (leaves) {
-    // A record of one word takes one id, a group's two take three.
-    leaves->reserve(wire.size() / 8 * 3 + 2);
-    leaves->push_back({});
-  }
+  InputLeaf* next_leaf = leaves;
+  if (leaves) *next_leaf++ = InputLeaf{};
   auto add_leaf = [&](std::uint32_t word, lang::Str text) {
-    if (leaves) leaves->push_back({text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index});
+    if (leaves) *next_leaf++ = {text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index};
     ++leaf_index;
   };
   while (!in.done()) {
@@ -816,7 +839,9 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         }
         ++depth;
         next_id += 3;
-        if (leaves) leaves->resize(leaves->size() + 3, InputLeaf{});
+        if (leaves) {
+          for (int k = 0; k < 3; ++k) *next_leaf++ = InputLeaf{};
+        }
         break;
       }
       case kClose: {
@@ -840,6 +865,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
     if (next_id > 0xfffffff0u) in.fail("too many tokens");
   }
   if (depth != 0) in.fail("unclosed group");
+  if (leaves) *count = static_cast<std::size_t>(next_leaf - leaves);
   return trees.take_from(0);
 }
 
@@ -878,7 +904,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   return AnswerWriter(leaves.data(), leaves.size(), shortest_text).write(output);
 }
 
-lang::TokenStream decode_input(lang::Str wire) { return decode(wire, nullptr); }
+lang::TokenStream decode_input(lang::Str wire) { return decode(wire, nullptr, nullptr); }
 
 }  // namespace quenzel::ffi
 
@@ -920,10 +946,11 @@ std::int32_t run(EntryFunction entry, lang::Str trait_name, lang::Str input,
   try {
     try {
       if (!entry) throw lang::Panic(utils::concat({"quenzel-derive has no derive named `", trait_name, "`"}));
-      lang::Vec<InputLeaf> leaves;
-      const lang::TokenStream tokens = decode(input, plain ? nullptr : &leaves);
+      LeafTable leaves(plain ? 0 : most_leaves(input.size()));
+      std::size_t leaf_count = 0;
+      const lang::TokenStream tokens = decode(input, plain ? nullptr : leaves.data(), &leaf_count);
       result = plain ? encode_plain(entry(tokens))
-                     : AnswerWriter(leaves.data(), leaves.size(), kShortestText).write(entry(tokens));
+                     : AnswerWriter(leaves.data(), leaf_count, kShortestText).write(entry(tokens));
     } catch (const lang::Panic& p) {
       status = QUENZEL_PANIC;
       message = p.message();

@@ -407,6 +407,16 @@ TEST(Door, TokensComeBackUnchanged) {
   Rebuilt back = rebuild(as_words(o.bytes), input);
   expect_identical(back.tokens, input, true);
   EXPECT_EQ(back.plain, 0u);  // every leaf token goes back as a reference
+  // An input past the table of leaves kept on the stack.
+  TokenStream wide;
+  for (int i = 0; i < 300; ++i) wide.push(Group(Delimiter::Parenthesis, {Ident("w" + std::to_string(i))}));
+  Outcome w = call([](const TokenStream& in) { return in; }, wide);
+  ASSERT_EQ(w.status, QUENZEL_TOKENS);
+  next = 1;
+  const TokenStream wide_input = numbered(wide, next);
+  Rebuilt wide_back = rebuild(as_words(w.bytes), wide_input);
+  expect_identical(wide_back.tokens, wide_input, true);
+  EXPECT_EQ(wide_back.plain, 0u);
 }
 
 TEST(Door, EveryFailureBecomesAPanicMessage) {
