@@ -361,7 +361,7 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         inner.reserve(reserve_hint(p, i, step.size) + 1);
         expand_steps(p, i + 1, step.end, slots, inner);
         note_size(p, i, inner.size());
-        out.push(Group(step.delimiter, std::move(inner)));
+        out.push_group(step.delimiter, std::move(inner));
         i = step.end;
         break;
       }

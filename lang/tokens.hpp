@@ -260,6 +260,8 @@ class TokenTree {
 
   // By reference, so a token is copied or moved once, into the tree.
   TokenTree(const Group& g) : v_(g) {}
+  // A group made in place, as Group's constructor of generated code makes it.
+  TokenTree(Delimiter delimiter, TokenStream&& stream, Span span) : v_(at_index<Variant::index_of<Group>>, delimiter, std::move(stream), span) {}
   TokenTree(Group&& g) : v_(std::move(g)) {}
   TokenTree(const Ident& i) : v_(i) {}
   TokenTree(Ident&& i) : v_(std::move(i)) {}
@@ -312,6 +314,10 @@ class TokenStream {
   Vec<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  // A generated group of `stream`, made in its place.
+  void push_group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site()) {
+    trees_.emplace_back(delimiter, std::move(stream), span);
+  }
   void push(const TokenTree& tree);
   void append(const TokenStream& other);
   void append(const TokenTree* trees, std::size_t n);  // copies of n trees
