@@ -261,7 +261,8 @@ class TokenTree {
   // By reference, so a token is copied or moved once, into the tree.
   TokenTree(const Group& g) : v_(g) {}
   // A group made in place, as Group's constructor of generated code makes it.
-  TokenTree(Delimiter delimiter, TokenStream&& stream, Span span) : v_(at_index<Variant::index_of<Group>>, delimiter, std::move(stream), span) {}
+  TokenTree(Delimiter delimiter, TokenStream&& stream, Span span)
+      : v_(at_index<Variant::index_of<Group>>, delimiter, std::move(stream), span) {}
   TokenTree(Group&& g) : v_(std::move(g)) {}
   TokenTree(const Ident& i) : v_(i) {}
   TokenTree(Ident&& i) : v_(std::move(i)) {}
