@@ -148,14 +148,8 @@ Literal Literal::string(Str value, Span span) { return Literal(quoted_debug(valu
 Literal Literal::doc_string(Str text, Span span) { return Literal(quoted_debug(text, true), span); }
 
 Literal Literal::unsuffixed(std::uint64_t value, Span span) {
-  // Written backwards into a buffer: no String to build and free.
-  char digits[20];
-  std::size_t start = sizeof digits;
-  do {
-    digits[--start] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return Literal(Str(digits + start, sizeof digits - start), span);
+  char digits[20];  // no String to build and free
+  return Literal(write_decimal(value, digits), span);
 }
 
 namespace {
