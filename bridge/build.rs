@@ -100,7 +100,7 @@ fn main() {
         objects.push(obj_dir.join(unit.file_name().unwrap()).with_extension("o"));
     }
     let compiled = compile_all(&compiler, &root, &units, &objects);
-    let libcxx = check.finish(&compiler);
+    let (libcxx, runtime) = check.finish(&compiler);
     if let Err(report) = compiled {
         fail(&report);
     }
@@ -127,7 +127,25 @@ fn main() {
     println!("cargo:rustc-link-lib=static=quenzel_core");
     // The C++ runtime the compiler builds against, e.g. libc++ with
     // `CXXFLAGS=-stdlib=libc++` or by default on macOS.
-    println!("cargo:rustc-link-lib=dylib={}", if libcxx { "c++" } else { "stdc++" });
+    if libcxx {
+        println!("cargo:rustc-link-lib=dylib=c++");
+    } else {
+        // The core uses only the language runtime (new and delete,
+        // exceptions, guards), which GCC also ships as a static archive.
+        // Linked in, it spares the compiler loading all of libstdc++ on
+        // every build (about a millisecond); whatever else the core might
+        // take from libstdc++ still comes from the shared library, which the
+        // linker (`--as-needed`) then records only if something does. The
+        // archive is copied beside the core's, so that no directory of the
+        // compiler's joins the search path of the whole link.
+        let copy = out.join("libquenzel_cxxrt.a");
+        if let Some(archive) = runtime {
+            if fs::copy(&archive, &copy).is_ok() {
+                println!("cargo:rustc-link-lib=static=quenzel_cxxrt");
+            }
+        }
+        println!("cargo:rustc-link-lib=dylib=stdc++");
+    }
 }
 
 // The bridge's token work (bridge/tokens.rs) as a crate of its own, compiled
@@ -217,13 +235,15 @@ struct Check {
     syntax: Child,
     defines: Option<Child>,
     defines_path: PathBuf,
+    runtime: Option<Child>,
 }
 
 impl Check {
     // Ends the build with one clear error if the compiler cannot build the
-    // core; else tells whether its standard library is libc++.
-    fn finish(self, compiler: &Compiler) -> bool {
-        let Check { syntax, defines, defines_path } = self;
+    // core; else tells whether its standard library is libc++, and where
+    // the static language runtime is that links into a shared object.
+    fn finish(self, compiler: &Compiler) -> (bool, Option<PathBuf>) {
+        let Check { syntax, defines, defines_path, runtime } = self;
         let version = &compiler.version;
         match syntax.wait_with_output() {
             Ok(o) if o.status.success() => {}
@@ -245,13 +265,19 @@ impl Check {
             Err(e) => compiler.cannot_run(&e),
         }
         // libc++ defines _LIBCPP_VERSION in every header.
-        match defines.map(Child::wait_with_output) {
+        let libcxx = match defines.map(Child::wait_with_output) {
             Some(Ok(o)) if o.status.success() => match fs::read_to_string(&defines_path) {
                 Ok(d) => d.contains("#define _LIBCPP_VERSION"),
                 Err(_) => false,
             },
             _ => false,
-        }
+        };
+        let linked = match runtime.map(|mut child| child.wait()) {
+            Some(Ok(status)) => status.success(),
+            _ => false,
+        };
+        let runtime = if linked && !libcxx { compiler.library_file("libsupc++.a") } else { None };
+        (libcxx, runtime)
     }
 }
 
@@ -315,6 +341,18 @@ impl Compiler {
         Compiler { program, args, flags, version }
     }
 
+    // The path of one of the compiler's own library files, if it has that
+    // file (else the compiler prints the name back).
+    fn library_file(&self, file: &str) -> Option<PathBuf> {
+        let o = self.command().arg(format!("-print-file-name={file}")).output().ok()?;
+        let path = PathBuf::from(String::from_utf8_lossy(&o.stdout).trim());
+        if o.status.success() && path.is_absolute() && path.is_file() {
+            Some(path)
+        } else {
+            None
+        }
+    }
+
     fn command(&self) -> Command {
         let mut cmd = Command::new(&self.program);
         cmd.args(&self.args).args(&self.flags);
@@ -347,7 +385,22 @@ impl Compiler {
         let mut defines = self.command();
         defines.args(["-x", "c++", "-E", "-dM", "-o"]).arg(&defines_path).arg(&probe);
         let defines = defines.stdout(Stdio::null()).stderr(Stdio::null()).spawn().ok();
-        Check { syntax, defines, defines_path }
+        // Whether the static language runtime links into a shared object
+        // (it must have been built position-independent): a throw, a catch,
+        // new and a thread-local with a destructor pull in what the core
+        // uses of it.
+        let runtime_probe = out.join("runtime-probe.cpp");
+        write_file(
+            &runtime_probe,
+            "struct E { int n; };\nstruct D { int* p = new int(1); ~D() { delete p; } };\n\
+             int probe(int n) {\n  static thread_local D d;\n  try { if (n) throw E{n}; } \
+             catch (const E& e) { return e.n; }\n  return *d.p;\n}\n",
+        );
+        let mut runtime = self.command();
+        runtime.args(["-shared", "-fPIC", "-o"]).arg(out.join("runtime-probe.so")).arg(&runtime_probe);
+        runtime.args(["-Wl,-Bstatic", "-lsupc++", "-Wl,-Bdynamic"]);
+        let runtime = runtime.stdout(Stdio::null()).stderr(Stdio::null()).spawn().ok();
+        Check { syntax, defines, defines_path, runtime }
     }
 }
 

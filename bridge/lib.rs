@@ -150,20 +150,21 @@ mod tokens {
     include!("tokens.rs");
 }
 
-use tokens::{decode, encode, internal_error, Input};
+use tokens::{decode, encode, internal_error, Scratch};
 
 fn derive(name: &str, input: TokenStream) -> TokenStream {
-    let mut ids = Input::new();
-    let wire = encode(input, &mut ids);
-    let (status, answer) = ffi::derive(name, as_bytes(&wire), false);
+    let mut scratch = Scratch::take();
+    encode(input, &mut scratch);
+    let (status, answer) = ffi::derive(name, as_bytes(scratch.wire()), false);
     let output = match status {
-        ffi::TOKENS => decode(answer.words(), &ids),
+        ffi::TOKENS => decode(answer.words(), &mut scratch),
         ffi::PANIC => raise(answer),
         _ => internal_error(&format!("unknown status {status}")),
     };
     if checking() {
-        check(name, &wire, &ids, &output);
+        check(name, &mut scratch, &output);
     }
+    scratch.keep();
     output
 }
 
@@ -194,12 +195,12 @@ fn checking() -> bool {
     }
 }
 
-fn check(name: &str, wire: &[u32], ids: &Input, output: &TokenStream) {
-    let (status, plain) = ffi::derive(name, as_bytes(wire), true);
+fn check(name: &str, scratch: &mut Scratch, output: &TokenStream) {
+    let (status, plain) = ffi::derive(name, as_bytes(scratch.wire()), true);
     if status != ffi::TOKENS {
         internal_error("the plain answer is a panic where the first was not");
     }
-    let expected = format!("{:?}", decode(plain.words(), ids));
+    let expected = format!("{:?}", decode(plain.words(), scratch));
     let got = format!("{output:?}");
     if got != expected {
         internal_error(&format!("the answers differ:\n{got}\n{expected}"));

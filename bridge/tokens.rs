@@ -20,17 +20,58 @@ const CLOSE: u32 = 4;
 const TEXT: u32 = 5;
 const REUSE: u32 = 6;
 
-// The compiler's side of one call's input: each span id's span (the call
-// site, each token's, a group's three) and the leaf tokens in order, which
-// references in the answer name.
-pub struct Input {
+// The vectors a call works in. The thread keeps them between calls, so that
+// a call past the first allocates none of them: each block costs about a
+// hundred instructions of the compiler's allocator, a call took seven.
+pub struct Scratch {
+    // The compiler's side of the input: each span id's span (the call
+    // site, each token's, a group's three) and the leaf tokens in order,
+    // which references in the answer name.
     spans: Vec<Span>,
     leaves: Vec<TokenTree>,
+    // The input's words, and the walk over its groups.
+    wire: Vec<u32>,
+    walk: Vec<proc_macro::token_stream::IntoIter>,
+    // The answer's open groups and its streams being read.
+    opens: Vec<Open>,
+    levels: Levels,
 }
 
-impl Input {
-    pub fn new() -> Self {
-        Input { spans: Vec::with_capacity(256), leaves: Vec::with_capacity(192) }
+thread_local! {
+    static SCRATCH: std::cell::Cell<Option<Box<Scratch>>> = const { std::cell::Cell::new(None) };
+}
+
+impl Scratch {
+    // The thread's vectors, or new ones.
+    pub fn take() -> Box<Scratch> {
+        match SCRATCH.with(|kept| kept.take()) {
+            Some(scratch) => scratch,
+            None => Box::new(Scratch {
+                spans: Vec::with_capacity(256),
+                leaves: Vec::with_capacity(192),
+                wire: Vec::with_capacity(256),
+                walk: Vec::with_capacity(8),
+                opens: Vec::with_capacity(8),
+                levels: Levels { trees: Vec::with_capacity(64), parts: Vec::with_capacity(8) },
+            }),
+        }
+    }
+
+    // Back to the thread, emptied: no token outlives its call.
+    pub fn keep(mut self: Box<Self>) {
+        self.spans.clear();
+        self.leaves.clear();
+        self.wire.clear();
+        self.walk.clear();
+        self.opens.clear();
+        self.levels.trees.clear();
+        self.levels.parts.clear();
+        SCRATCH.with(|kept| kept.set(Some(self)));
+    }
+
+    // The input's words, once encoded.
+    pub fn wire(&self) -> &[u32] {
+        &self.wire
     }
 }
 
@@ -43,8 +84,8 @@ pub fn internal_error(what: &str) -> ! {
 // straight into the words by the compiler's `Display`, through `fmt::Write`:
 // `text` is the word of the length of the text being written, `bytes` its
 // bytes so far.
-struct Writer {
-    buf: Vec<u32>,
+struct Writer<'a> {
+    buf: &'a mut Vec<u32>,
     len: usize,
     text: usize,
     bytes: usize,
@@ -56,7 +97,7 @@ extern "C" {
     fn memcpy(dst: *mut std::os::raw::c_void, src: *const std::os::raw::c_void, n: usize) -> *mut std::os::raw::c_void;
 }
 
-impl Writer {
+impl Writer<'_> {
     #[inline(always)]
     fn room(&mut self, words: usize) {
         if self.buf.len() - self.len < words {
@@ -99,7 +140,7 @@ impl Writer {
     }
 }
 
-impl std::fmt::Write for Writer {
+impl std::fmt::Write for Writer<'_> {
     // Appends to the text begun at word `text`, zero-padded to whole words.
     fn write_str(&mut self, s: &str) -> std::fmt::Result {
         let from = self.text + 1;
@@ -119,11 +160,13 @@ impl std::fmt::Write for Writer {
     }
 }
 
-// Walks with an explicit stack, so no input nests deeply enough to overflow.
-pub fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
-    let mut out = Writer { buf: vec![0; 256], len: 0, text: 0, bytes: 0 };
-    ids.spans.push(Span::call_site());
-    let mut stack = Vec::with_capacity(8);
+// The input's words into `scratch.wire`. Walks with an explicit stack, so no
+// input nests deeply enough to overflow.
+pub fn encode(input: TokenStream, scratch: &mut Scratch) {
+    let Scratch { spans, leaves, wire, walk: stack, .. } = scratch;
+    wire.resize(wire.capacity(), 0);
+    let mut out = Writer { buf: wire, len: 0, text: 0, bytes: 0 };
+    spans.push(Span::call_site());
     stack.push(input.into_iter());
     while let Some(top) = stack.last_mut() {
         let tree = match top.next() {
@@ -145,32 +188,32 @@ pub fn encode(input: TokenStream, ids: &mut Input) -> Vec<u32> {
                     Delimiter::None => 3,
                 };
                 out.word(OPEN | delimiter << 8);
-                ids.spans.push(group.span());
-                ids.spans.push(group.span_open());
-                ids.spans.push(group.span_close());
+                spans.push(group.span());
+                spans.push(group.span_open());
+                spans.push(group.span_close());
                 stack.push(group.stream().into_iter());
                 continue;
             }
             TokenTree::Ident(ref ident) => {
                 out.leaf(IDENT, ident);
-                ids.spans.push(ident.span());
+                spans.push(ident.span());
             }
             TokenTree::Punct(ref punct) => {
                 out.word(PUNCT | (punct.as_char() as u32) << 8 | ((punct.spacing() == Spacing::Joint) as u32) << 16);
-                ids.spans.push(punct.span());
+                spans.push(punct.span());
             }
             TokenTree::Literal(ref literal) => {
                 out.leaf(LITERAL, literal);
-                ids.spans.push(literal.span());
+                spans.push(literal.span());
             }
         }
-        ids.leaves.push(tree);
+        leaves.push(tree);
     }
-    if ids.spans.len() > 0xffff_fff0 {
+    if spans.len() > 0xffff_fff0 {
         internal_error("too many tokens");
     }
-    out.buf.truncate(out.len);
-    out.buf
+    let len = out.len;
+    wire.truncate(len);
 }
 
 // The streams being read: the trees of each open group and of the answer
@@ -241,11 +284,10 @@ fn span_of(spans: &[Span], id: u32) -> Span {
     spans[id]
 }
 
-pub fn decode(words: &[u32], ids: &Input) -> TokenStream {
-    let spans: &[Span] = &ids.spans;
-    let leaves: &[TokenTree] = &ids.leaves;
-    let mut stack: Vec<Open> = Vec::with_capacity(8);
-    let mut levels = Levels { trees: Vec::with_capacity(64), parts: Vec::new() };
+pub fn decode(words: &[u32], scratch: &mut Scratch) -> TokenStream {
+    let Scratch { spans, leaves, opens: stack, levels, .. } = scratch;
+    let spans: &[Span] = spans;
+    let leaves: &[TokenTree] = leaves;
     // Where the current group's trees and parts begin.
     let mut first = 0;
     let mut first_part = 0;

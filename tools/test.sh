@@ -116,6 +116,13 @@ begin "documentation"
 
 begin "example crate"
 "$cargo" run --quiet --offline --manifest-path examples/demo/Cargo.toml
+# Built with GCC, the derive library carries the C++ language runtime
+# itself: the compiler loads no libstdc++ for it.
+derive_lib="$(ls -t "$root"/target/debug/deps/libquenzel_derive-*.so | head -n 1)"
+if readelf -d "$derive_lib" | grep -F 'libstdc++'; then
+  echo "$derive_lib needs libstdc++" >&2
+  exit 1
+fi
 
 begin "edition-2015 crate"
 "$cargo" test --quiet --offline --manifest-path tests/edition2015/Cargo.toml

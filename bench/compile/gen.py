@@ -25,6 +25,8 @@ NEWTYPES = ["pub struct QzItem(pub String);", "pub struct QzItem<T> { pub inner:
             "pub struct QzItem { pub x: i32 }"]
 ENUMS = ["pub enum QzItem { A, B(i32), C { x: u8, y: bool } }", "pub enum QzItem<T> { Nothing, Just(T) }",
          "pub enum QzItem<'a> { Word(&'a str), Number(u64, u64), Empty }"]
+# Unwrap and TryUnwrap refuse variants with named fields.
+TUPLE_ENUMS = ["pub enum QzItem { A, B(i32), C(u8, bool) }"] + ENUMS[1:]
 
 
 def newtypes_of(ty):
@@ -51,8 +53,8 @@ DERIVES = {
     "UpperExp": (newtypes_of("f64"), []),
     "Pointer": (["pub struct QzItem<'a>(pub &'a u8);", "pub struct QzItem { pub p: *const u8 }"], []),
     "IsVariant": (ENUMS, []),
-    "Unwrap": (ENUMS, []),
-    "TryUnwrap": (ENUMS, []),
+    "Unwrap": (TUPLE_ENUMS, []),
+    "TryUnwrap": (TUPLE_ENUMS, []),
 }
 
 
