@@ -779,7 +779,7 @@ class LeafTable {
   InputLeaf* data() { return data_; }
 
  private:
-  static constexpr std::size_t kHere = 192;
+  static constexpr std::size_t kHere = 256;
   alignas(InputLeaf) unsigned char here_[kHere * sizeof(InputLeaf)];
   InputLeaf* data_;
 };
