@@ -357,10 +357,11 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         break;
       case TemplateStep::Group: {
         TokenStream inner;
-        inner.reserve(reserve_hint(p, i, step.size));
+        // One place more, for the group's own record (see Group).
+        inner.reserve(reserve_hint(p, i, step.size) + 1);
         expand_steps(p, i + 1, step.end, slots, inner);
         note_size(p, i, inner.size());
-        out.push(Group(step.delimiter, std::move(inner)));
+        out.push_group(step.delimiter, std::move(inner));
         i = step.end;
         break;
       }
@@ -414,6 +415,13 @@ bool same_name(Str a, Str b) {
 
 bool is_identifier(Str text) {
   if (text.empty()) return false;
+  // Generated names are ASCII: told by their bytes, without decoding.
+  bool ascii = true, word = text[0] == '_' || ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
+  for (char c : text) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    word = word && (c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+  }
+  if (ascii) return word;
   std::size_t pos = 0;
   const char32_t first = unicode::decode_utf8(text, pos);
   if (first != '_' && !unicode::is_xid_start(first)) return false;
@@ -480,7 +488,7 @@ Ident format_identifier(Str text, Span span) {
   bool ok = is_identifier(name);
   if (raw && (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")) ok = false;
   if (!ok) panic("`" + String(text) + "` is not a valid identifier");
-  return Ident(String(text), span);
+  return Ident(text, span);
 }
 
 }  // namespace quenzel::lang

@@ -21,7 +21,7 @@
 // text (`String`, `Str`, a C string) as one string
 // literal; `Optional<T>`, which gives nothing when absent; a pointer
 // to a `ToTokens` value, which gives nothing when null. A
-// `Vec` of those (or of `Vec`s) is a list for repetitions.
+// `Vec` or `Slice` of those (or of lists) is a list for repetitions.
 //
 // Arguments are borrowed for the one call. Mistakes in a template (an
 // unknown name, a list outside a repetition, lists of unequal length,
@@ -58,12 +58,14 @@ template <class T>
 constexpr bool is_list = false;
 template <class T>
 constexpr bool is_list<Vec<T>> = is_interpolate<T> || is_list<T>;
+template <class T>
+constexpr bool is_list<Slice<T>> = is_interpolate<T> || is_list<T>;
 }  // namespace detail
 
 template <class T>
 concept Interpolate = detail::is_interpolate<T>;
 
-// A list argument, for repetitions: a `Vec` of values or of lists.
+// A list argument, for repetitions: a `Vec` or `Slice` of values or of lists.
 template <class T>
 concept TemplateList = detail::is_list<T>;
 

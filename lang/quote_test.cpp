@@ -70,6 +70,9 @@ TEST(Quote, Repetitions) {
   EXPECT_EQ(to_string(quote("f(#(#names)+*)", {{"names", names}})), "f(a + b + c)");
   const Vec<Ident> none;
   EXPECT_EQ(to_string(quote("[#(#none),*]", {{"none", none}})), "[]");
+  // A slice of borrowed values is a list too.
+  const Ident* some[] = {&names[0], &names[2]};
+  EXPECT_EQ(to_string(quote("#(#some: #ty),*", {{"some", Slice<const Ident*>(some)}, {"ty", ty}})), "a: u8, c: u8");
   // Nested lists: the outer repetition walks both lists, the inner one the
   // current element's list.
   const Vec<Vec<Ident>> fields = {{Ident("x"), Ident("y")}, {}, {Ident("z")}};
@@ -132,7 +135,8 @@ TEST(Quote, FormatIdentifier) {
   EXPECT_EQ(raw.unraw(), "type");
   EXPECT_EQ(raw.span(), Span::of_id(3));
   EXPECT_EQ(format_identifier("_é").text(), "_é");
-  for (const char* bad : {"", "2a", "a-b", "r#", "r#self", "a b"}) {
+  for (const char* good : {"_", "Z", "a_Z_09", "__9", "é", "aé"}) EXPECT_EQ(format_identifier(good).text(), good);
+  for (const char* bad : {"", "2a", "a-b", "r#", "r#self", "a b", "9", "a.b", "a@", "`a", "a[", "a{"}) {
     EXPECT_THROW(format_identifier(bad), Panic) << bad;
   }
 }

@@ -144,14 +144,18 @@ String operator+(String&& a, char b) {
 }
 String operator+(char a, const String& b) { return Str(&a, 1) + Str(b); }
 
-void append_decimal(String& out, std::uint64_t n) {
-  char buf[20];
+Str write_decimal(std::uint64_t n, char (&buf)[20]) {
   std::size_t i = sizeof buf;
   do {
     buf[--i] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  out.append(Str(buf + i, sizeof buf - i));
+  return Str(buf + i, sizeof buf - i);
+}
+
+void append_decimal(String& out, std::uint64_t n) {
+  char buf[20];
+  out.append(write_decimal(n, buf));
 }
 
 String to_decimal(std::uint64_t n) {

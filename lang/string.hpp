@@ -230,7 +230,8 @@ class String {
 template <>
 inline constexpr bool detail::relocatable<String> = true;
 
-// The decimal digits of `n`, appended or alone.
+// The decimal digits of `n`: written at the end of `buf`, appended, or alone.
+Str write_decimal(std::uint64_t n, char (&buf)[20]);
 void append_decimal(String& out, std::uint64_t n);
 String to_decimal(std::uint64_t n);
 

@@ -71,7 +71,6 @@ void Group::to_tokens(TokenStream& out) const { out.push(*this); }
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
 TokenStream::TokenStream(std::initializer_list<TokenTree> trees) : trees_(trees) {}
-QZ_VALUE_DEFAULTS(TokenStream);
 
 void TokenStream::push(const TokenTree& tree) { trees_.push_back(tree); }
 
@@ -149,57 +148,27 @@ Literal Literal::string(Str value, Span span) { return Literal(quoted_debug(valu
 Literal Literal::doc_string(Str text, Span span) { return Literal(quoted_debug(text, true), span); }
 
 Literal Literal::unsuffixed(std::uint64_t value, Span span) {
-  return Literal(to_decimal(value), span);
+  char digits[20];  // no String to build and free
+  return Literal(write_decimal(value, digits), span);
 }
 
 namespace {
 
-// Every group made or dropped allocates or frees its shared contents, and
-// an expansion makes and drops many at once, which the general allocator
-// serves slowly. Each thread keeps a few freed blocks for the next groups.
-// Sanitizer builds allocate every block afresh, so that a use after free
-// is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define QZ_POOL_GROUPS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QZ_POOL_GROUPS 0
-#endif
-#endif
-#ifndef QZ_POOL_GROUPS
-#define QZ_POOL_GROUPS 1
-#endif
+static_assert(sizeof(detail::SharedTokens) <= sizeof(TokenTree) && alignof(detail::SharedTokens) <= alignof(TokenTree));
 
-#if QZ_POOL_GROUPS
-struct FreeBlock {
-  FreeBlock* next;
-};
-struct GroupPool {
-  static constexpr unsigned kKeep = 256;
-  FreeBlock* head = nullptr;
-  unsigned count = 0;
-  ~GroupPool() {
-    while (head) {
-      FreeBlock* next = head->next;
-      ::operator delete(static_cast<void*>(head));
-      head = next;
-    }
-  }
-};
-thread_local GroupPool group_pool;
-static_assert(sizeof(detail::SharedTokens) >= sizeof(FreeBlock));
-#endif
+// The contents of every empty group made without storage: permanent, so
+// making one allocates nothing.
+constinit detail::SharedTokens empty_tokens{TokenStream(), detail::SharedTokens::kPermanent, false};
 
+// A group's contents go into the last free place of the stream's storage
+// when there is one (generated streams reserve it), so that a group is one
+// block, allocated and freed once; otherwise into a block of their own.
 detail::SharedTokens* new_shared(TokenStream&& stream) {
-#if QZ_POOL_GROUPS
-  GroupPool& pool = group_pool;
-  if (FreeBlock* block = pool.head) {
-    pool.head = block->next;
-    --pool.count;
-    return ::new (static_cast<void*>(block)) detail::SharedTokens{std::move(stream)};
-  }
-#endif
-  return ::new (::operator new(sizeof(detail::SharedTokens))) detail::SharedTokens{std::move(stream)};
+  Vec<TokenTree>& trees = stream.trees();
+  if (void* room = trees.take_tail_room(1))
+    return ::new (room) detail::SharedTokens{std::move(stream), 1, true};
+  if (trees.capacity() == 0) return &empty_tokens;
+  return ::new (::operator new(sizeof(detail::SharedTokens))) detail::SharedTokens{std::move(stream), 1, false};
 }
 
 void retain(detail::SharedTokens* shared) {
@@ -208,21 +177,16 @@ void retain(detail::SharedTokens* shared) {
 
 void release(detail::SharedTokens* shared) {
   if (!shared || shared->refs == detail::SharedTokens::kPermanent || --shared->refs != 0) return;
-  shared->~SharedTokens();
-#if QZ_POOL_GROUPS
-  GroupPool& pool = group_pool;
-  if (pool.count < GroupPool::kKeep) {
-    pool.head = ::new (static_cast<void*>(shared)) FreeBlock{pool.head};
-    ++pool.count;
+  if (shared->in_stream) {
+    // Freeing the stream's storage frees this block too, as the last step.
+    shared->stream.~TokenStream();
     return;
   }
-#endif
+  shared->~SharedTokens();
   ::operator delete(static_cast<void*>(shared));
 }
 
 }  // namespace
-
-#undef QZ_POOL_GROUPS
 
 Group::Group() : shared_(new_shared(TokenStream())) {}
 
@@ -237,6 +201,7 @@ Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span
       close_(close) {}
 
 void Group::set_permanent(bool permanent) const {
+  if (shared_ == &empty_tokens) return;
   shared_->refs = permanent ? detail::SharedTokens::kPermanent : 1;
   for (const TokenTree& tree : shared_->stream)
     if (const Group* g = tree.group()) g->set_permanent(permanent);
@@ -273,6 +238,40 @@ Group& Group::operator=(Group&& other) noexcept {
   return *this;
 }
 Group::~Group() { release(shared_); }
+
+TokenStream::TokenStream(const TokenStream&) = default;
+TokenStream::TokenStream(TokenStream&&) noexcept = default;
+TokenStream& TokenStream::operator=(const TokenStream& other) {
+  if (this != &other) {
+    TokenStream copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
+
+// The trees are ended here by kind, not through the variant's table of
+// destructors: most need nothing, a text only a look at its length, and a
+// group only its count dropped.
+TokenStream::~TokenStream() {
+  for (TokenTree& tree : trees_) {
+    TokenTree::Variant& v = tree.variant();
+    switch (v.index()) {
+      case TokenTree::Variant::index_of<Group>:
+        release(v.get_if<Group>()->shared_);
+        break;
+      case TokenTree::Variant::index_of<Ident>:
+        v.get_if<Ident>()->~Ident();
+        break;
+      case TokenTree::Variant::index_of<Literal>:
+        v.get_if<Literal>()->~Literal();
+        break;
+      default:
+        static_assert(detail::trivially_destructible<Punct>);
+    }
+  }
+  trees_.forget_elements();
+}
 
 Span TokenTree::span() const {
   return v_.visit([](const auto& t) { return t.span(); });

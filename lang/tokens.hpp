@@ -226,6 +226,8 @@ class Group {
 
   Delimiter delimiter() const { return delimiter_; }
   const TokenStream& stream() const;
+  // Permanent contents never change nor go away (see set_permanent).
+  bool is_permanent() const;
   Span span() const { return span_; }
   Span span_open() const { return open_; }
   Span span_close() const { return close_; }
@@ -234,6 +236,8 @@ class Group {
   void to_tokens(TokenStream& out) const;
 
  private:
+  friend class TokenStream;  // drops its groups' contents directly
+
   Delimiter delimiter_ = Delimiter::None;
   // Shared by the copies and never changed. The count is a plain one:
   // tokens live within one derive call, on one thread, and nothing keeps
@@ -256,6 +260,9 @@ class TokenTree {
 
   // By reference, so a token is copied or moved once, into the tree.
   TokenTree(const Group& g) : v_(g) {}
+  // A group made in place, as Group's constructor of generated code makes it.
+  TokenTree(Delimiter delimiter, TokenStream&& stream, Span span)
+      : v_(at_index<Variant::index_of<Group>>, delimiter, std::move(stream), span) {}
   TokenTree(Group&& g) : v_(std::move(g)) {}
   TokenTree(const Ident& i) : v_(i) {}
   TokenTree(Ident&& i) : v_(std::move(i)) {}
@@ -308,6 +315,10 @@ class TokenStream {
   Vec<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  // A generated group of `stream`, made in its place.
+  void push_group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site()) {
+    trees_.emplace_back(delimiter, std::move(stream), span);
+  }
   void push(const TokenTree& tree);
   void append(const TokenStream& other);
   void append(const TokenTree* trees, std::size_t n);  // copies of n trees
@@ -324,14 +335,18 @@ class TokenStream {
 };
 
 namespace detail {
+// Kept, where there is room, in the last place of the stream's own
+// storage: one block per group, freed with its trees.
 struct SharedTokens {
   static constexpr unsigned kPermanent = ~0u;  // the count of a permanent group's contents
   TokenStream stream;
   unsigned refs = 1;
+  bool in_stream = false;  // in the stream's storage, not a block of its own
 };
 }  // namespace detail
 
 inline const TokenStream& Group::stream() const { return shared_->stream; }
+inline bool Group::is_permanent() const { return shared_->refs == detail::SharedTokens::kPermanent; }
 
 // Anything that prints itself as tokens: tokens, syntax nodes, records.
 template <class T>

@@ -82,6 +82,40 @@ TEST(Tokens, TreesMovedByTheirBytesReleaseOnce) {
   EXPECT_EQ(taken[159].ident()->text(), std::string(69, 'x'));
 }
 
+// A group's record goes into spare room of its stream's storage, or into
+// a block of its own when there is none; empty groups share one permanent
+// record. Every copy reads the same trees and the last one frees them once
+// (a sanitizer build catches a leak, a double free or a use after free).
+TEST(Tokens, GroupsKeepTheirTreesWhereverTheirRecordLives) {
+  for (std::size_t reserved : {0u, 3u, 4u, 9u}) {
+    SCOPED_TRACE(reserved);
+    TokenStream trees;
+    trees.reserve(reserved);
+    for (int i = 0; i < 3; ++i) trees.push(Ident(std::string(30 + i, 'g'), Span::of_id(i + 1)));
+    Group outer(Delimiter::Bracket, trees);
+    TokenStream nested;
+    if (reserved) nested.reserve(reserved);
+    nested.push(outer);
+    Group g(Delimiter::Parenthesis, std::move(nested));
+    Group copy = g;
+    {
+      Group dropped = copy;
+      copy = Group(Delimiter::Brace, TokenStream());
+    }
+    ASSERT_EQ(g.stream().size(), 1u);
+    const Group& inner = *g.stream()[0].group();
+    ASSERT_EQ(inner.stream().size(), 3u);
+    EXPECT_EQ(inner.stream()[2].ident()->text(), std::string(32, 'g'));
+    EXPECT_EQ(inner.stream()[2].span(), Span::of_id(3));
+    EXPECT_TRUE(copy.stream().empty());
+  }
+  const Group empty;
+  Group also_empty = empty;
+  empty.set_permanent(true);
+  empty.set_permanent(false);
+  EXPECT_TRUE(also_empty.stream().empty());
+}
+
 TEST(Tokens, StringLiteralEscapes) {
   EXPECT_EQ(Literal::string("a \"b\"\\\n").text(), R"("a \"b\"\\\n")");
   // As rustc's Literal::string gives them: grapheme extenders and what is

@@ -214,6 +214,17 @@ class Vec {
     raw_.size = n;
   }
   void swap(Vec& other) noexcept { std::swap(raw_, other.raw_); }
+  // Counts no element as held, without ending their lives: for an owner
+  // that has ended them itself (see TokenStream's destructor).
+  void forget_elements() noexcept { raw_.size = 0; }
+  // The last `slots` places of the reserved room, given up by the vector
+  // for the caller to keep something of its own there (it is freed with
+  // the storage); null when fewer are free.
+  void* take_tail_room(std::size_t slots) noexcept {
+    if (raw_.cap - raw_.size < slots) return nullptr;
+    raw_.cap -= slots;
+    return data() + raw_.cap;
+  }
 
   friend bool operator==(const Vec& a, const Vec& b) {
     if (a.size() != b.size()) return false;

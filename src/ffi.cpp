@@ -1,5 +1,6 @@
 #include "src/ffi.hpp"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -302,6 +303,51 @@ bool call_site_group(const lang::Group& g) {
 
 constexpr char kOpens[] = "({[", kCloses[] = ")}]";
 
+// The text of permanent groups' contents (a template's constant groups,
+// such as `[inline]`), written once per process and then copied whole
+// instead of walked. Their contents never change nor go away, so their
+// address names them; only contents that went as text whole are kept.
+// Entries are published whole and never removed: a lookup takes no lock.
+struct GroupText {
+  const lang::TokenStream* contents;
+  std::uint32_t len;
+  char text[1];  // the bytes, allocated past the end
+};
+constexpr std::size_t kGroupTexts = 1024;  // a power of two
+constexpr std::size_t kGroupTextProbes = 8;
+GroupText* group_texts[kGroupTexts];
+
+std::size_t group_text_slot(const lang::TokenStream* contents) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(contents) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
+}
+
+const GroupText* find_group_text(const lang::TokenStream* contents) {
+  const std::size_t at = group_text_slot(contents);
+  for (std::size_t k = 0; k < kGroupTextProbes; ++k) {
+    const GroupText* e = __atomic_load_n(&group_texts[(at + k) % kGroupTexts], __ATOMIC_ACQUIRE);
+    if (!e) return nullptr;
+    if (e->contents == contents) return e;
+  }
+  return nullptr;
+}
+
+// Keeps the text unless the table holds it already or has no room near.
+void keep_group_text(const lang::TokenStream* contents, const char* text, std::size_t len) {
+  if (len > 0xffffu) return;
+  auto* e = static_cast<GroupText*>(::operator new(offsetof(GroupText, text) + (len ? len : 1)));
+  e->contents = contents;
+  e->len = static_cast<std::uint32_t>(len);
+  if (len) std::memcpy(e->text, text, len);
+  const std::size_t at = group_text_slot(contents);
+  for (std::size_t k = 0; k < kGroupTextProbes; ++k) {
+    GroupText** slot = &group_texts[(at + k) % kGroupTexts];
+    GroupText* seen = nullptr;
+    if (__atomic_compare_exchange_n(slot, &seen, e, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return;
+    if (seen->contents == contents) break;  // another thread kept it first
+  }
+  ::operator delete(static_cast<void*>(e));
+}
+
 using Tree = lang::TokenTree;
 // A tree's kind, as its variant's index.
 enum : std::size_t { kGroupTree = 0, kIdentTree = 1, kPunctTree = 2, kLiteralTree = 3 };
@@ -493,8 +539,15 @@ void AnswerWriter::put_plain(const Tree& tree) {
 void AnswerWriter::end_run(std::size_t text_to) {
   in_run_ = false;
   if (static_cast<std::size_t>(run_end_ - run_begin_) < shortest_text_) {
-    // Too few trees to pay for a text's fixed cost: plain records.
-    for (const Tree* t = run_begin_; t != run_end_; ++t) put_plain(*t);
+    // Too few trees to pay for a text's fixed cost: plain records. Most
+    // are punctuation, written here.
+    for (const Tree* t = run_begin_; t != run_end_; ++t) {
+      if (const lang::Punct* p = t->punct()) {
+        out_.put(punct_word(*p), p->span().lo);
+      } else {
+        put_plain(*t);
+      }
+    }
     return;
   }
   // A leading space keeps a text from starting with `#!`, which the
@@ -562,24 +615,37 @@ void AnswerWriter::put_reuse_or_leaf(const Tree& tree, std::size_t kind) {
 Words AnswerWriter::write(const lang::TokenStream& output) {
   stack_.push_back({output.begin(), output.end(), output.begin(), nullptr, kPlain});
   Frame* top = &stack_.back();
+  // The top frame's place and kind, kept here: its `it` is stored back
+  // only where a frame is pushed or the frames are read (to_plain).
+  const Tree* it = top->it;
+  const Tree* end = top->end;
+  bool as_text = false;
+  const auto enter = [&](Frame* frame) {
+    top = frame;
+    it = frame->it;
+    end = frame->end;
+    as_text = frame->open_at != kPlain;
+  };
   for (;;) {
-    if (top->it == top->end) {
-      if (top->open_at != kPlain) {
-        text_pair(kCloses[static_cast<int>(top->group->delimiter())], ' ');
+    if (it == end) {
+      if (as_text) {
+        const lang::Group* g = top->group;
+        // Everything in it went as text: a permanent group's contents keep theirs.
+        if (g->is_permanent() && !find_group_text(&g->stream()))
+          keep_group_text(&g->stream(), text_ + top->open_at + 2, text_end_ - top->open_at - 2);
+        text_pair(kCloses[static_cast<int>(g->delimiter())], ' ');
         stack_.pop_back();
-        top = &stack_.back();
-        if (top->open_at == kPlain) run_end_ = top->it;
+        enter(&stack_.back());
+        if (!as_text) run_end_ = it;
         continue;
       }
       flush();
       stack_.pop_back();
       if (stack_.empty()) break;
-      top = &stack_.back();
+      enter(&stack_.back());
       out_.put(kClose);
       continue;
     }
-    const bool as_text = top->open_at != kPlain;
-    const Tree* it = top->it;
     const std::size_t kind = it->variant().index();
     if (kind == kGroupTree) {
       const lang::Group* g = it->group();
@@ -587,60 +653,153 @@ Words AnswerWriter::write(const lang::TokenStream& output) {
       std::size_t open_at = kPlain;
       if (call_site_group(*g)) {
         if (!in_run_) start_run(it, text_end_);
+        if (const GroupText* known = g->is_permanent() ? find_group_text(&inner) : nullptr) {
+          // Goes as text as it did before: the text is copied, not walked.
+          char* p = text_room(known->len + 4);
+          p[0] = kOpens[static_cast<int>(g->delimiter())];
+          p[1] = ' ';
+          std::memcpy(p + 2, known->text, known->len);
+          p[known->len + 2] = kCloses[static_cast<int>(g->delimiter())];
+          p[known->len + 3] = ' ';
+          text_end_ += known->len + 4;
+          ++it;
+          if (!as_text) run_end_ = it;
+          continue;
+        }
         open_at = text_end_;
         text_pair(kOpens[static_cast<int>(g->delimiter())], ' ');
-        top->it = it + 1;
       } else {
-        if (as_text) to_plain();
-        top->it = it + 1;
+        if (as_text) {
+          top->it = it;
+          to_plain();
+        }
         flush();
         out_.put(open_word(*g), g->span().lo);
       }
+      top->it = it + 1;
       stack_.push_back({inner.begin(), inner.end(), inner.begin(), g, open_at});
-      top = &stack_.back();
+      enter(&stack_.back());
       continue;
     }
     const std::size_t text_at = text_end_;
-    if (const std::size_t n = text_leaves(it, top->end, kind)) {
+    if (const std::size_t n = text_leaves(it, end, kind)) {
       if (!in_run_) start_run(it, text_at);
-      top->it = it + n;
-      if (!as_text) run_end_ = it + n;
+      it += n;
+      if (!as_text) run_end_ = it;
       continue;
     }
-    if (as_text) to_plain();
-    top->it = it + 1;
+    if (as_text) {
+      top->it = it;
+      to_plain();  // every frame from the top down to a plain one is plain now
+      as_text = false;
+    }
+    ++it;
     flush();
-    put_reuse_or_leaf(*it, kind);
+    put_reuse_or_leaf(it[-1], kind);
   }
   return out_.finish();
 }
 
-// A group being read: its delimiter and spans, and the tokens so far.
+// A group being read: its delimiter, its first span id, and where its
+// trees start among the pending ones.
 struct OpenGroup {
   lang::Delimiter delimiter;
-  lang::Span span, open, close;
-  lang::TokenStream stream;
+  std::uint32_t id;
+  std::size_t first;
 };
 
-// Reads the input; with `leaves`, also the table of its leaf tokens by span id.
-lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
+// The trees read so far of the root and of every open group, one after
+// another, kept inline up to a common item's size. A closing group's trees
+// move by their bytes into storage of their exact size (and a place for
+// the group's own record): no stream regrows, and none is reserved at a
+// guess.
+class PendingTrees {
+ public:
+  PendingTrees() = default;
+  PendingTrees(const PendingTrees&) = delete;
+  PendingTrees& operator=(const PendingTrees&) = delete;
+  ~PendingTrees() {
+    for (std::size_t i = 0; i < n_; ++i) data_[i].~TokenTree();
+    if (data_ != inline_trees()) ::operator delete(static_cast<void*>(data_));
+  }
+
+  std::size_t size() const { return n_; }
+  template <class T>
+  void push(T&& token) {
+    if (n_ == cap_) grow();
+    ::new (static_cast<void*>(data_ + n_)) lang::TokenTree(static_cast<T&&>(token));
+    ++n_;
+  }
+  // The trees from `first` on, as a stream of their own.
+  lang::TokenStream take_from(std::size_t first) {
+    const std::size_t count = n_ - first;
+    lang::TokenStream stream;
+    stream.reserve(count + 1);
+    stream.append_unshared(data_ + first, count);  // moved: the pending ones are forgotten
+    n_ = first;
+    return stream;
+  }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  lang::TokenTree* inline_trees() { return reinterpret_cast<lang::TokenTree*>(inline_); }
+  void grow();
+
+  alignas(lang::TokenTree) unsigned char inline_[kInline * sizeof(lang::TokenTree)];
+  lang::TokenTree* data_ = inline_trees();
+  std::size_t n_ = 0;
+  std::size_t cap_ = kInline;
+};
+
+static_assert(lang::detail::relocatable<lang::TokenTree>);
+
+void PendingTrees::grow() {
+  auto* bigger = static_cast<lang::TokenTree*>(::operator new(2 * cap_ * sizeof(lang::TokenTree)));
+  std::memcpy(static_cast<void*>(bigger), static_cast<const void*>(data_), n_ * sizeof(lang::TokenTree));
+  if (data_ != inline_trees()) ::operator delete(static_cast<void*>(data_));
+  data_ = bigger;
+  cap_ *= 2;
+}
+
+// The most entries the table of an input's leaves can take: a record of
+// one word takes at most three ids (a group's open record), and id 0 one.
+std::size_t most_leaves(std::size_t wire_size) { return wire_size / 4 * 3 + 1; }
+
+// The table of the input's leaves, on the stack for a common item.
+class LeafTable {
+ public:
+  explicit LeafTable(std::size_t most)
+      : data_(most <= kHere ? reinterpret_cast<InputLeaf*>(here_)
+                            : static_cast<InputLeaf*>(::operator new(most * sizeof(InputLeaf)))) {}
+  LeafTable(const LeafTable&) = delete;
+  LeafTable& operator=(const LeafTable&) = delete;
+  ~LeafTable() {
+    if (data_ != reinterpret_cast<InputLeaf*>(here_)) ::operator delete(static_cast<void*>(data_));
+  }
+  InputLeaf* data() { return data_; }
+
+ private:
+  static constexpr std::size_t kHere = 256;
+  alignas(InputLeaf) unsigned char here_[kHere * sizeof(InputLeaf)];
+  InputLeaf* data_;
+};
+
+static_assert(lang::detail::trivially_copyable<InputLeaf>);
+
+// Reads the input; with `leaves` (room for most_leaves entries), also the
+// table of its leaf tokens by span id, whose entries it counts in `*count`.
+lang::TokenStream decode(lang::Str wire, InputLeaf* leaves, std::size_t* count) {
   Reader in(wire);
-  lang::Vec<OpenGroup> stack;
-  stack.reserve(8);
-  lang::TokenStream root;
-  // Room for the common item at once: growing moves every token so far.
-  root.reserve(wire.size() < 512 ? wire.size() / 8 : 64);
+  OpenGroup small_stack[16];
+  lang::Vec<OpenGroup> big_stack;  // past 16 deep
+  std::size_t depth = 0;
+  PendingTrees trees;
   std::uint32_t next_id = 1;  // 0 is the call site
   std::uint32_t leaf_index = 0;
-  if (leaves) {
-    // A record of one word takes one id, a group's two take three.
-    leaves->reserve(wire.size() / 8 * 3 + 2);
-    leaves->push_back({});
-  }
-  // The stream being read into: the root's or the innermost open group's.
-  lang::TokenStream* current = &root;
+  InputLeaf* next_leaf = leaves;
+  if (leaves) *next_leaf++ = InputLeaf{};
   auto add_leaf = [&](std::uint32_t word, lang::Str text) {
-    if (leaves) leaves->push_back({text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index});
+    if (leaves) *next_leaf++ = {text.data(), static_cast<std::uint32_t>(text.size()), word, leaf_index};
     ++leaf_index;
   };
   while (!in.done()) {
@@ -649,7 +808,7 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
       case kIdent: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current->push(lang::Ident(text, span));
+        trees.push(lang::Ident(text, span));
         add_leaf(kIdent, text);
         break;
       }
@@ -657,36 +816,46 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
         const char ch = static_cast<char>(word >> 8);
         const std::uint32_t spacing = word >> 16;
         if (spacing > 1) in.fail("bad spacing");
-        current->push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
-                                   lang::Span::of_id(next_id++)));
+        trees.push(lang::Punct(ch, spacing ? lang::Spacing::Joint : lang::Spacing::Alone,
+                               lang::Span::of_id(next_id++)));
         add_leaf(word, {});
         break;
       }
       case kLiteral: {
         const lang::Span span = lang::Span::of_id(next_id++);
         const lang::Str text = in.text();
-        current->push(lang::Literal(text, span));
+        trees.push(lang::Literal(text, span));
         add_leaf(kLiteral, text);
         break;
       }
       case kOpen: {
         const std::uint32_t d = word >> 8;
         if (d > static_cast<std::uint8_t>(lang::Delimiter::None)) in.fail("bad delimiter");
-        const std::uint32_t id = next_id;
+        const OpenGroup open{static_cast<lang::Delimiter>(d), next_id, trees.size()};
+        if (depth < 16) {
+          small_stack[depth] = open;
+        } else {
+          big_stack.push_back(open);
+        }
+        ++depth;
         next_id += 3;
-        stack.push_back({static_cast<lang::Delimiter>(d), lang::Span::of_id(id), lang::Span::of_id(id + 1),
-                         lang::Span::of_id(id + 2), {}});
-        current = &stack.back().stream;
-        current->reserve(16);
-        if (leaves) leaves->resize(leaves->size() + 3, InputLeaf{});
+        if (leaves) {
+          for (int k = 0; k < 3; ++k) *next_leaf++ = InputLeaf{};
+        }
         break;
       }
       case kClose: {
-        if (stack.empty()) in.fail("unbalanced group close");
-        OpenGroup g = std::move(stack.back());
-        stack.pop_back();
-        current = stack.empty() ? &root : &stack.back().stream;
-        current->push(lang::Group(g.delimiter, std::move(g.stream), g.span, g.open, g.close));
+        if (depth == 0) in.fail("unbalanced group close");
+        --depth;
+        OpenGroup g;
+        if (depth < 16) {
+          g = small_stack[depth];
+        } else {
+          g = big_stack.back();
+          big_stack.pop_back();
+        }
+        trees.push(lang::Group(g.delimiter, trees.take_from(g.first), lang::Span::of_id(g.id),
+                               lang::Span::of_id(g.id + 1), lang::Span::of_id(g.id + 2)));
         break;
       }
       default:
@@ -695,8 +864,9 @@ lang::TokenStream decode(lang::Str wire, lang::Vec<InputLeaf>* leaves) {
     // Ids must fit the answer's words; the bridge checks its side too.
     if (next_id > 0xfffffff0u) in.fail("too many tokens");
   }
-  if (!stack.empty()) in.fail("unclosed group");
-  return root;
+  if (depth != 0) in.fail("unclosed group");
+  if (leaves) *count = static_cast<std::size_t>(next_leaf - leaves);
+  return trees.take_from(0);
 }
 
 }  // namespace
@@ -734,7 +904,7 @@ Words encode_answer(const lang::TokenStream& output, const lang::TokenStream& in
   return AnswerWriter(leaves.data(), leaves.size(), shortest_text).write(output);
 }
 
-lang::TokenStream decode_input(lang::Str wire) { return decode(wire, nullptr); }
+lang::TokenStream decode_input(lang::Str wire) { return decode(wire, nullptr, nullptr); }
 
 }  // namespace quenzel::ffi
 
@@ -776,10 +946,11 @@ std::int32_t run(EntryFunction entry, lang::Str trait_name, lang::Str input,
   try {
     try {
       if (!entry) throw lang::Panic(utils::concat({"quenzel-derive has no derive named `", trait_name, "`"}));
-      lang::Vec<InputLeaf> leaves;
-      const lang::TokenStream tokens = decode(input, plain ? nullptr : &leaves);
+      LeafTable leaves(plain ? 0 : most_leaves(input.size()));
+      std::size_t leaf_count = 0;
+      const lang::TokenStream tokens = decode(input, plain ? nullptr : leaves.data(), &leaf_count);
       result = plain ? encode_plain(entry(tokens))
-                     : AnswerWriter(leaves.data(), leaves.size(), kShortestText).write(entry(tokens));
+                     : AnswerWriter(leaves.data(), leaf_count, kShortestText).write(entry(tokens));
     } catch (const lang::Panic& p) {
       status = QUENZEL_PANIC;
       message = p.message();

@@ -105,6 +105,16 @@ TEST(Wire, InputKeepsEveryTokenAndNumbersTheSpans) {
   expect_identical(decode_input(encode_input(sample())), expected);
   EXPECT_EQ(next, 32u);
   EXPECT_TRUE(decode_input(encode_input(TokenStream{})).empty());
+  // More trees at once than are kept inline while reading, at the top
+  // and inside a group, around a group of the sample.
+  TokenStream wide, inner;
+  for (int i = 0; i < 150; ++i) inner.push(i % 2 ? TokenTree(Punct(',', Spacing::Alone)) : TokenTree(Ident("a")));
+  for (int i = 0; i < 100; ++i) wide.push(Ident(std::string(i % 40 + 1, 'w')));
+  wide.push(Group(Delimiter::Bracket, inner));
+  wide.push(Group(Delimiter::Brace, sample()));
+  for (int i = 0; i < 100; ++i) wide.push(Literal("1"));
+  next = 1;
+  expect_identical(decode_input(encode_input(wide)), numbered(wide, next));
 }
 
 TEST(Wire, DeepNestingNeedsNoRecursion) {
@@ -138,6 +148,12 @@ TEST(Wire, MalformedBuffersAreRefused) {
       words({1 | '+' << 8 | 2 << 16}),        // spacing out of range
   };
   for (const std::string& wire : cases) EXPECT_THROW(decode_input(wire), MalformedBuffer) << wire.size();
+  // A fault after many trees, some in open groups: what was read is freed.
+  TokenStream many;
+  for (int i = 0; i < 200; ++i) many.push(Ident(std::string(i % 40 + 1, 'm')));
+  std::string open_then_bad = encode_input(many) + encode_input(TokenStream{Group(Delimiter::Brace, many)});
+  open_then_bad.resize(open_then_bad.size() - 4);
+  EXPECT_THROW(decode_input(open_then_bad + words({9})), MalformedBuffer);
 }
 
 struct Outcome {
@@ -319,6 +335,40 @@ TEST(Answer, RebuildsExactlyTheOutput) {
   }
 }
 
+// Permanent groups (a template's constant ones) go as the text they gave
+// the first time, copied instead of walked: the answers must not change
+// from the first call to the next. Their copies with a span of the input,
+// and permanent groups with what text cannot give, still go as records.
+TEST(Answer, PermanentGroupsAnswerAsTheyDidTheFirstTime) {
+  const TokenStream in = answer_input();
+  // Permanent contents are never freed: kept for the process, as templates keep theirs.
+  static const auto* constants = [] {
+    auto* made = new lang::Vec<Group>;
+    made->push_back(Group(Delimiter::Bracket, {Ident("allow"), Group(Delimiter::Parenthesis, {Ident("dead_code")})}));
+    made->push_back(Group(Delimiter::Parenthesis, TokenStream()));
+    made->push_back(Group(Delimiter::Brace, {Punct('\'', Spacing::Joint), Ident("a"), Punct('+', Spacing::Joint)}));
+    made->push_back(Group(Delimiter::Bracket, {Ident("r#raw"), Punct(',', Spacing::Alone)}));
+    for (const Group& g : *made) g.set_permanent(true);
+    return made;
+  }();
+  const lang::Vec<Group>& c = *constants;
+  Group moved = c[0];
+  moved.set_span(Span::of_id(3));
+  const TokenStream output{Punct('#', Spacing::Alone), c[0], Ident("f"), c[1], c[2], Ident("self", Span::of_id(4)),
+                           Group(Delimiter::Brace, {c[0], c[3], Group(Delimiter::Bracket, TokenStream()), c[1]}),
+                           moved, c[0], Punct(';', Spacing::Alone)};
+  const Words first = encode_answer(output, in, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Words again = encode_answer(output, in, 2);
+    EXPECT_TRUE(again == first);
+    Rebuilt back = rebuild(again, in);
+    expect_identical(back.tokens, output, true);
+    // The joint `+` at the end, the raw group's two, and the two of the
+    // permanent group alone before it in a run too short for text.
+    EXPECT_EQ(back.plain, 5u);
+  }
+}
+
 // Every derive's real answers, errors included, on items with the tokens
 // that are easy to get wrong.
 TEST(Answer, EveryDeriveRebuildsToItsOutput) {
@@ -357,6 +407,16 @@ TEST(Door, TokensComeBackUnchanged) {
   Rebuilt back = rebuild(as_words(o.bytes), input);
   expect_identical(back.tokens, input, true);
   EXPECT_EQ(back.plain, 0u);  // every leaf token goes back as a reference
+  // An input past the table of leaves kept on the stack.
+  TokenStream wide;
+  for (int i = 0; i < 300; ++i) wide.push(Group(Delimiter::Parenthesis, {Ident("w" + std::to_string(i))}));
+  Outcome w = call([](const TokenStream& in) { return in; }, wide);
+  ASSERT_EQ(w.status, QUENZEL_TOKENS);
+  next = 1;
+  const TokenStream wide_input = numbered(wide, next);
+  Rebuilt wide_back = rebuild(as_words(w.bytes), wide_input);
+  expect_identical(wide_back.tokens, wide_input, true);
+  EXPECT_EQ(wide_back.plain, 0u);
 }
 
 TEST(Door, EveryFailureBecomesAPanicMessage) {

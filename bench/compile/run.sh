@@ -15,9 +15,9 @@
 # and their ratio, so a slow derive shows by name. Derives whose output is a
 # compile error (not built yet, or shapes they refuse) are listed with why.
 #
-# IR=1 counts instructions instead (valgrind's callgrind, one run each, the
-# whole compiler run with -Z no-analysis): slower, but blind to the machine's
-# load; the table then shows thousands of instructions per call.
+# IR=1 counts instructions instead (valgrind's callgrind, one run each, of
+# the compiler's macro expansion alone, as timed above): slower, but blind to
+# the machine's load; the table then shows thousands of instructions per call.
 #
 # Needs cmake and ninja (for quenzel-expand) and python3; nothing is fetched.
 # Work goes to ${TMPDIR:-/tmp}/qz-bench/compile; the machine's load shows in
@@ -48,7 +48,7 @@ expand_time() {  # crate directory
 }
 if [ -n "${IR:-}" ]; then
   runs=1
-  printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$IR_LOG" "$@"\n' \
+  printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$IR_LOG" --toggle-collect="*MacroExpander>::expand_crate" "$@"\n' \
     > "$work/callgrind-rustc" && chmod +x "$work/callgrind-rustc"
   # Instructions in units of 1e9, so that the overheads per call read in thousands.
   expand_time() {
@@ -73,7 +73,7 @@ done
 
 unit=us; [ -n "${IR:-}" ] && unit=kIr
 echo "macro_expand_crate, fastest of $runs runs; overhead over null per derive call, N=$n; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-[ -n "${IR:-}" ] && echo "(IR=1: instructions of the whole compiler run, -Z no-analysis)"
+[ -n "${IR:-}" ] && echo "(IR=1: instructions of the macro expansion, -Z no-analysis)"
 printf '%-12s %12s %12s %8s\n' derive "quenzel $unit" "text $unit" ratio
 while read -r d count reason; do
   if [ "$count" = "-" ]; then

@@ -41,44 +41,57 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
   const lang::DataStruct* data = input.data.as_struct();
   if (!data) lang::panic("Only structs can derive a constructor");
 
-  utils::FieldRefs fields;
-  std::pair<lang::TokenStream, lang::Vec<lang::Ident>> body;
-  switch (data->fields.kind) {
-    case lang::FieldList::Named:
-      fields = utils::named_to_vec(data->fields);
-      body = struct_body(input.ident, fields);
-      break;
-    case lang::FieldList::Unnamed:
-      fields = utils::unnamed_to_vec(data->fields);
-      body = tuple_body(input.ident, fields);
-      break;
-    case lang::FieldList::Unit:
-      body = struct_body(input.ident, fields);
-      break;
-  }
-  const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
-  const lang::Vec<const lang::SyntaxType*> types = utils::get_field_types(fields);
+  // Built once per process, as a TokenTemplate only points at its compiled
+  // form. The body is written into the impl directly, the same tokens as
+  // struct_body's and tuple_body's, without a stream of its own.
+#define QZ_CONSTRUCTOR_IMPL(BODY)                                      \
+  "#[allow(deprecated)]"                                              \
+  "#[allow(missing_docs)]"                                            \
+  "#[allow(unreachable_code)]"                                        \
+  "#(#attrs)* "                                                       \
+  "#[automatically_derived]"                                          \
+  "impl #ig #ident #tg #where_clause {"                               \
+  "  #[inline]"                                                       \
+  "  pub const fn new(#(#params: #types),*) -> #ident #tg { " BODY " }" \
+  "}"
+  static const lang::TokenTemplate named_impl(QZ_CONSTRUCTOR_IMPL("#ident { #(#params: #params),* }"));
+  static const lang::TokenTemplate tuple_impl(QZ_CONSTRUCTOR_IMPL("#ident(#(#params),*)"));
+#undef QZ_CONSTRUCTOR_IMPL
 
-  // Built once per process, as a TokenTemplate only points at its compiled form.
-  static const lang::TokenTemplate impl(
-      "#[allow(deprecated)]"
-      "#[allow(missing_docs)]"
-      "#[allow(unreachable_code)]"
-      "#(#attrs)* "
-      "#[automatically_derived]"
-      "impl #ig #ident #tg #where_clause {"
-      "  #[inline]"
-      "  pub const fn new(#(#params: #types),*) -> #ident #tg { #body }"
-      "}");
-  return impl.expand(
-      {{"attrs", attrs},
-       {"ig", split.impl_generics},
-       {"ident", input.ident},
-       {"tg", split.type_generics},
-       {"where_clause", split.where_clause},
-       {"params", body.second},
-       {"types", types},
-       {"body", body.first}});
+  const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
+  // The fields' own identifiers and types, not copies of them, in arrays
+  // on the stack for the usual few fields.
+  constexpr std::size_t kOnStack = 16;
+  const std::size_t count = data->fields.size();
+  const lang::Ident* idents_here[kOnStack];
+  const lang::SyntaxType* types_here[kOnStack];
+  lang::Vec<const lang::Ident*> idents_heap;
+  lang::Vec<const lang::SyntaxType*> types_heap;
+  const lang::Ident** idents = idents_here;
+  const lang::SyntaxType** types = types_here;
+  if (count > kOnStack) {
+    idents_heap.resize(count);
+    types_heap.resize(count);
+    idents = idents_heap.data();
+    types = types_heap.data();
+  }
+  const bool tuple = data->fields.kind == lang::FieldList::Unnamed;
+  std::size_t i = 0;
+  for (const lang::FieldDefinition& field : data->fields) {
+    if (!tuple) idents[i] = &*field.ident;
+    types[i++] = &field.ty;
+  }
+  auto expand_with = [&](const lang::TokenTemplate& impl, const auto& params) {
+    return impl.expand({{"attrs", attrs},
+                        {"ig", split.impl_generics},
+                        {"ident", input.ident},
+                        {"tg", split.type_generics},
+                        {"where_clause", split.where_clause},
+                        {"params", params},
+                        {"types", lang::Slice<const lang::SyntaxType*>(types, count)}});
+  };
+  if (tuple) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
+  return expand_with(named_impl, lang::Slice<const lang::Ident*>(idents, count));
 }
 
 }  // namespace quenzel::constructor

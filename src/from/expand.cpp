@@ -22,12 +22,6 @@ using utils::attr::field_conversion::Types;
 
 namespace {
 
-// A borrowed type, to interpolate lists of field types without copying them.
-struct TypeRef {
-  const SyntaxType* ty;
-  void to_tokens(TokenStream& out) const { ty->to_tokens(out); }
-};
-
 // An element callback over a local lambda, which outlives the call.
 template <class F>
 Expansion::Element element(const F& f) {
@@ -52,8 +46,13 @@ struct Templates {
   lang::TokenTemplate name{"#name :"};
   lang::TokenTemplate value{"value"};
   lang::TokenTemplate indexed{"value . #i"};
-  lang::TokenTemplate comma{","};
   lang::TokenTemplate converted{"<#ty as quenzel::core::convert::From<#source>>::from(#access),"};
+  // A field taken as it is, `name: value.i,` and its shorter forms: one
+  // template each, so that an element is one expansion.
+  lang::TokenTemplate named_indexed{"#name : value . #i ,"};
+  lang::TokenTemplate named_whole{"#name : value ,"};
+  lang::TokenTemplate indexed_element{"value . #i ,"};
+  lang::TokenTemplate whole_element{"value ,"};
 
   // `value` or `value.i`.
   void access(TokenStream& out, lang::Optional<std::size_t> index) const {
@@ -63,10 +62,19 @@ struct Templates {
       value.expand_into(out);
   }
 
-  // `name:` for a named field, then `value` or `value.i`.
-  void member(TokenStream& out, const Ident* field, lang::Optional<std::size_t> index) const {
-    if (field) name.expand_into(out, {{"name", *field}});
-    access(out, index);
+  // `name: value.i,` or a shorter form: as `name`, `access` and a comma give.
+  void plain_element(TokenStream& out, const Ident* field, lang::Optional<std::size_t> index) const {
+    if (index) {
+      const lang::Literal i = lang::Literal::unsuffixed(*index);
+      if (field)
+        named_indexed.expand_into(out, {{"name", *field}, {"i", i}});
+      else
+        indexed_element.expand_into(out, {{"i", i}});
+    } else if (field) {
+      named_whole.expand_into(out, {{"name", *field}});
+    } else {
+      whole_element.expand_into(out);
+    }
   }
 
   // `name: <T as quenzel::core::convert::From<S>>::from(value.i),`
@@ -148,7 +156,8 @@ lang::Optional<lang::Group> Expansion::expand_fields(const Element& element) con
   if (fields->is_unit()) return lang::nullopt;
   const bool lone = fields->size() == 1;
   TokenStream elements;
-  elements.reserve(fields->size() * 6);  // `name: value.i,` and more
+  // `name: value.i,` and more, and a place for the group's own record.
+  elements.reserve(fields->size() * 6 + 1);
   std::size_t i = 0;
   for (const lang::FieldDefinition& field : *fields) {
     const Ident* name = field.ident ? &*field.ident : nullptr;
@@ -160,6 +169,20 @@ lang::Optional<lang::Group> Expansion::expand_fields(const Element& element) con
 }
 
 SyntaxResult<TokenStream> Expansion::expand() const { return expand(shared_templates()); }
+
+// `(T1, T2)`, as the `list` template gives it for the field types, built
+// as one group: no stream of its own around it.
+lang::Group Expansion::field_types() const {
+  TokenStream types;
+  types.reserve(fields->size() * 8 + 1);
+  bool first = true;
+  for (const lang::FieldDefinition& field : *fields) {
+    if (!first) types.push(lang::Punct(',', lang::Spacing::Alone));
+    first = false;
+    field.ty.to_tokens(types);
+  }
+  return lang::Group(lang::Delimiter::Parenthesis, std::move(types));
+}
 
 SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   const bool skipped = has_explicit_from || (variant && fields->empty());
@@ -177,15 +200,11 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
   };
 
   if (!attrs || attrs->is<Empty>()) {
-    lang::Vec<TypeRef> types;
-    types.reserve(fields->size());
-    for (const lang::FieldDefinition& field : *fields) types.push_back({&field.ty});
     const auto plain = [&t](TokenStream& out, const Ident* name, const SyntaxType&, lang::Optional<std::size_t> index) {
-      t.member(out, name, index);
-      t.comma.expand_into(out);
+      t.plain_element(out, name, index);
     };
     const lang::Optional<lang::Group> init = expand_fields(element(plain));
-    return impl_block(parts_of(*generics), t.list.expand({{"types", types}}), init);
+    return impl_block(parts_of(*generics), field_types(), init);
   }
 
   if (attrs->is<Forward>()) {
@@ -227,7 +246,7 @@ SyntaxResult<TokenStream> Expansion::expand(const Templates& t) const {
 }
 
 SyntaxResult<TokenStream> expand(const lang::ItemDefinition& input, lang::Str) {
-  const Ident from = lang::format_identifier("from");
+  const Ident from("from");  // an identifier: no check needed
 
   if (const auto* data = input.data.as_union())
     return lang::SyntaxError(data->union_kw.span(), "`From` cannot be derived for unions");

@@ -49,6 +49,8 @@ struct Expansion {
   // the elements in the field list's own braces or parentheses (their
   // spans too). A lone field gets no index.
   lang::Optional<lang::Group> expand_fields(const Element& element) const;
+  // The field types as one parenthesised list, `(T1, T2)` or `(T1)`.
+  lang::Group field_types() const;
 };
 
 }  // namespace quenzel::from

@@ -11,11 +11,16 @@ namespace quenzel::utils {
 lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
-  const lang::String start = concat({"__", prefix});
-  // The names differ in their digits only: when the first is an
-  // identifier, so are the others, and they need no check of their own.
-  for (std::size_t i = 0; i < count; ++i)
-    vars.push_back(i == 0 ? lang::format_identifier(numbered(start, i)) : lang::Ident(numbered(start, i)));
+  // Each name written into one buffer, behind `__` and the prefix.
+  lang::String name = concat({"__", prefix});
+  const std::size_t start = name.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    name.resize(start);
+    lang::append_decimal(name, i);
+    // The names differ in their digits only: when the first is an
+    // identifier, so are the others, and they need no check of their own.
+    vars.push_back(i == 0 ? lang::format_identifier(name) : lang::Ident(name));
+  }
   return vars;
 }
 
