@@ -25,8 +25,9 @@ lang::SyntaxResult<lang::TokenStream> expand(const lang::ItemDefinition& input, 
                                  {"name", utils::variant_method_name("is_", v.ident)},
                                  {"e", input.ident},
                                  {"shape", utils::rest_pattern(v.fields)}});
-    // Every method has as many trees: room for all at once.
-    if (vs == enabled[0]) methods.reserve(methods.size() * enabled.size());
+    // Every method has as many trees: room for all at once, and a place
+    // where the impl's body group keeps its block.
+    if (vs == enabled[0]) methods.reserve(methods.size() * enabled.size() + 1);
   }
   return utils::inherent_impl(input, std::move(methods));
 }

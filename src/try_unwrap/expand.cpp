@@ -10,13 +10,6 @@ namespace quenzel::try_unwrap {
 using lang::Ident;
 using lang::TokenStream;
 
-namespace {
-
-// `(name)`, the argument of a `stringify!`.
-lang::Group parenthesised(const Ident& name) { return lang::Group(lang::Delimiter::Parenthesis, TokenStream{name}); }
-
-}  // namespace
-
 TokenStream failed_block(const unwrap::VariantPatterns& variants, const Ident& enum_ident, const Ident& method) {
   static const lang::TokenTemplate block(
       "match val { #(val @ #e::#v #rest => quenzel::core::result::Result::Err("
@@ -24,9 +17,9 @@ TokenStream failed_block(const unwrap::VariantPatterns& variants, const Ident& e
   return block.expand({{"e", enum_ident},
                        {"v", variants.idents},
                        {"rest", variants.rests},
-                       {"se", parenthesised(enum_ident)},
+                       {"se", unwrap::stringify_argument(enum_ident)},
                        {"sv", variants.stringified},
-                       {"sm", parenthesised(method)}});
+                       {"sm", unwrap::stringify_argument(method)}});
 }
 
 TokenStream failed_block(const utils::State& state, const Ident& enum_ident, const Ident& method) {

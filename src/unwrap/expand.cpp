@@ -32,6 +32,13 @@ FieldInfo get_field_info(const lang::FieldList& fields) {
   return info;
 }
 
+lang::Group stringify_argument(const Ident& name) {
+  TokenStream inner;
+  inner.reserve(2);  // the group's own block goes into the spare place
+  inner.push(lang::TokenTree(name));
+  return lang::Group(lang::Delimiter::Parenthesis, std::move(inner));
+}
+
 VariantPatterns variant_patterns(const utils::State& state, bool stringified) {
   VariantPatterns out;
   out.idents.reserve(state.variants.size());
@@ -40,7 +47,7 @@ VariantPatterns variant_patterns(const utils::State& state, bool stringified) {
   for (const lang::VariantDefinition* v : state.variants) {
     out.idents.push_back(&v->ident);
     out.rests.push_back(utils::rest_pattern(v->fields));
-    if (stringified) out.stringified.push_back(lang::Group(lang::Delimiter::Parenthesis, TokenStream{v->ident}));
+    if (stringified) out.stringified.push_back(stringify_argument(v->ident));
   }
   return out;
 }
@@ -127,7 +134,8 @@ lang::SyntaxResult<TokenStream> expand_family(const lang::ItemDefinition& input,
       if (methods_made++ == 0) {
         const std::size_t per_variant =
             state.default_info.owned + state.default_info.ref_ + state.default_info.ref_mut;
-        methods.reserve(methods.size() * enabled.variant_states.size() * per_variant);
+        // One more place: the impl's body group keeps its block there.
+        methods.reserve(methods.size() * enabled.variant_states.size() * per_variant + 1);
       }
     }
   }

@@ -39,6 +39,9 @@ struct VariantPatterns {
 };
 VariantPatterns variant_patterns(const utils::State& state, bool stringified = false);
 
+// `(name)`, the argument of a `stringify!`.
+lang::Group stringify_argument(const lang::Ident& name);
+
 // `match val { ... }` with one panicking arm per variant of the enum.
 lang::TokenStream failed_block(const utils::State& state, const lang::Ident& enum_ident, const lang::Ident& method);
 lang::TokenStream failed_block(const VariantPatterns& variants, const lang::Ident& enum_ident,
