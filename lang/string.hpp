@@ -230,6 +230,43 @@ class String {
 template <>
 inline constexpr bool detail::relocatable<String> = true;
 
+// Copies `n` bytes, up to 32 of them by a few loads and stores that may
+// overlap rather than by a call to memcpy: nearly every token text and part
+// of a generated literal is a few bytes.
+inline void copy_short(char* to, const char* from, std::size_t n) noexcept {
+  if (n > 32) {
+    __builtin_memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t a, b;
+    if (n > 16) {
+      std::uint64_t c, d;
+      __builtin_memcpy(&a, from, 8);
+      __builtin_memcpy(&b, from + 8, 8);
+      __builtin_memcpy(&c, from + n - 16, 8);
+      __builtin_memcpy(&d, from + n - 8, 8);
+      __builtin_memcpy(to, &a, 8);
+      __builtin_memcpy(to + 8, &b, 8);
+      __builtin_memcpy(to + n - 16, &c, 8);
+      __builtin_memcpy(to + n - 8, &d, 8);
+      return;
+    }
+    __builtin_memcpy(&a, from, 8);
+    __builtin_memcpy(&b, from + n - 8, 8);
+    __builtin_memcpy(to, &a, 8);
+    __builtin_memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    __builtin_memcpy(&a, from, 4);
+    __builtin_memcpy(&b, from + n - 4, 4);
+    __builtin_memcpy(to, &a, 4);
+    __builtin_memcpy(to + n - 4, &b, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // The decimal digits of `n`: written at the end of `buf`, appended, or alone.
 Str write_decimal(std::uint64_t n, char (&buf)[20]);
 void append_decimal(String& out, std::uint64_t n);

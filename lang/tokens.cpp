@@ -8,42 +8,6 @@
 
 namespace quenzel::lang {
 
-namespace {
-// Up to SmallText::kInline bytes by two loads and stores that may overlap,
-// not by a call to memcpy: nearly every token text is a few bytes.
-void copy_short(char* to, const char* from, std::size_t n) noexcept {
-  if (n >= 8) {
-    std::uint64_t a, b;
-    if (n > 16) {
-      std::uint64_t c, d;
-      __builtin_memcpy(&a, from, 8);
-      __builtin_memcpy(&b, from + 8, 8);
-      __builtin_memcpy(&c, from + n - 16, 8);
-      __builtin_memcpy(&d, from + n - 8, 8);
-      __builtin_memcpy(to, &a, 8);
-      __builtin_memcpy(to + 8, &b, 8);
-      __builtin_memcpy(to + n - 16, &c, 8);
-      __builtin_memcpy(to + n - 8, &d, 8);
-      return;
-    }
-    __builtin_memcpy(&a, from, 8);
-    __builtin_memcpy(&b, from + n - 8, 8);
-    __builtin_memcpy(to, &a, 8);
-    __builtin_memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4) {
-    std::uint32_t a, b;
-    __builtin_memcpy(&a, from, 4);
-    __builtin_memcpy(&b, from + n - 4, 4);
-    __builtin_memcpy(to, &a, 4);
-    __builtin_memcpy(to + n - 4, &b, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-}  // namespace
-
 void detail::SmallText::assign(Str text) {
   size_ = static_cast<std::uint32_t>(text.size());
   if (!is_long()) {

@@ -25,28 +25,6 @@ bool any_special(std::uint64_t w) {
   return ((below | above | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs) != 0;
 }
 
-// Copies a short text by a few loads and stores that may overlap, within
-// the text: the parts of a literal are mostly names and pieces of a few bytes.
-void copy_short(char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    __builtin_memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::uint64_t head, tail;
-    __builtin_memcpy(&head, from, 8);
-    __builtin_memcpy(&tail, from + n - 8, 8);
-    __builtin_memcpy(to, &head, 8);
-    __builtin_memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    __builtin_memcpy(&head, from, 4);
-    __builtin_memcpy(&tail, from + n - 4, 4);
-    __builtin_memcpy(to, &head, 4);
-    __builtin_memcpy(to + n - 4, &tail, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
 }  // namespace
 
 lang::Literal string_literal(std::initializer_list<lang::Str> parts) {
@@ -54,7 +32,7 @@ lang::Literal string_literal(std::initializer_list<lang::Str> parts) {
   std::size_t n = 0;
   for (lang::Str part : parts) {
     if (part.size() > sizeof raw - n) return lang::Literal::string(concat(parts));
-    copy_short(raw + n, part.data(), part.size());
+    lang::copy_short(raw + n, part.data(), part.size());
     n += part.size();
   }
   char out[2 * sizeof raw + 2];
