@@ -6,20 +6,24 @@
 
 namespace quenzel::constructor {
 
+// The bodies' shapes, which expand writes into its impl directly. Named
+// fields are written out in full (`a: a`), not in shorthand.
+#define QZ_NAMED_BODY "#ident { #(#params: #params),* }"
+#define QZ_TUPLE_BODY "#ident(#(#params),*)"
+
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> struct_body(
     const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params;
   params.reserve(fields.size());
   for (const lang::FieldDefinition* field : fields) params.push_back(*field->ident);
-  // Written out in full (`a: a`), not in shorthand.
-  static const lang::TokenTemplate body("#ident { #(#params: #params),* }");
+  static const lang::TokenTemplate body(QZ_NAMED_BODY);
   return {body.expand({{"ident", ident}, {"params", params}}), std::move(params)};
 }
 
 std::pair<lang::TokenStream, lang::Vec<lang::Ident>> tuple_body(
     const lang::Ident& ident, lang::Slice<const lang::FieldDefinition*> fields) {
   lang::Vec<lang::Ident> params = utils::numbered_vars(fields.size(), "");
-  static const lang::TokenTemplate body("#ident(#(#params),*)");
+  static const lang::TokenTemplate body(QZ_TUPLE_BODY);
   return {body.expand({{"ident", ident}, {"params", params}}), std::move(params)};
 }
 
@@ -54,9 +58,11 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
   "  #[inline]"                                                       \
   "  pub const fn new(#(#params: #types),*) -> #ident #tg { " BODY " }" \
   "}"
-  static const lang::TokenTemplate named_impl(QZ_CONSTRUCTOR_IMPL("#ident { #(#params: #params),* }"));
-  static const lang::TokenTemplate tuple_impl(QZ_CONSTRUCTOR_IMPL("#ident(#(#params),*)"));
+  static const lang::TokenTemplate named_impl(QZ_CONSTRUCTOR_IMPL(QZ_NAMED_BODY));
+  static const lang::TokenTemplate tuple_impl(QZ_CONSTRUCTOR_IMPL(QZ_TUPLE_BODY));
 #undef QZ_CONSTRUCTOR_IMPL
+#undef QZ_NAMED_BODY
+#undef QZ_TUPLE_BODY
 
   const lang::Vec<const lang::SyntaxAttribute*> attrs = copied_attributes(input);
   // The fields' own identifiers and types, not copies of them, in arrays
