@@ -138,9 +138,8 @@ fn main() {
         // linker (`--as-needed`) then records only if something does. The
         // archive is copied beside the core's, so that no directory of the
         // compiler's joins the search path of the whole link.
-        let copy = out.join("libquenzel_cxxrt.a");
         if let Some(archive) = runtime {
-            if fs::copy(&archive, &copy).is_ok() {
+            if fs::copy(&archive, out.join("libquenzel_cxxrt.a")).is_ok() {
                 println!("cargo:rustc-link-lib=static=quenzel_cxxrt");
             }
         }

@@ -57,8 +57,13 @@ impl Scratch {
         }
     }
 
-    // Back to the thread, emptied: no token outlives its call.
+    // Back to the thread, emptied: no token outlives its call. What a huge
+    // item grew is let go, so that the thread keeps no more than a common
+    // item needs.
     pub fn keep(mut self: Box<Self>) {
+        if self.spans.capacity() > 1 << 14 {
+            return;
+        }
         self.spans.clear();
         self.leaves.clear();
         self.wire.clear();
