@@ -1,5 +1,7 @@
 #include "lang/syntax/parse.hpp"
 
+#include <cstddef>
+
 namespace quenzel::lang {
 
 using detail::Entry;
@@ -25,6 +27,20 @@ inline Entry& TokenBuffer::next_entry() {
   if (size_ == capacity_) grow();
   return data_[size_++];
 }
+
+namespace {
+// The entry's words after its tree, as one store: skip, kind, character
+// and spacing, in their order in the struct.
+static_assert(offsetof(Entry, kind) == offsetof(Entry, skip) + 4 && offsetof(Entry, ch) == offsetof(Entry, kind) + 1 &&
+              offsetof(Entry, joint) == offsetof(Entry, ch) + 1 && sizeof(Entry) >= offsetof(Entry, skip) + 8);
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the entry's word is written little-endian");
+constexpr std::uint64_t leaf_word(EntryKind kind) { return 1 | std::uint64_t(kind) << 32; }
+constexpr std::uint64_t kLeafWord[4] = {0, leaf_word(EntryKind::Ident), leaf_word(EntryKind::Punct),
+                                        leaf_word(EntryKind::Literal)};
+inline std::uint64_t leaf_punct_bits(const Punct& p) {
+  return std::uint64_t(static_cast<unsigned char>(p.ch())) << 40 | std::uint64_t(p.is_joint()) << 48;
+}
+}  // namespace
 
 // One pass, iterative, so that a deeply nested stream cannot exhaust the
 // stack here.
@@ -56,17 +72,18 @@ void TokenBuffer::add(const TokenStream& tokens) {
     while (it != end) {
       const TokenTree* tree = it++;
       const TokenTree::Variant& v = tree->variant();
-      if (v.index() == 0) {
+      const std::size_t index = v.index();
+      if (index == 0) {
         group = v.at<0>();
         group_tree = tree;
         break;
       }
-      if (v.index() == 2) {
-        const Punct& p = *v.at<2>();
-        *out++ = Entry{tree, 1, EntryKind::Punct, p.ch(), p.is_joint(), {}};
-      } else {
-        *out++ = Entry{tree, 1, v.index() == 1 ? EntryKind::Ident : EntryKind::Literal, 0, false, {}};
-      }
+      // A leaf's entry is its tree and one word; its end span is never read.
+      std::uint64_t word = kLeafWord[index];
+      if (const Punct* p = v.at<2>()) word |= leaf_punct_bits(*p);
+      out->tree = tree;
+      __builtin_memcpy(&out->skip, &word, sizeof word);
+      ++out;
     }
     size_ = static_cast<std::size_t>(out - data_);
     f.it = it;
