@@ -135,12 +135,17 @@ inline const Ident* take_plain_ident(ParseInput& input) noexcept {
   return id;
 }
 
-// `=` that is not the start of `==` or `=>`.
+// `=` that is not the start of `==` or `=>`. A token right at the position
+// answers at one look unless it is a joint `=`.
 inline bool peek_lone_eq(const ParseInput& input) noexcept {
+  bool joint = false;
+  if (const int ch = input.cursor().punct_char_here(joint); ch >= 0 && (ch != '=' || !joint)) return ch == '=';
   return input.peek_punct("=") && !input.peek_punct("==") && !input.peek_punct("=>");
 }
-// `:` that is not the start of `::`.
+// `:` that is not the start of `::`, answered as `peek_lone_eq` is.
 inline bool peek_lone_colon(const ParseInput& input) noexcept {
+  bool joint = false;
+  if (const int ch = input.cursor().punct_char_here(joint); ch >= 0 && (ch != ':' || !joint)) return ch == ':';
   return input.peek_punct(":") && !input.peek_punct("::");
 }
 

@@ -170,11 +170,13 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
   Vec<SyntaxAttribute> attrs;
   QZ_CHECK(read_outer_attrs(input, attrs));
   // Plain peeks choose the kind; a lookahead is made only for the error.
-  if (input.peek(Peek::lifetime())) {
-    param.v = LifetimeParam();
+  if (Lifetime lt; read_lifetime(input, lt)) {
+    // Made in place of the empty type parameter, not moved in.
+    using Variant = decltype(param.v);
+    param.v.~Variant();
+    ::new (static_cast<void*>(&param.v)) Variant(at_index<0>);
     LifetimeParam& p = *param.lifetime();
     p.attrs = std::move(attrs);
-    QZ_TRY(lt, Lifetime::parse(input));
     p.lifetime = std::move(lt);
     if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);

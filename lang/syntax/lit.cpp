@@ -15,14 +15,19 @@ void Lifetime::to_tokens(TokenStream& out) const {
   out.push(ident);
 }
 
-SyntaxResult<Lifetime> Lifetime::parse(ParseInput& input) {
+bool detail::read_lifetime(ParseInput& input, Lifetime& lt) noexcept {
   auto step = input.cursor().lifetime();
-  if (!step) return input.error("expected lifetime");
-  Lifetime lt;
+  if (!step) return false;
   lt.apostrophe.spans[0] = step.apostrophe->span();
   lt.apostrophe.spacing = Spacing::Joint;
   lt.ident = *step.ident;
   input.advance_to(step.rest);
+  return true;
+}
+
+SyntaxResult<Lifetime> Lifetime::parse(ParseInput& input) {
+  Lifetime lt;
+  if (!detail::read_lifetime(input, lt)) return input.error("expected lifetime");
   return lt;
 }
 

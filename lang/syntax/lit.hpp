@@ -7,6 +7,13 @@
 
 namespace quenzel::lang {
 
+struct Lifetime;
+namespace detail {
+// A lifetime at the position read into `lt` in place; false, nothing
+// read, when there is none.
+bool read_lifetime(ParseInput& input, Lifetime& lt) noexcept;
+}  // namespace detail
+
 // `'a`: a `'` joined to an identifier. Compares by name.
 struct Lifetime {
   Tok<'\''> apostrophe;

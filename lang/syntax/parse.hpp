@@ -94,6 +94,14 @@ class TokenCursor {
     rest = at_inline(p);
     return ident;
   }
+  // The token right at the position: its character if it is punctuation
+  // (and whether it is joint), 0 for another token, and -1 where the full
+  // look is needed (the end, an invisible group).
+  int punct_char_here(bool& joint) const noexcept {
+    if (eof() || ptr_->kind == detail::EntryKind::NoneGroup || ptr_->kind == detail::EntryKind::End) return -1;
+    joint = ptr_->joint;
+    return ptr_->kind == detail::EntryKind::Punct ? static_cast<unsigned char>(ptr_->ch) : 0;
+  }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the

@@ -40,10 +40,39 @@ void TraitBound::to_tokens(TokenStream& out) const {
   if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
 
+namespace {
+// Whether a path of one identifier ends before `rest`: nothing there can
+// give the segment arguments (`<`, `::`, a parenthesised list) or go on
+// with the path; a `:` standing alone (`T: Bound`) starts no `::`. A type
+// goes on at `!` (a macro) and `+` (a bound list) too. Invisible groups
+// take the full path, which looks through them.
+bool is_lone_segment_end(TokenCursor rest, bool as_type = true) noexcept {
+  const TokenTree* next = rest.current();
+  if (!next) return true;
+  if (const Punct* p = next->punct()) {
+    if (p->ch() == ':') return !p->is_joint();
+    return p->ch() != '<' && !(as_type && (p->ch() == '!' || p->ch() == '+'));
+  }
+  if (const Group* g = next->group())
+    return g->delimiter() != Delimiter::Parenthesis && g->delimiter() != Delimiter::None;
+  return true;
+}
+
+}  // namespace
+
 // Into an empty bound in place.
 static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
   DepthGuard guard(input);
   if (!guard) return guard.error();
+  // A bound of one plain identifier (`Copy`), the most common, at one look;
+  // `async` would be a modifier.
+  if (TokenCursor rest; const Ident* id = input.cursor().ident_here(rest)) {
+    if (!is_keyword(id->text()) && *id != "async" && is_lone_segment_end(rest, false)) {
+      b.path.segments.push_new().ident = *id;
+      input.advance_to(rest);
+      return {};
+    }
+  }
   // A bound without modifiers, the usual one, is just its path.
   const TokenTree* t = detail::next_token(input);
   if (!t || !t->is_ident() || t->is_ident("for") || t->is_ident("const") || t->is_ident("async")) {
@@ -411,10 +440,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_reference(ParseInput& input) {
   QZ_TRY(and_token, And::parse(input));
   Optional<Lifetime> lifetime;
-  if (Lifetime::peek(input)) {
-    QZ_TRY(lt, Lifetime::parse(input));
-    lifetime = std::move(lt);
-  }
+  if (Lifetime lt; detail::read_lifetime(input, lt)) lifetime = std::move(lt);
   Optional<Ident> mut_kw = input.parse_optional_keyword("mut");
   QZ_TRY(elem, parse_type(input, false));
   return SyntaxType(
@@ -446,19 +472,6 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   }
   QZ_TRY(underscore, input.parse_any_ident());
   return SyntaxType(TypeInfer{std::move(underscore)});
-}
-
-// Whether a type path of one identifier ends before `rest`: nothing there
-// can give the segment arguments (`<`, `::`, a parenthesised list), go on
-// with the path, or make it a macro (`!`) or a bound list (`+`). Invisible
-// groups take the full path, which looks through them.
-bool is_lone_segment_end(TokenCursor rest) noexcept {
-  const TokenTree* next = rest.current();
-  if (!next) return true;
-  if (const Punct* p = next->punct()) return p->ch() != '<' && p->ch() != ':' && p->ch() != '!' && p->ch() != '+';
-  if (const Group* g = next->group())
-    return g->delimiter() != Delimiter::Parenthesis && g->delimiter() != Delimiter::None;
-  return true;
 }
 
 // Where no type starts: every form that parse_type looks for, in its order.
@@ -518,6 +531,34 @@ TypePath& become_path(SyntaxType& ty) noexcept {
   return *v.at<0>();
 }
 
+// `&'a mut T` into `ty` in place of what it held, at the `&`; the caller
+// holds the depth guard of the reference. A plain identifier as the
+// referenced type, the usual one, is read into its box at once.
+SyntaxResult<void> parse_reference_into(ParseInput& input, SyntaxType& ty) {
+  using Variant = SyntaxType::Variant;
+  Variant& v = ty.variant();
+  v.~Variant();
+  ::new (static_cast<void*>(&v))
+      Variant(at_index<1>, TypeReference{And(), nullopt, nullopt, Box<SyntaxType>(SyntaxType())});
+  TypeReference& r = *v.at<1>();
+  QZ_TRY(and_token, And::parse(input));
+  r.and_token = and_token;
+  if (Lifetime lt; detail::read_lifetime(input, lt)) r.lifetime = std::move(lt);
+  r.mut_kw = input.parse_optional_keyword("mut");
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest);
+      id && !is_keyword(id->text()) && *id != "dyn" && is_lone_segment_end(rest)) {
+    DepthGuard guard(input);
+    if (!guard) return guard.error();
+    detail::make_ident_type(*r.elem, *id);
+    input.advance_to(rest);
+    return {};
+  }
+  QZ_TRY(elem, parse_type(input, false));
+  *r.elem = std::move(elem);
+  return {};
+}
+
 }  // namespace
 
 namespace detail {
@@ -542,6 +583,11 @@ SyntaxResult<void> parse_type_into(ParseInput& input, SyntaxType& ty) {
     QZ_TRY(other, finish_path_type(input, true, std::move(path.path)));
     ty = std::move(other);
     return {};
+  }
+  if (TokenCursor after; input.cursor().punct_here('&', after)) {
+    DepthGuard guard(input);
+    if (!guard) return guard.error();
+    return parse_reference_into(input, ty);
   }
   QZ_TRY(other, parse_type(input, true));
   ty = std::move(other);
