@@ -16,7 +16,7 @@ struct Visibility {
   Optional<Ident> in_kw;      // `pub(in path)`
   SyntaxPath path;                 // `crate`, `self`, `super` or the `in` path
 
-  Visibility() = default;
+  Visibility() {}
   QZ_VALUE_MEMBERS(Visibility);
 
   Kind kind() const {
@@ -33,7 +33,7 @@ struct Visibility {
 
 // One field: attributes, visibility, identifier (named fields only), type.
 struct FieldDefinition {
-  FieldDefinition() = default;
+  FieldDefinition() {}
   QZ_VALUE_MEMBERS(FieldDefinition);
 
   Vec<SyntaxAttribute> attrs;
@@ -56,7 +56,7 @@ class FieldList {
   DelimSpan delim;  // the braces or parentheses; unused for Unit
   SeparatedList<FieldDefinition> fields;
 
-  FieldList() = default;
+  FieldList() {}
   QZ_VALUE_MEMBERS(FieldList);
 
   bool is_named() const { return kind == Named; }
@@ -76,7 +76,7 @@ class FieldList {
 
 // One enum variant: attributes, identifier, fields, optional `= discriminant`.
 struct VariantDefinition {
-  VariantDefinition() = default;
+  VariantDefinition() {}
   QZ_VALUE_MEMBERS(VariantDefinition);
 
   Vec<SyntaxAttribute> attrs;
@@ -132,7 +132,7 @@ class ItemData {
 // The parsed input of a derive: outer attributes, visibility, identifier,
 // generics and body.
 struct ItemDefinition {
-  ItemDefinition() = default;
+  ItemDefinition() {}
   QZ_VALUE_MEMBERS(ItemDefinition);
 
   Vec<SyntaxAttribute> attrs;

@@ -97,7 +97,7 @@ struct AngleBracketedArgs {
   SeparatedList<GenericArgument> args;
   Gt gt;
 
-  AngleBracketedArgs() = default;
+  AngleBracketedArgs() {}
   QZ_VALUE_MEMBERS(AngleBracketedArgs);
 
   void to_tokens(TokenStream& out) const;
@@ -149,7 +149,7 @@ struct PathSegment {
   Ident ident;
   PathArguments arguments;
 
-  PathSegment() = default;
+  PathSegment() {}
   explicit PathSegment(Ident id);
 
   void to_tokens(TokenStream& out) const;
@@ -225,7 +225,7 @@ class SyntaxPath {
   Optional<PathSep> leading_colon;
   PathSegments segments;
 
-  SyntaxPath() = default;
+  SyntaxPath() {}
   QZ_VALUE_MEMBERS(SyntaxPath);
   // The one-segment path `ident`.
   static SyntaxPath from_ident(Ident ident);
@@ -300,7 +300,7 @@ struct BoundLifetimes {
   SeparatedList<GenericParam> lifetimes;
   Gt gt;
 
-  BoundLifetimes() = default;
+  BoundLifetimes() {}
   QZ_VALUE_MEMBERS(BoundLifetimes);
 
   void to_tokens(TokenStream& out) const;
@@ -321,7 +321,7 @@ struct TraitBound {
   Optional<Bang> bang;          // `!Trait`
   SyntaxPath path;
 
-  TraitBound() = default;
+  TraitBound() {}
   QZ_VALUE_MEMBERS(TraitBound);
 
   void to_tokens(TokenStream& out) const;
@@ -334,7 +334,7 @@ class TypeParamBound {
  public:
   OneOf<TraitBound, Lifetime, TokenStream> v;
 
-  TypeParamBound() = default;
+  TypeParamBound() {}
   TypeParamBound(TraitBound bound);
   TypeParamBound(Lifetime lifetime);
   TypeParamBound(TokenStream tokens);
@@ -379,7 +379,7 @@ struct BareVariadic {  // `...` last in `extern "C" fn(u8, ...)`
   DotDotDot dots;
   Optional<Comma> comma;
 
-  BareVariadic() = default;
+  BareVariadic() {}
   QZ_VALUE_MEMBERS(BareVariadic);
   bool operator==(const BareVariadic&) const = default;
 };
@@ -398,7 +398,7 @@ struct TypeBareFn {  // for<'a> unsafe extern "C" fn(A, B) -> C
   Optional<BareVariadic> variadic;
   ReturnType output;
 
-  TypeBareFn() = default;
+  TypeBareFn() {}
   QZ_VALUE_MEMBERS(TypeBareFn);
   bool operator==(const TypeBareFn&) const = default;
 };
@@ -609,7 +609,7 @@ class GenericArgument {
  public:
   OneOf<Lifetime, SyntaxType, SyntaxExpr, AssocType, AssocConst, Constraint> v;
 
-  GenericArgument() = default;
+  GenericArgument() {}
   GenericArgument(Lifetime arg);
   GenericArgument(SyntaxType arg);
   GenericArgument(SyntaxExpr arg);
@@ -640,7 +640,7 @@ class SyntaxAttribute {
  public:
   enum class Form : std::uint8_t { Path, List, NameValue };
 
-  SyntaxAttribute() = default;
+  SyntaxAttribute() {}
   QZ_VALUE_MEMBERS(SyntaxAttribute);
 
   Pound pound;
@@ -701,7 +701,7 @@ struct LifetimeParam {  // 'a: 'b + 'c
   Optional<Colon> colon;
   SeparatedList<Lifetime, Plus> bounds;
 
-  LifetimeParam() = default;
+  LifetimeParam() {}
   explicit LifetimeParam(Lifetime lt);
   QZ_VALUE_MEMBERS(LifetimeParam);
   void to_tokens(TokenStream& out) const;
@@ -715,7 +715,7 @@ struct TypeParam {  // T: Bound = Default
   Optional<Eq> eq;
   Optional<SyntaxType> default_type;
 
-  TypeParam() = default;
+  TypeParam() {}
   explicit TypeParam(Ident id);
   QZ_VALUE_MEMBERS(TypeParam);
   void to_tokens(TokenStream& out) const;
@@ -730,7 +730,7 @@ struct ConstParam {  // const N: usize = 3
   Optional<Eq> eq;
   Optional<SyntaxExpr> default_value;
 
-  ConstParam() = default;
+  ConstParam() {}
   QZ_VALUE_MEMBERS(ConstParam);
 
   void to_tokens(TokenStream& out) const;
@@ -772,7 +772,7 @@ struct PredicateType {  // for<'a> T: Bound + 'a
   Colon colon;
   Bounds bounds;
 
-  PredicateType() = default;
+  PredicateType() {}
   QZ_VALUE_MEMBERS(PredicateType);
   bool operator==(const PredicateType&) const = default;
 };
@@ -803,7 +803,7 @@ struct WhereClause {
   Ident where_kw{"where"};
   SeparatedList<WherePredicate> predicates;
 
-  WhereClause() = default;
+  WhereClause() {}
   QZ_VALUE_MEMBERS(WhereClause);
 
   void to_tokens(TokenStream& out) const;
@@ -844,7 +844,7 @@ class ItemGenerics {
   Optional<Gt> gt;
   Optional<WhereClause> where_clause;
 
-  ItemGenerics() = default;
+  ItemGenerics() {}
   QZ_VALUE_MEMBERS(ItemGenerics);
 
   bool empty() const { return params.empty(); }
