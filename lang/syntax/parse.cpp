@@ -281,11 +281,10 @@ constexpr KeywordTable kKeywordTable = make_keyword_table();
 static_assert(!kKeywordTable.collision, "two keywords share a slot: choose another multiplier");
 }  // namespace
 
-bool is_keyword(Str t) noexcept {
+// Two to eight bytes; is_keyword has looked at the length.
+bool detail::is_keyword_word(Str t) noexcept {
   const std::size_t n = t.size();
   const char* p = t.data();
-  if (n < 2) return n == 1 && p[0] == '_';
-  if (n > 8) return false;
   const unsigned slot = kKeywordTable.index[keyword_slot(p, n)];
   if (slot == 0) return false;
   const Str word = kKeywords[slot - 1];

@@ -182,9 +182,19 @@ class Peek {
   Delimiter delimiter_;
 };
 
+namespace detail {
+bool is_keyword_word(Str text) noexcept;
+}
 // Whether `text` is a keyword of the language (strict or reserved), which a
-// plain identifier read refuses. `_` counts as one.
-bool is_keyword(Str text) noexcept;
+// plain identifier read refuses. `_` counts as one. Every other keyword is
+// two to eight bytes and starts with a small letter or is `Self`, which
+// answers most identifiers (`T`, `String`) inline.
+inline bool is_keyword(Str text) noexcept {
+  const std::size_t n = text.size();
+  if (n - 2 > 6) return n == 1 && text[0] == '_';
+  const char c = text[0];
+  return (c >= 'a' || c == 'S') && detail::is_keyword_word(text);
+}
 
 struct Delimited;
 class Lookahead1;

@@ -523,10 +523,18 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
 }
 
 // An empty path type in place of what `ty` held.
+// Ends what `v` holds, so that another kind is made in its place. A type
+// made by default, the usual one here, holds a stream without storage:
+// there is nothing to drop.
+void drop_for_new_kind(SyntaxType::Variant& v) noexcept {
+  using Variant = SyntaxType::Variant;
+  if (const TypeVerbatim* t = v.get_if<TypeVerbatim>(); !t || t->tokens.trees().capacity() != 0) v.~Variant();
+}
+
 TypePath& become_path(SyntaxType& ty) noexcept {
   using Variant = SyntaxType::Variant;
   Variant& v = ty.variant();
-  v.~Variant();
+  drop_for_new_kind(v);
   ::new (static_cast<void*>(&v)) Variant(at_index<0>);
   return *v.at<0>();
 }
@@ -537,7 +545,7 @@ TypePath& become_path(SyntaxType& ty) noexcept {
 SyntaxResult<void> parse_reference_into(ParseInput& input, SyntaxType& ty) {
   using Variant = SyntaxType::Variant;
   Variant& v = ty.variant();
-  v.~Variant();
+  drop_for_new_kind(v);
   ::new (static_cast<void*>(&v))
       Variant(at_index<1>, TypeReference{And(), nullopt, nullopt, Box<SyntaxType>(SyntaxType())});
   TypeReference& r = *v.at<1>();

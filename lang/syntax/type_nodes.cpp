@@ -16,7 +16,7 @@ bool operator==(const TypeMacro& a, const TypeMacro& b) {
          same_tokens(a.group.stream(), b.group.stream());
 }
 
-SyntaxType::SyntaxType() : v_(TypeVerbatim{}) {}
+SyntaxType::SyntaxType() : v_(at_index<Variant::index_of<TypeVerbatim>>) {}
 SyntaxType::SyntaxType(TypeBareFn node) : v_(Box<TypeBareFn>(std::move(node))) {}
 SyntaxType::SyntaxType(TypePath node) : v_(std::move(node)) {}
 SyntaxType::SyntaxType(TypeReference node) : v_(std::move(node)) {}
