@@ -73,7 +73,7 @@ SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec
     const Group* g = t ? t->group() : nullptr;
     if (!g || g->delimiter() != Delimiter::Bracket) break;
     ++plain;
-    at = rest.skip();
+    at = rest.token_tree().rest;  // past the group, which is no lifetime
   }
   attrs.reserve(attrs.size() + plain);
   // Read in place: an attribute moved into the list would move every member.

@@ -265,15 +265,25 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
 // What `::` starts at the position: nothing (no `::`), a next segment, or
 // a turbofish `::<`. Two `:` standing right here are told at one look;
 // anything through invisible groups takes the peeks.
+// When the two `:` stand right here, `here` (if given) is set to the
+// position past them and `sep` to them as read.
 enum class SepAhead { None, Segment, Turbofish };
-static SepAhead sep_ahead(const ParseInput& input) noexcept {
+static SepAhead sep_ahead(const ParseInput& input, PathSep* sep = nullptr, TokenCursor* here = nullptr) noexcept {
   TokenCursor first, second;
   const Punct* p = input.cursor().punct_here(':', first);
-  if (p && p->is_joint() && first.punct_here(':', second)) {
+  const Punct* q = p && p->is_joint() ? first.punct_here(':', second) : nullptr;
+  if (q) {
+    if (here) {
+      *here = second;
+      sep->spans[0] = p->span();
+      sep->spans[1] = q->span();
+      sep->spacing = q->spacing();
+    }
     const TokenTree* t = second.current();
     if (!t) return SepAhead::Segment;
     if (const Punct* after = t->punct()) return after->ch() == '<' ? SepAhead::Turbofish : SepAhead::Segment;
     if (!t->group() || t->group()->delimiter() != Delimiter::None) return SepAhead::Segment;
+    if (here) *here = TokenCursor();
   }
   if (!input.peek_punct("::")) return SepAhead::None;
   return input.peek_punct("<", 2) ? SepAhead::Turbofish : SepAhead::Segment;
@@ -303,7 +313,11 @@ SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, P
                 !input.peek_punct("<=")) ||
                sep_ahead(input) == SepAhead::Turbofish;
   if (angle) {
-    segment.arguments = PathArguments(AngleBracketedArgs());
+    // Boxed in place of the segment's empty arguments, not assigned.
+    using Variant = decltype(segment.arguments.v);
+    segment.arguments.v.~Variant();
+    ::new (static_cast<void*>(&segment.arguments.v))
+        Variant(at_index<1>, Box<AngleBracketedArgs>(AngleBracketedArgs()));
     QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
@@ -319,8 +333,18 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
 }
 
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
-  while (next_punct(input) == ':' && sep_ahead(input) == SepAhead::Segment) {
-    QZ_TRY(sep, PathSep::parse(input));
+  for (;;) {
+    // `::` standing right here is read as it is looked at.
+    PathSep sep;
+    TokenCursor here;
+    if (TokenCursor first; !input.cursor().punct_here(':', first) && next_punct(input) != ':') break;
+    if (sep_ahead(input, &sep, &here) != SepAhead::Segment) break;
+    if (here == TokenCursor()) {
+      QZ_TRY(read, PathSep::parse(input));
+      sep = read;
+    } else {
+      input.advance_to(here);
+    }
     path.segments.push_separator(sep);
     QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   }
