@@ -39,8 +39,17 @@ SyntaxResult<void> SyntaxAttribute::read(ParseInput& input, SyntaxAttribute& att
     c.advance_to(list.rest);
   } else if (c.peek_punct("=")) {
     QZ_TRY(eq, Eq::parse(c));
-    QZ_TRY(value, SyntaxExpr::parse(c));
     attr.eq_ = eq;
+    // A lone literal (`doc = "..."`, the usual value) is the expression
+    // the full grammar would make of it, at one look.
+    if (auto lit = c.cursor().literal(); lit && lit.rest.eof()) {
+      detail::DepthGuard guard(c);
+      if (!guard) return guard.error();
+      attr.value_.emplace(SyntaxExpr(SyntaxLiteral(*lit.token)));
+      c.advance_to(lit.rest);
+      return {};
+    }
+    QZ_TRY(value, SyntaxExpr::parse(c));
     attr.value_.emplace(std::move(value));
   }
   return c.expect_end();

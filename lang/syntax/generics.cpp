@@ -188,16 +188,19 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
   if (input.peek(Peek::ident())) {
     TypeParam& p = *param.type();
     p.attrs = std::move(attrs);
-    QZ_TRY(ident, input.parse_ident());
-    p.ident = std::move(ident);
+    if (const Ident* id = take_plain_ident(input)) {
+      p.ident = *id;
+    } else {
+      QZ_TRY(ident, input.parse_ident());
+      p.ident = std::move(ident);
+    }
     if (peek_lone_colon(input)) {
       p.colon = Colon::parse_optional(input);
       QZ_CHECK(parse_bounds_into(input, p.bounds, stop_param_bounds));
     }
     if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
-      QZ_TRY(ty, SyntaxType::parse(input));
-      p.default_type = std::move(ty);
+      QZ_CHECK(parse_type_into(input, p.default_type.emplace()));
     }
     return {};
   }
@@ -211,8 +214,7 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
     p.ident = std::move(ident);
     QZ_TRY(colon, Colon::parse(input));
     p.colon = colon;
-    QZ_TRY(ty, SyntaxType::parse(input));
-    p.ty = std::move(ty);
+    QZ_CHECK(parse_type_into(input, p.ty));
     if (peek_lone_eq(input)) {
       p.eq = Eq::parse_optional(input);
       QZ_TRY(value, SyntaxExpr::parse_const_arg(input));
