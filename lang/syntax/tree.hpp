@@ -272,6 +272,10 @@ struct TypePath {
   Optional<QSelf> qself;
   SyntaxPath path;
 
+  // Built member by member, not zero-filled first, when made empty.
+  TypePath() {}
+  TypePath(Optional<QSelf> q, SyntaxPath p) : qself(std::move(q)), path(std::move(p)) {}
+
   void to_tokens(TokenStream& out) const;
   bool operator==(const TypePath&) const = default;
 };
