@@ -117,10 +117,17 @@ void push_separator_into(void* list, const void* separator) {
 
 // The next token through invisible groups, or null at the end: one look
 // that lets the common case skip a run of peeks.
-inline const TokenTree* next_token(const ParseInput& input) noexcept { return input.cursor().ignore_none().current(); }
+// A token right at the position is answered inline.
+inline const TokenTree* next_token(const ParseInput& input) noexcept {
+  const TokenCursor c = input.cursor();
+  if (const TokenTree* t = c.current_plain()) return t;
+  return c.ignore_none().current();
+}
 // The character of the next token if it is punctuation, else 0.
 inline char next_punct(const ParseInput& input) noexcept {
-  const TokenTree* t = next_token(input);
+  bool joint = false;
+  if (const int ch = input.cursor().punct_char_here(joint); ch >= 0) return static_cast<char>(ch);
+  const TokenTree* t = input.cursor().ignore_none().current();
   const Punct* p = t ? t->punct() : nullptr;
   return p ? p->ch() : 0;
 }

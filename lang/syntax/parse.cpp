@@ -140,7 +140,7 @@ TokenCursor TokenCursor::ignore_none() const noexcept {
   return c;
 }
 
-CursorStep<Ident> TokenCursor::ident() const noexcept {
+CursorStep<Ident> TokenCursor::ident_through() const noexcept {
   const Entry* p = see_through(ptr_, scope_);
   if (p == scope_ || p->kind != EntryKind::Ident) return {};
   return {p->tree->variant().at<1>(), at(p + 1)};

@@ -56,7 +56,7 @@ class TokenCursor {
   // The tree at the position (an invisible group as a whole), or null at the end.
   const TokenTree* current() const { return eof() ? nullptr : ptr_->tree; }
 
-  CursorStep<Ident> ident() const noexcept;           // any identifier, keywords included
+  CursorStep<Ident> ident() const noexcept;           // any identifier, keywords included (inline below)
   CursorStep<Punct> punct() const noexcept;           // one punctuation character
   CursorStep<Literal> literal() const noexcept;       // one literal token
   CursorStep<TokenTree> token_tree() const noexcept;  // one whole tree, a group with its contents
@@ -102,6 +102,12 @@ class TokenCursor {
     joint = ptr_->joint;
     return ptr_->kind == detail::EntryKind::Punct ? static_cast<unsigned char>(ptr_->ch) : 0;
   }
+  // The tree at the position when no invisible group is to be looked
+  // through there; null at the end and where `ignore_none` decides.
+  const TokenTree* current_plain() const noexcept {
+    if (eof() || ptr_->kind == detail::EntryKind::NoneGroup || ptr_->kind == detail::EntryKind::End) return nullptr;
+    return ptr_->tree;
+  }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
@@ -124,6 +130,8 @@ class TokenCursor {
     return c;
   }
 
+  CursorStep<Ident> ident_through() const noexcept;
+
   const detail::Entry* ptr_ = nullptr;
   const detail::Entry* scope_ = nullptr;  // the end entry of the group being read
 };
@@ -134,6 +142,13 @@ struct CursorStep {
   TokenCursor rest;
   explicit operator bool() const { return token != nullptr; }
 };
+
+// An identifier right at the position, nearly every one, is read inline.
+inline CursorStep<Ident> TokenCursor::ident() const noexcept {
+  CursorStep<Ident> step;
+  if ((step.token = ident_here(step.rest))) return step;
+  return ident_through();
+}
 
 struct TokenCursor::LifetimeStep {
   const Punct* apostrophe = nullptr;
