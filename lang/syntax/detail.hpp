@@ -142,6 +142,20 @@ inline const Ident* take_plain_ident(ParseInput& input) noexcept {
   return id;
 }
 
+// `word` read into the empty `out` when it is next; an identifier right at
+// the position answers at one look.
+inline void read_optional_keyword(ParseInput& input, Str word, Optional<Ident>& out) {
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest)) {
+    if (*id == word) {
+      out = *id;
+      input.advance_to(rest);
+    }
+    return;
+  }
+  out = input.parse_optional_keyword(word);
+}
+
 // `=` that is not the start of `==` or `=>`. A token right at the position
 // answers at one look unless it is a joint `=`.
 inline bool peek_lone_eq(const ParseInput& input) noexcept {

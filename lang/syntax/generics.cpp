@@ -294,8 +294,14 @@ void WhereClause::to_tokens(TokenStream& out) const {
 }
 
 SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clause) {
-  QZ_TRY(where_kw, input.parse_keyword("where"));
-  clause.where_kw = std::move(where_kw);
+  TokenCursor rest;
+  if (const Ident* id = input.cursor().ident_here(rest); id && *id == "where") {
+    clause.where_kw = *id;
+    input.advance_to(rest);
+  } else {
+    QZ_TRY(where_kw, input.parse_keyword("where"));
+    clause.where_kw = std::move(where_kw);
+  }
   for (;;) {
     if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || input.peek_punct(",") ||
         input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))

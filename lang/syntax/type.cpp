@@ -552,7 +552,7 @@ SyntaxResult<void> parse_reference_into(ParseInput& input, SyntaxType& ty) {
   QZ_TRY(and_token, And::parse(input));
   r.and_token = and_token;
   if (Lifetime lt; detail::read_lifetime(input, lt)) r.lifetime = std::move(lt);
-  r.mut_kw = input.parse_optional_keyword("mut");
+  detail::read_optional_keyword(input, "mut", r.mut_kw);
   TokenCursor rest;
   if (const Ident* id = input.cursor().ident_here(rest);
       id && !is_keyword(id->text()) && *id != "dyn" && is_lone_segment_end(rest)) {
