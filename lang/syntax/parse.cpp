@@ -65,9 +65,9 @@ void TokenBuffer::add(const TokenStream& tokens) {
     const TokenTree* const end = f.end;
     const Group* group = nullptr;
     const TokenTree* group_tree = nullptr;
-    // Room for the rest of this stream's trees at once, so that the loop
-    // writes the leaves' entries with no check of its own.
-    while (capacity_ - size_ < static_cast<std::size_t>(end - it)) grow();
+    // Room for the rest of this stream's trees and its end at once, so
+    // that no entry of this stream is written with a check of its own.
+    while (capacity_ - size_ <= static_cast<std::size_t>(end - it)) grow();
     Entry* out = data_ + size_;
     while (it != end) {
       const TokenTree* tree = it++;
@@ -89,8 +89,12 @@ void TokenBuffer::add(const TokenStream& tokens) {
     f.it = it;
     if (group) {
       const std::size_t start = size_;
-      next_entry() = Entry{group_tree, 0, group->delimiter() == Delimiter::None ? EntryKind::NoneGroup : EntryKind::Group,
-                           0, false, {}};
+      // Its skip is set at its end; no end span is read from it.
+      const std::uint64_t word = std::uint64_t(group->delimiter() == Delimiter::None ? EntryKind::NoneGroup
+                                                                                      : EntryKind::Group) << 32;
+      out->tree = group_tree;
+      __builtin_memcpy(&out->skip, &word, sizeof word);
+      ++size_;
       if (depth == room) {
         Vec<Frame> bigger(room * 2);
         for (std::size_t i = 0; i < depth; ++i) bigger[i] = stack[i];
@@ -103,7 +107,7 @@ void TokenBuffer::add(const TokenStream& tokens) {
       continue;
     }
     if (f.group) {
-      next_entry() = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
+      data_[size_++] = Entry{f.group, 0, EntryKind::End, 0, false, f.group->group()->span_close()};
       data_[f.start].skip = static_cast<std::uint32_t>(size_ - f.start);
     }
     --depth;
