@@ -56,8 +56,17 @@ bool peek_path_keyword(const ParseInput& input, std::size_t n = 0) noexcept;
 void print_attrs(TokenStream& out, const Vec<SyntaxAttribute>& attrs);
 // Outer attributes appended to a node's own list in place; mostly there
 // are none, which is answered inline.
+// `c` is next, as `peek_punct` of the one character tells; a token right
+// at the position answers at one look.
+inline bool peek_char(const ParseInput& input, char c) noexcept {
+  bool joint = false;
+  if (const int ch = input.cursor().punct_char_here(joint); ch >= 0) return ch == static_cast<unsigned char>(c);
+  const char op[1] = {c};
+  return input.peek_punct(Str(op, 1));
+}
+
 inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribute>& attrs) {
-  if (!input.peek_punct("#")) return {};
+  if (!peek_char(input, '#')) return {};
   return SyntaxAttribute::parse_outer_list_into(input, attrs);
 }
 

@@ -11,7 +11,7 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
                                          StopAt stop) {
   while (!input.is_empty() && !stop(input)) {
     QZ_CHECK(read(input, list));
-    if (!input.peek_punct("+")) break;
+    if (!peek_char(input, '+')) break;
     QZ_TRY(plus, Plus::parse(input));
     push(list, &plus);
   }
@@ -42,9 +42,9 @@ SyntaxResult<SeparatedList<Lifetime, Plus>> parse_lifetime_bounds_until(ParseInp
 }
 
 SyntaxResult<void> parse_list_until_gt(ParseInput& input, void* list, ReadItem read, PushSeparator push) {
-  while (!input.peek_punct(">")) {
+  while (!peek_char(input, '>')) {
     QZ_CHECK(read(input, list));
-    if (input.peek_punct(">")) break;
+    if (peek_char(input, '>')) break;
     QZ_TRY(comma, Comma::parse(input));
     push(list, &comma);
   }
@@ -160,7 +160,7 @@ void GenericParam::to_tokens(TokenStream& out) const {
 }
 
 static bool stop_param_bounds(const ParseInput& in) noexcept {
-  return in.peek_punct(",") || in.peek_punct(">") || detail::peek_lone_eq(in);
+  return detail::peek_char(in, ',') || detail::peek_char(in, '>') || detail::peek_lone_eq(in);
 }
 
 namespace detail {
@@ -254,7 +254,7 @@ void WherePredicate::to_tokens(TokenStream& out) const {
 }
 
 static bool stop_predicate(const ParseInput& in) noexcept {
-  return in.peek(Peek::group(Delimiter::Brace)) || in.peek_punct(",") || in.peek_punct(";") ||
+  return in.peek(Peek::group(Delimiter::Brace)) || detail::peek_char(in, ',') || detail::peek_char(in, ';') ||
          detail::peek_lone_colon(in) || detail::peek_lone_eq(in);
 }
 
@@ -303,13 +303,13 @@ SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clau
     clause.where_kw = std::move(where_kw);
   }
   for (;;) {
-    if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || input.peek_punct(",") ||
-        input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
+    if (input.is_empty() || input.peek(Peek::group(Delimiter::Brace)) || detail::peek_char(input, ',') ||
+        detail::peek_char(input, ';') || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
       break;
     // Room for two at once, as for parameters.
     if (clause.predicates.empty()) clause.predicates.reserve(2);
     QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
-    if (!input.peek_punct(",")) break;
+    if (!detail::peek_char(input, ',')) break;
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);
   }

@@ -29,7 +29,10 @@ struct Lifetime {
 
   void to_tokens(TokenStream& out) const;
   static SyntaxResult<Lifetime> parse(ParseInput& input);  // "expected lifetime"
+  // Anything right here but a `'` answers at one look.
   static bool peek(const ParseInput& input, std::size_t n = 0) {
+    bool joint = false;
+    if (const int ch = input.cursor().punct_char_here(joint); n == 0 && ch >= 0 && ch != '\'') return false;
     return input.peek(Peek::lifetime(), n);
   }
   friend bool operator==(const Lifetime& a, const Lifetime& b) { return a.ident == b.ident; }
