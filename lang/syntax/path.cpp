@@ -212,26 +212,50 @@ bool peek_path_start(const ParseInput& input) noexcept {
 
 // A lone `T` is a one-segment type path at once; anything else takes the
 // full grammar. The depth limit holds as it does for any type.
+// The lone `T` at the position read into a new argument of `list`, up to
+// `rest`; false, nothing read, when the nesting limit is reached.
+static bool push_lone_argument(ParseInput& input, SeparatedList<GenericArgument>& list, const Ident& id,
+                               TokenCursor rest) {
+  DepthGuard guard(input);
+  if (!guard) return false;
+  // Built in the list's new argument, a type made in place of its default.
+  GenericArgument& arg = list.push_new();
+  using Variant = decltype(arg.v);
+  arg.v.~Variant();
+  ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);
+  make_ident_type(*arg.v.at<1>(), id);
+  input.advance_to(rest);
+  return true;
+}
+
 static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
-    if (DepthGuard guard(input); guard) {
-      // Built in the list's new argument, a type made in place of its default.
-      GenericArgument& arg = static_cast<SeparatedList<GenericArgument>*>(list)->push_new();
-      using Variant = decltype(arg.v);
-      arg.v.~Variant();
-      ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);
-      make_ident_type(*arg.v.at<1>(), *id);
-      input.advance_to(rest);
-      return {};
-    }
+    if (push_lone_argument(input, *static_cast<SeparatedList<GenericArgument>*>(list), *id, rest)) return {};
   }
   return read_into<GenericArgument, Comma>(input, list);
 }
 
 static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBracketedArgs& args) {
   // `<` right here, the usual start, has no `::` before it.
-  if (TokenCursor after; !input.cursor().punct_here('<', after)) args.colon2 = PathSep::parse_optional(input);
+  if (TokenCursor after; const Punct* lt = input.cursor().punct_here('<', after)) {
+    // `<T>`, the most common list, at one look.
+    ParseInput inner = input.fork();
+    inner.advance_to(after);
+    TokenCursor rest, end;
+    const Ident* id = lone_ident_in_list(inner, rest);
+    const Punct* gt = id ? rest.punct_here('>', end) : nullptr;
+    if (gt && push_lone_argument(inner, args.args, *id, rest)) {
+      args.lt.spans[0] = lt->span();
+      args.lt.spacing = lt->spacing();
+      args.gt.spans[0] = gt->span();
+      args.gt.spacing = gt->spacing();
+      input.advance_to(end);
+      return {};
+    }
+  } else {
+    args.colon2 = PathSep::parse_optional(input);
+  }
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
