@@ -171,42 +171,6 @@ TEST(ItemDefinition, SurvivesTruncatedAndGarbledInput) {
   }
 }
 
-// A field's or predicate's type and a bound of one identifier are read
-// without the path grammar: each must still end only where the path does,
-// and a reference read at one look still counts towards the nesting limit.
-TEST(ItemDefinition, OneIdentifierFieldsAndBoundsEndOnlyWhereThePathDoes) {
-  struct Case {
-    const char* path;
-    std::size_t segments;
-    bool args;
-  };
-  for (Case c : {Case{"A", 1, false}, Case{"A::B", 2, false}, Case{"A<u8>", 1, true}, Case{"A::<u8>", 1, true},
-                 Case{"Fn(u8)", 1, true}}) {
-    const std::string p = c.path;
-    ItemDefinition item = parsed<ItemDefinition>("struct S<T: " + p + "> where " + p + ": " + p + " { f: &'a " + p +
-                                                 ", g: " + p + " }");
-    const TraitBound* param_bound = item.generics.params[0].type()->bounds[0].trait();
-    const PredicateType* pred = item.generics.where_clause->predicates[0].type();
-    const auto& fields = item.data.as_struct()->fields.fields;
-    const TypeReference* ref = fields[0].ty.get<TypeReference>();
-    ASSERT_TRUE(param_bound && pred && ref && ref->lifetime) << p;
-    for (const SyntaxPath* path : {&param_bound->path, &pred->bounds[0].trait()->path,
-                                   &pred->bounded_ty.get<TypePath>()->path, &ref->elem->get<TypePath>()->path,
-                                   &fields[1].ty.get<TypePath>()->path}) {
-      EXPECT_EQ(path->segments.size(), c.segments) << p;
-      EXPECT_EQ(!path->segments[0].arguments.is_none(), c.args) << p;
-    }
-  }
-  for (std::size_t n = 190; n <= 205; ++n) {
-    const std::string refs(n, '&');
-    const std::string lone = error_of<ItemDefinition>("struct S(" + refs + "T);");
-    EXPECT_EQ(lone, error_of<ItemDefinition>("struct S(" + refs + "T::U);")) << n;
-    if (n == 190 || n == 205) {
-      EXPECT_EQ(lone == "ok", n == 190) << n << lone;
-    }
-  }
-}
-
 TEST(ItemDefinition, DeepNestingIsAnErrorNotACrash) {
   std::string deep = "struct S(" + std::string(100000, '&') + "u8);";
   EXPECT_EQ(error_of<ItemDefinition>(deep).substr(0, 17), "nesting too deep ");

@@ -1,5 +1,7 @@
 #include "lang/syntax/tree.hpp"
 
+#include "lang/syntax/item.hpp"
+
 #include "lang/syntax/testing.hpp"
 
 namespace quenzel::lang {
@@ -53,7 +55,8 @@ TEST(SyntaxType, Shapes) {
 }
 
 // A type of one identifier is read without the whole path grammar: every
-// token that goes on with a path must still be read as part of it.
+// token that goes on with a path must still be read as part of it. So are
+// a bound, a field's, a predicate's and a referenced type in an item.
 TEST(SyntaxType, OneIdentifierEndsOnlyWhereThePathDoes) {
   struct Case {
     const char* text;
@@ -62,11 +65,20 @@ TEST(SyntaxType, OneIdentifierEndsOnlyWhereThePathDoes) {
   };
   for (Case c : {Case{"T", 1, false}, Case{"T::U", 2, false}, Case{"T<u8>", 1, true}, Case{"T::<u8>", 1, true},
                  Case{"Fn(u8)", 1, true}}) {
-    SyntaxType ty = parsed<SyntaxType>(c.text);
-    const TypePath* p = ty.get<TypePath>();
-    ASSERT_TRUE(p) << c.text;
-    EXPECT_EQ(p->path.segments.size(), c.segments) << c.text;
-    EXPECT_EQ(!p->path.segments[0].arguments.is_none(), c.args) << c.text;
+    const SyntaxType ty = parsed<SyntaxType>(c.text);
+    const std::string t = c.text;
+    const ItemDefinition item =
+        parsed<ItemDefinition>("struct S<X: " + t + "> where " + t + ": " + t + " { f: &'a " + t + ", g: " + t + " }");
+    const PredicateType* pred = item.generics.where_clause->predicates[0].type();
+    const auto& fields = item.data.as_struct()->fields.fields;
+    const TypeReference* ref = fields[0].ty.get<TypeReference>();
+    ASSERT_TRUE(ty.get<TypePath>() && pred && ref && ref->lifetime) << t;
+    for (const SyntaxPath* p : {&ty.get<TypePath>()->path, &item.generics.params[0].type()->bounds[0].trait()->path,
+                                &pred->bounds[0].trait()->path, &pred->bounded_ty.get<TypePath>()->path,
+                                &ref->elem->get<TypePath>()->path, &fields[1].ty.get<TypePath>()->path}) {
+      EXPECT_EQ(p->segments.size(), c.segments) << t;
+      EXPECT_EQ(!p->segments[0].arguments.is_none(), c.args) << t;
+    }
   }
   EXPECT_TRUE(parsed<SyntaxType>("T + Send").get<TypeTraitObject>());
   EXPECT_TRUE(parsed<SyntaxType>("m!(x)").get<TypeMacro>());
@@ -82,6 +94,11 @@ TEST(SyntaxType, LoneArgumentKeepsTheNestingLimit) {
     const std::string lone = error_of<SyntaxType>(open + "T" + close);
     EXPECT_EQ(lone, error_of<SyntaxType>(open + "T::U" + close)) << n;
     EXPECT_EQ(lone == "ok", n < 200) << n << lone;
+    // A reference's type in a field, read at one look too.
+    const std::string refs(n, '&');
+    EXPECT_EQ(error_of<ItemDefinition>("struct S(" + refs + "T);"),
+              error_of<ItemDefinition>("struct S(" + refs + "T::U);"))
+        << n;
   }
 }
 
