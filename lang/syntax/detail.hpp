@@ -54,8 +54,6 @@ bool peek_path_start(const ParseInput& input) noexcept;
 bool peek_path_keyword(const ParseInput& input, std::size_t n = 0) noexcept;
 
 void print_attrs(TokenStream& out, const Vec<SyntaxAttribute>& attrs);
-// Outer attributes appended to a node's own list in place; mostly there
-// are none, which is answered inline.
 // `c` is next, as `peek_punct` of the one character tells; a token right
 // at the position answers at one look.
 inline bool peek_char(const ParseInput& input, char c) noexcept {
@@ -65,6 +63,8 @@ inline bool peek_char(const ParseInput& input, char c) noexcept {
   return input.peek_punct(Str(op, 1));
 }
 
+// Outer attributes appended to a node's own list in place; mostly there
+// are none, which is answered inline.
 inline SyntaxResult<void> read_outer_attrs(ParseInput& input, Vec<SyntaxAttribute>& attrs) {
   if (!peek_char(input, '#')) return {};
   return SyntaxAttribute::parse_outer_list_into(input, attrs);
@@ -125,8 +125,8 @@ void push_separator_into(void* list, const void* separator) {
 }
 
 // The next token through invisible groups, or null at the end: one look
-// that lets the common case skip a run of peeks.
-// A token right at the position is answered inline.
+// that lets the common case skip a run of peeks. A token right at the
+// position is answered inline.
 inline const TokenTree* next_token(const ParseInput& input) noexcept {
   const TokenCursor c = input.cursor();
   if (const TokenTree* t = c.current_plain()) return t;

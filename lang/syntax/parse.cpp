@@ -283,6 +283,14 @@ constexpr KeywordTable make_keyword_table() {
 
 constexpr KeywordTable kKeywordTable = make_keyword_table();
 static_assert(!kKeywordTable.collision, "two keywords share a slot: choose another multiplier");
+
+// What is_keyword tells inline before it looks here.
+constexpr bool keywords_as_is_keyword_takes_them() {
+  for (Str word : kKeywords)
+    if (word.size() < 2 || word.size() > 8 || !(word[0] >= 'a' || word == Str("Self"))) return false;
+  return true;
+}
+static_assert(keywords_as_is_keyword_takes_them(), "a keyword is_keyword would answer inline as none");
 }  // namespace
 
 // Two to eight bytes; is_keyword has looked at the length.

@@ -210,8 +210,6 @@ bool peek_path_start(const ParseInput& input) noexcept {
   return input.peek(Peek::ident()) || input.peek_punct("::") || peek_path_keyword(input);
 }
 
-// A lone `T` is a one-segment type path at once; anything else takes the
-// full grammar. The depth limit holds as it does for any type.
 // The lone `T` at the position read into a new argument of `list`, up to
 // `rest`; false, nothing read, when the nesting limit is reached.
 static bool push_lone_argument(ParseInput& input, SeparatedList<GenericArgument>& list, const Ident& id,
@@ -228,6 +226,8 @@ static bool push_lone_argument(ParseInput& input, SeparatedList<GenericArgument>
   return true;
 }
 
+// A lone `T` is a one-segment type path at once; anything else takes the
+// full grammar. The depth limit holds as it does for any type.
 static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
@@ -288,9 +288,9 @@ static SyntaxResult<ParenthesizedArgs> parse_parenthesized(ParseInput& input) {
 
 // What `::` starts at the position: nothing (no `::`), a next segment, or
 // a turbofish `::<`. Two `:` standing right here are told at one look;
-// anything through invisible groups takes the peeks.
-// When the two `:` stand right here, `here` (if given) is set to the
-// position past them and `sep` to them as read.
+// anything through invisible groups takes the peeks. When the two `:`
+// stand right here, `here` (if given) is set to the position past them and
+// `sep` to them as read; else it is left the default position.
 enum class SepAhead { None, Segment, Turbofish };
 static SepAhead sep_ahead(const ParseInput& input, PathSep* sep = nullptr, TokenCursor* here = nullptr) noexcept {
   TokenCursor first, second;

@@ -522,7 +522,6 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus) {
   return type_error(input);
 }
 
-// An empty path type in place of what `ty` held.
 // Ends what `v` holds, so that another kind is made in its place. A type
 // made by default, the usual one here, holds a stream without storage:
 // there is nothing to drop.
@@ -531,6 +530,7 @@ void drop_for_new_kind(SyntaxType::Variant& v) noexcept {
   if (const TypeVerbatim* t = v.get_if<TypeVerbatim>(); !t || t->tokens.trees().capacity() != 0) v.~Variant();
 }
 
+// An empty path type in place of what `ty` held.
 TypePath& become_path(SyntaxType& ty) noexcept {
   using Variant = SyntaxType::Variant;
   Variant& v = ty.variant();
