@@ -441,7 +441,9 @@ SyntaxResult<TokenTree> ParseInput::parse_token_tree() {
 }
 
 SyntaxResult<Delimited> ParseInput::parse_group(Delimiter delimiter) {
-  TokenCursor c = delimiter == Delimiter::None ? cursor_ : cursor_.ignore_none();
+  // A visible group right here, the usual case, needs no look through.
+  const bool here = !cursor_.eof() && cursor_.ptr_->kind == EntryKind::Group;
+  TokenCursor c = here || delimiter == Delimiter::None ? cursor_ : cursor_.ignore_none();
   const Group* g = c.eof() ? nullptr : c.ptr_->tree->group();
   if (!g || g->delimiter() != delimiter)
     return error("expected " + Peek::group(delimiter).describe());
