@@ -14,9 +14,35 @@
 
 #include "lang/traits.hpp"
 
+// Under AddressSanitizer every take goes through the compiled path, which
+// keeps the chunks' free room poisoned.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_ARENA_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_ARENA_CHECKED 1
+#endif
+#endif
+#ifndef QZ_ARENA_CHECKED
+#define QZ_ARENA_CHECKED 0
+#endif
+
 namespace quenzel::lang {
 
+class Arena;
+
 namespace detail {
+
+// Storage taken from an Arena lies 8 bytes past a multiple of 16; the
+// heap's blocks (16 bytes at least) lie on one. Freeing asks this first.
+inline bool arena_held(const void* p) noexcept { return (reinterpret_cast<__UINTPTR_TYPE__>(p) & 8) != 0; }
+// A value in an arena was ended: under AddressSanitizer its bytes are
+// poisoned, so that a stale pointer to it is caught.
+#if QZ_ARENA_CHECKED
+void arena_forget(void* p, std::size_t bytes) noexcept;
+#else
+inline void arena_forget(void*, std::size_t) noexcept {}
+#endif
 
 // A type whose value may be moved by copying its bytes, the source then
 // being forgotten without its destructor: a handle that owns by pointer or
@@ -69,6 +95,55 @@ void vec_relocate(void* dst, void* src, std::size_t n) noexcept {
 }
 
 }  // namespace detail
+
+// Storage for the nodes of one parse, freed all at once with its owner
+// (the parsed item): most of an item's lists and boxes are made in a few
+// hundred bytes each and dropped together, and the allocator's call per
+// block was a good part of a parse. What is taken is never freed on its own;
+// a Vec that outgrows it moves to the heap. Nothing that outlives the owner
+// may keep a node made in it: copies go to the heap, but moves do not.
+class Arena {
+ public:
+  Arena() noexcept = default;
+  // A copy's nodes are copied to the heap: it takes nothing along.
+  Arena(const Arena&) noexcept {}
+  Arena(Arena&& other) noexcept : chunk_(other.chunk_), next_(other.next_), end_(other.end_) {
+    other.chunk_ = nullptr;
+    other.next_ = other.end_ = nullptr;
+  }
+  Arena& operator=(const Arena&) noexcept { return *this; }
+  // Keeps its own chunks too: nodes made in either may be left.
+  Arena& operator=(Arena&& other) noexcept;
+  ~Arena() {
+    if (chunk_) release();
+  }
+
+  // Takes from `room` first, which the caller keeps and which must outlive
+  // every node made in it (a parse's item on the caller's frame). Under
+  // AddressSanitizer it is left unused, so that the heap's chunks catch a
+  // node used once the arena is gone.
+  void begin_in(void* room, std::size_t bytes) noexcept;
+
+  // `bytes` for a value aligned to 8 at most.
+  void* take(std::size_t bytes) {
+    bytes = (bytes + 15) & ~std::size_t{15};
+#if !QZ_ARENA_CHECKED
+    if (static_cast<std::size_t>(end_ - next_) >= bytes) {
+      char* p = next_;
+      next_ += bytes;
+      return p;
+    }
+#endif
+    return take_slow(bytes);
+  }
+
+ private:
+  void* take_slow(std::size_t bytes);
+  void release() noexcept;
+  void* chunk_ = nullptr;  // the newest; each begins with the one before
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
 
 template <class T>
 class Vec {
@@ -134,6 +209,18 @@ class Vec {
 
   void reserve(std::size_t n) {
     if (n > raw_.cap) grow(n);
+  }
+  // The same, from `arena` (when there is one) for a vector that holds
+  // nothing yet.
+  void reserve_in(Arena* arena, std::size_t n) {
+    if (n <= raw_.cap) return;
+    if (arena && !raw_.data) {
+      static_assert(alignof(T) <= 8, "arena storage is aligned to 8");
+      raw_.data = arena->take(n * sizeof(T));
+      raw_.cap = n;
+      return;
+    }
+    grow(n);
   }
 
   template <class... Args>

@@ -41,7 +41,7 @@ SyntaxResult<void> SyntaxAttribute::read(ParseInput& input, SyntaxAttribute& att
     QZ_TRY(eq, Eq::parse(c));
     QZ_TRY(value, SyntaxExpr::parse(c));
     attr.eq_ = eq;
-    attr.value_.emplace(std::move(value));
+    attr.value_.emplace(input.arena(), std::move(value));
   }
   return c.expect_end();
 }
@@ -75,7 +75,7 @@ SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec
     ++plain;
     at = rest.skip();
   }
-  attrs.reserve(attrs.size() + plain);
+  attrs.reserve_in(input.arena(), attrs.size() + plain);
   // Read in place: an attribute moved into the list would move every member.
   // Those counted need no second look.
   for (; plain > 0 || at_outer_attr(input); plain -= plain > 0) QZ_CHECK(read(input, attrs.emplace_back(), false));

@@ -24,7 +24,7 @@ static SyntaxResult<void> read_bound(ParseInput& input, void* list) {
 
 SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop) {
   // Room for two at once: one bound is the most common, two the next.
-  list.reserve(2);
+  list.reserve_in(input.arena(), 2);
   return parse_plus_list_until(input, &list, read_bound, push_separator_into<TypeParamBound, Plus>, stop);
 }
 
@@ -297,7 +297,7 @@ SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clau
         input.peek_punct(";") || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
       break;
     // Room for two at once, as for parameters.
-    if (clause.predicates.empty()) clause.predicates.reserve(2);
+    if (clause.predicates.empty()) clause.predicates.reserve_in(input.arena(), 2);
     QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
     if (!input.peek_punct(",")) break;
     QZ_TRY(comma, Comma::parse(input));
@@ -377,7 +377,7 @@ SyntaxResult<void> detail::parse_generics_into(ParseInput& input, ItemGenerics& 
   g.lt = Lt::parse_optional(input);
   // Room for two at once: one or two parameters are the most common, and
   // regrowing would move each again.
-  g.params.reserve(2);
+  g.params.reserve_in(input.arena(), 2);
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;

@@ -327,10 +327,12 @@ SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
 
 // parse_complete, with the item read into the result in place: it is
 // returned as it is, without a move.
-SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens) {
+SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens, void* room, std::size_t room_bytes) {
   TokenBuffer buffer(tokens);
   ParseInput input = buffer.input();
   SyntaxResult<ItemDefinition> result{DefaultValue()};
+  if (room) result->arena.begin_in(room, room_bytes);
+  input.use_arena(&result->arena);
   SyntaxResult<void> read = parse_item_into(input, *result);
   if (read) read = input.expect_end();
   if (!read) result = SyntaxResult<ItemDefinition>(std::move(read).error());

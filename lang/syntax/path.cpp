@@ -7,6 +7,8 @@ using detail::PathStyle;
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
 PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs>(std::move(args))) {}
+PathArguments::PathArguments(Arena* arena, AngleBracketedArgs args)
+    : v(Box<AngleBracketedArgs>(arena, std::move(args))) {}
 PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
@@ -33,7 +35,14 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
   if (this != &other) *this = PathSegments(other);
   return *this;
 }
-void PathSegments::drop_rest() noexcept { delete rest_; }
+void PathSegments::drop_rest() noexcept {
+  if (!detail::arena_held(rest_)) {
+    delete rest_;
+  } else {
+    rest_->~PathSegmentsRest();
+    detail::arena_forget(rest_, sizeof(PathSegmentsRest));
+  }
+}
 
 // Past the first segment, the segments move to the heap block with the
 // separators; room for four, as paths are short.
@@ -62,10 +71,12 @@ PathSegment& PathSegments::push_new() {
   return *seg;
 }
 
-void PathSegments::push_separator(PathSep sep) {
+void PathSegments::push_separator(PathSep sep, Arena* arena) {
   if (!rest_) {
-    rest_ = new PathSegmentsRest();
-    rest_->seps.reserve(3);  // `::` is small, and paths are short
+    // The segment that follows goes there too: room for four, as paths are short.
+    rest_ = arena ? ::new (arena->take(sizeof(PathSegmentsRest))) PathSegmentsRest() : new PathSegmentsRest();
+    rest_->seps.reserve_in(arena, 3);
+    if (arena) rest_->items.reserve_in(arena, 4);
   }
   rest_->seps.push_back(sep);
 }
@@ -234,6 +245,7 @@ static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBra
   if (TokenCursor after; !input.cursor().punct_here('<', after)) args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
+  args.args.reserve_in(input.arena(), 2);  // one argument is the most common, two the next
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
@@ -303,7 +315,7 @@ SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, P
                 !input.peek_punct("<=")) ||
                sep_ahead(input) == SepAhead::Turbofish;
   if (angle) {
-    segment.arguments = PathArguments(AngleBracketedArgs());
+    segment.arguments = PathArguments(input.arena(), AngleBracketedArgs());
     QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
@@ -321,7 +333,7 @@ SyntaxResult<PathSegment> parse_segment(ParseInput& input, PathStyle style) {
 SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyle style) {
   while (next_punct(input) == ':' && sep_ahead(input) == SepAhead::Segment) {
     QZ_TRY(sep, PathSep::parse(input));
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
     QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   }
   return {};
@@ -356,7 +368,7 @@ SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathSt
   qself.gt = gt;
   QZ_TRY(sep, PathSep::parse(input));
   if (qself.position > 0)
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
   else
     path.leading_colon = sep;
   QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
@@ -439,7 +451,7 @@ SyntaxResult<void> detail::parse_meta_path_into(ParseInput& input, SyntaxPath& p
   }
   while (next_punct(input) == ':' && input.peek_punct("::")) {
     QZ_TRY(sep, PathSep::parse(input));
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
     QZ_TRY(id, input.parse_any_ident());
     path.segments.push_new().ident = std::move(id);
   }

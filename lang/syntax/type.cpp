@@ -314,7 +314,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   ParseInput& c = d.content;
   if (c.is_empty()) return SyntaxType(TypeTuple{DelimSpan(*d.group), {}});
   QZ_TRY(first, parse_type(c, true));
-  if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(std::move(first))});
+  if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(first))});
   TypeTuple t{DelimSpan(*d.group), {}};
   t.elems.push_value(std::move(first));
   QZ_TRY(comma, Comma::parse(c));
@@ -333,11 +333,11 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   QZ_TRY(d, input.bracketed());
   ParseInput& c = d.content;
   QZ_TRY(elem, parse_type(c, true));
-  if (c.is_empty()) return SyntaxType(TypeSlice{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem))});
+  if (c.is_empty()) return SyntaxType(TypeSlice{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(elem))});
   QZ_TRY(semi, Semi::parse(c));
   QZ_TRY(len, SyntaxExpr::parse(c));
-  return SyntaxType(TypeArray{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem)), semi,
-                              Box<SyntaxExpr>(std::move(len))});
+  return SyntaxType(TypeArray{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(elem)), semi,
+                              Box<SyntaxExpr>(input.arena(), std::move(len))});
 }
 
 // A macro or a bare trait object starting with `path`, which is read;
@@ -382,7 +382,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     QZ_CHECK(detail::parse_path_rest(input, path.path, PathStyle::Type));
     return SyntaxType(std::move(path));
   }
-  return SyntaxType(TypeGroup{DelimSpan(*d.group), Box<SyntaxType>(std::move(inner))});
+  return SyntaxType(TypeGroup{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(inner))});
 }
 
 // Each form is its own function so that a recursion through one (`&&&T`)
@@ -405,7 +405,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   if (!which.peek_keyword("const") && !which.peek_keyword("mut")) return which.error();
   QZ_TRY(kw, input.parse_any_ident());
   QZ_TRY(elem, parse_type(input, false));
-  return SyntaxType(TypePtr{star, std::move(kw), Box<SyntaxType>(std::move(elem))});
+  return SyntaxType(TypePtr{star, std::move(kw), Box<SyntaxType>(input.arena(), std::move(elem))});
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_reference(ParseInput& input) {
@@ -418,7 +418,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   Optional<Ident> mut_kw = input.parse_optional_keyword("mut");
   QZ_TRY(elem, parse_type(input, false));
   return SyntaxType(
-      TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(std::move(elem))});
+      TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(input.arena(), std::move(elem))});
 }
 
 // `impl A + B`, `dyn A + B`, or a bare `'a + A`/`?Sized + A`.
