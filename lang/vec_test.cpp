@@ -92,6 +92,39 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
   EXPECT_THROW((void)words.at(6), Panic);
 }
 
+// Storage from an arena is never freed on its own: a vector that outgrows it
+// moves to the heap, and a copy is made there, so both outlive the arena.
+TEST(Vec, TakesAnArenasStorageAndLeavesItWhenGrowing) {
+  Vec<Counted> grown, copy;
+  {
+    alignas(16) unsigned char room[256];
+    Arena arena;
+    arena.begin_in(room, sizeof room);
+    Vec<Counted> small, big, kept;
+    small.reserve_in(&arena, 2);
+    big.reserve_in(&arena, 40);  // more than the room: a chunk of the arena's own
+    for (const char* s : {"a", "b"}) small.emplace_back(s);
+    for (int i = 0; i < 40; ++i) big.emplace_back("x");
+    EXPECT_TRUE(detail::arena_held(small.data()) && detail::arena_held(big.data()));
+    copy = small;
+    EXPECT_FALSE(detail::arena_held(copy.data()));
+    kept.reserve_in(&arena, 1);  // holds nothing yet: taken from the arena as well
+    kept = std::move(small);     // the arena's storage, moved along
+    kept = copy;                 // ends the arena's elements and copies into their place
+    small.reserve_in(&arena, 3);
+    small.emplace_back("c");
+    grown = std::move(small);
+    for (const char* s : {"d", "e", "f"}) grown.emplace_back(s);  // the fourth leaves the arena
+    EXPECT_FALSE(detail::arena_held(grown.data()));
+    EXPECT_EQ(joined(kept), "ab");
+    EXPECT_EQ(Counted::live, 4 + 2 + 2 + 40);
+  }
+  EXPECT_EQ(joined(grown) + joined(copy), "cdefab");
+  grown.clear();
+  copy.clear();
+  EXPECT_EQ(Counted::live, 0);
+}
+
 TEST(Slice, ViewsVecsAndArrays) {
   Vec<int> v{1, 2, 3, 4};
   Slice<int> all = v;

@@ -321,7 +321,11 @@ static SyntaxResult<void> parse_item_into(ParseInput& input, ItemDefinition& ite
 
 SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   ItemDefinition item;
-  QZ_CHECK(parse_item_into(input, item));
+  Arena* const outer = input.arena();
+  input.use_arena(&item.arena);  // the item's nodes go with it
+  SyntaxResult<void> read = parse_item_into(input, item);
+  input.use_arena(outer);
+  if (!read) return std::move(read).error();
   return item;
 }
 
