@@ -19,8 +19,11 @@ namespace quenzel::lang {
 namespace {
 
 // The first chunk holds the nodes of a common item; an item that needs more
-// gets chunks twice as large each time.
+// gets chunks twice as large each time, up to a size the allocator still
+// serves from its heap. A list too large for the chunk's free room gets a
+// block of its own, as it would without the arena, and the room is kept.
 constexpr std::size_t kFirstChunk = 8192;
+constexpr std::size_t kLastChunk = 65536;
 // A chunk begins with the one before it; its room begins after that word,
 // 8 bytes past the chunk's alignment of 16, as Arena's storage lies.
 constexpr std::size_t kChunkHeader = sizeof(void*);
@@ -31,9 +34,15 @@ void*& chunk_prev(void* chunk) { return *static_cast<void**>(chunk); }
 
 void* Arena::take_slow(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
-    std::size_t size = chunk_ ? 2 * static_cast<std::size_t>(end_ - static_cast<char*>(chunk_)) : kFirstChunk;
     if (bytes > static_cast<std::size_t>(-1) / 4) throw std::bad_alloc();
-    while (size < bytes + kChunkHeader) size *= 2;
+    if (bytes > kFirstChunk / 2) {
+      void* block = ::operator new(bytes + kChunkHeader);
+      chunk_prev(block) = chunk_;
+      chunk_ = block;
+      return static_cast<char*>(block) + kChunkHeader;
+    }
+    const std::size_t size = next_chunk_ ? next_chunk_ : kFirstChunk;
+    next_chunk_ = size < kLastChunk ? 2 * size : size;
     void* chunk = ::operator new(size);
     chunk_prev(chunk) = chunk_;
     chunk_ = chunk;
@@ -77,6 +86,7 @@ Arena& Arena::operator=(Arena&& other) noexcept {
   chunk_ = other.chunk_;
   next_ = other.next_;
   end_ = other.end_;
+  next_chunk_ = other.next_chunk_;
   other.chunk_ = nullptr;
   other.next_ = other.end_ = nullptr;
   return *this;

@@ -107,7 +107,8 @@ class Arena {
   Arena() noexcept = default;
   // A copy's nodes are copied to the heap: it takes nothing along.
   Arena(const Arena&) noexcept {}
-  Arena(Arena&& other) noexcept : chunk_(other.chunk_), next_(other.next_), end_(other.end_) {
+  Arena(Arena&& other) noexcept
+      : chunk_(other.chunk_), next_(other.next_), end_(other.end_), next_chunk_(other.next_chunk_) {
     other.chunk_ = nullptr;
     other.next_ = other.end_ = nullptr;
   }
@@ -140,9 +141,10 @@ class Arena {
  private:
   void* take_slow(std::size_t bytes);
   void release() noexcept;
-  void* chunk_ = nullptr;  // the newest; each begins with the one before
-  char* next_ = nullptr;
+  void* chunk_ = nullptr;  // each chunk begins with the one made before
+  char* next_ = nullptr;   // the free room of the chunk (or room) taken from
   char* end_ = nullptr;
+  std::size_t next_chunk_ = 0;  // the size of the next chunk made for room; 0 for the first
 };
 
 template <class T>

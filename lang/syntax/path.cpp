@@ -245,7 +245,7 @@ static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBra
   if (TokenCursor after; !input.cursor().punct_here('<', after)) args.colon2 = PathSep::parse_optional(input);
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
-  args.args.reserve_in(input.arena(), 2);  // one argument is the most common, two the next
+  args.args.reserve_in(input.arena(), 1);  // one argument is the most common
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
