@@ -34,7 +34,9 @@ class Arena;
 namespace detail {
 
 // Storage taken from an Arena lies 8 bytes past a multiple of 16; the
-// heap's blocks (16 bytes at least) lie on one. Freeing asks this first.
+// heap's blocks (16 bytes at least) lie on one, as malloc must align them
+// for any type of their size. Freeing asks this first. (Were an allocator
+// to break that, a block would be kept, not freed twice.)
 inline bool arena_held(const void* p) noexcept { return (reinterpret_cast<__UINTPTR_TYPE__>(p) & 8) != 0; }
 // A value in an arena was ended: under AddressSanitizer its bytes are
 // poisoned, so that a stale pointer to it is caught.
@@ -287,7 +289,8 @@ class Vec {
   }
   void clear() noexcept { truncate(0); }
   // Gives up the storage, which the caller frees with detail::vec_free
-  // (when not null); only for elements that need no destructor.
+  // (when not null); only for elements that need no destructor, and not
+  // for storage taken from an arena.
   T* release() noexcept
     requires detail::trivially_destructible<T>
   {

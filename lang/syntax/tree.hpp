@@ -60,6 +60,7 @@ class Box {
 
  private:
   static void drop(T* p) {
+    static_assert(sizeof(T) >= 16, "the heap aligns a block of 16 bytes or more to 16, unlike the arena");
     if (!detail::arena_held(p)) {
       delete p;
     } else {
