@@ -10,6 +10,8 @@ PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs
 PathArguments::PathArguments(Arena* arena, AngleBracketedArgs args)
     : v(Box<AngleBracketedArgs>(arena, std::move(args))) {}
 PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
+PathArguments::PathArguments(Arena* arena, ParenthesizedArgs args)
+    : v(Box<ParenthesizedArgs>(arena, std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
@@ -259,7 +261,7 @@ SyntaxResult<ReturnType> parse_return_type(ParseInput& input) {
   QZ_TRY(arrow, RArrow::parse(input));
   QZ_TRY(ty, SyntaxType::parse_without_plus(input));
   ret.arrow = arrow;
-  ret.ty.emplace(std::move(ty));
+  ret.ty.emplace(input.arena(), std::move(ty));
   return ret;
 }
 
@@ -319,7 +321,7 @@ SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, P
     QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
-    segment.arguments = PathArguments(std::move(args));
+    segment.arguments = PathArguments(input.arena(), std::move(args));
   }
   return {};
 }
@@ -356,7 +358,7 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style) {
   QZ_TRY(lt, Lt::parse(input));
   QZ_TRY(ty, SyntaxType::parse(input));
-  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, nullopt, Gt()};
+  QSelf qself{lt, Box<SyntaxType>(input.arena(), std::move(ty)), 0, nullopt, Gt()};
   SyntaxPath path;
   if (auto as_kw = input.parse_optional_keyword("as")) {
     qself.as_kw = std::move(*as_kw);
@@ -499,7 +501,7 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
              }));
       return GenericArgument(Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)});
     }
-    if (generics) seg.arguments = PathArguments(std::move(*generics));
+    if (generics) seg.arguments = PathArguments(input.arena(), std::move(*generics));
   }
   return GenericArgument(std::move(ty));
 }

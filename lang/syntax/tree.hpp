@@ -145,7 +145,9 @@ struct PathArguments {
 
   PathArguments() = default;
   PathArguments(AngleBracketedArgs args);
-  PathArguments(Arena* arena, AngleBracketedArgs args);  // boxed in `arena` when there is one
+  // Boxed in `arena` when there is one.
+  PathArguments(Arena* arena, AngleBracketedArgs args);
+  PathArguments(Arena* arena, ParenthesizedArgs args);
   PathArguments(ParenthesizedArgs args);
   QZ_VALUE_MEMBERS(PathArguments);
 

@@ -292,7 +292,7 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
       break;
     }
     QZ_TRY(ty, SyntaxType::parse(c));
-    BareFnArg arg(Box<SyntaxType>(std::move(ty)));
+    BareFnArg arg(Box<SyntaxType>(c.arena(), std::move(ty)));
     arg.attrs = std::move(attrs);
     arg.name = std::move(name);
     arg.colon = colon;
@@ -417,8 +417,8 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   }
   Optional<Ident> mut_kw = input.parse_optional_keyword("mut");
   QZ_TRY(elem, parse_type(input, false));
-  return SyntaxType(
-      TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(input.arena(), std::move(elem))});
+  return SyntaxType(TypeReference{and_token, std::move(lifetime), std::move(mut_kw),
+                                  Box<SyntaxType>(input.arena(), std::move(elem))});
 }
 
 // `impl A + B`, `dyn A + B`, or a bare `'a + A`/`?Sized + A`.
