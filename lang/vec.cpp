@@ -132,6 +132,10 @@ void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate reloc
   vec_install(raw, ::operator new(vec_bytes(want, elem)), want, elem, relocate);
 }
 
+void vec_grow_in(VecRaw& raw, Arena& arena, std::size_t elem, std::size_t want, VecRelocate relocate) {
+  vec_install(raw, arena.take(vec_bytes(want, elem)), want, elem, relocate);
+}
+
 // Doubles the room, from one: big syntax nodes stay in the allocator's fast
 // size classes.
 VecGrowth::VecGrowth(const VecRaw& raw, std::size_t elem)

@@ -66,6 +66,8 @@ struct VecRaw {
 // Grows the storage to hold exactly `want` elements of `elem` bytes (more
 // than it holds), moving the elements over.
 void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate);
+// The same, the new storage taken from `arena`.
+void vec_grow_in(VecRaw& raw, Arena& arena, std::size_t elem, std::size_t want, VecRelocate relocate);
 void vec_free(void* data) noexcept;
 [[noreturn]] void vec_out_of_range();  // panics, as Rust's indexing does
 
@@ -214,17 +216,19 @@ class Vec {
   void reserve(std::size_t n) {
     if (n > raw_.cap) grow(n);
   }
-  // The same, from `arena` (when there is one) for a vector that holds
-  // nothing yet.
+  // The same, from `arena` when there is one, unless the vector's storage
+  // is the heap's already.
   void reserve_in(Arena* arena, std::size_t n) {
     if (n <= raw_.cap) return;
+    static_assert(alignof(T) <= 8, "arena storage is aligned to 8");
     if (arena && !raw_.data) {
-      static_assert(alignof(T) <= 8, "arena storage is aligned to 8");
       raw_.data = arena->take(n * sizeof(T));
       raw_.cap = n;
-      return;
+    } else if (arena && detail::arena_held(raw_.data)) {
+      detail::vec_grow_in(raw_, *arena, sizeof(T), n, relocator());
+    } else {
+      grow(n);
     }
-    grow(n);
   }
 
   template <class... Args>

@@ -93,7 +93,8 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
 }
 
 // Storage from an arena is never freed on its own: a vector that outgrows it
-// moves to the heap, and a copy is made there, so both outlive the arena.
+// by a plain push moves to the heap, and a copy is made there, so both
+// outlive the arena; one reserved in the arena again stays there.
 TEST(Vec, TakesAnArenasStorageAndLeavesItWhenGrowing) {
   Vec<Counted> grown, copy;
   {
@@ -111,15 +112,17 @@ TEST(Vec, TakesAnArenasStorageAndLeavesItWhenGrowing) {
     kept.reserve_in(&arena, 1);  // holds nothing yet: taken from the arena as well
     kept = std::move(small);     // the arena's storage, moved along
     kept = copy;                 // ends the arena's elements and copies into their place
-    small.reserve_in(&arena, 3);
+    small.reserve_in(&arena, 1);
     small.emplace_back("c");
+    small.reserve_in(&arena, 4);
+    EXPECT_TRUE(detail::arena_held(small.data()));
     grown = std::move(small);
-    for (const char* s : {"d", "e", "f"}) grown.emplace_back(s);  // the fourth leaves the arena
+    for (const char* s : {"d", "e", "f", "g"}) grown.emplace_back(s);  // the fifth leaves the arena
     EXPECT_FALSE(detail::arena_held(grown.data()));
     EXPECT_EQ(joined(kept), "ab");
-    EXPECT_EQ(Counted::live, 4 + 2 + 2 + 40);
+    EXPECT_EQ(Counted::live, 5 + 2 + 2 + 40);
   }
-  EXPECT_EQ(joined(grown) + joined(copy), "cdefab");
+  EXPECT_EQ(joined(grown) + joined(copy), "cdefgab");
   grown.clear();
   copy.clear();
   EXPECT_EQ(Counted::live, 0);

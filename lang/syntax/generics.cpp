@@ -19,7 +19,7 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
 }
 
 static SyntaxResult<void> read_bound(ParseInput& input, void* list) {
-  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new());
+  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new_in(input.arena()));
 }
 
 SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop) {
@@ -67,7 +67,7 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
 // A lone `T` is built at once; anything else takes the full grammar. Both
 // fill the list's new parameter in place.
 static SyntaxResult<void> read_param(ParseInput& input, void* list) {
-  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new();
+  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new_in(input.arena());
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
     param.type()->ident = *id;
@@ -298,7 +298,7 @@ SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clau
       break;
     // Room for two at once, as for parameters.
     if (clause.predicates.empty()) clause.predicates.reserve_in(input.arena(), 2);
-    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
+    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new_in(input.arena())));
     if (!input.peek_punct(",")) break;
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);

@@ -520,11 +520,26 @@ class SeparatedList {
   void push_value(T&& value) { items_.push_back(std::move(value)); }
   // A new item that the parse then fills in place: a big node is not moved.
   T& push_new() { return items_.emplace_back(); }
+  // The same two, growing the list in `arena` when there is one.
+  T& push_new_in(Arena* arena) {
+    if (items_.size() == items_.capacity()) make_room_in(arena);
+    return items_.emplace_back();
+  }
+  void push_value_in(Arena* arena, T&& value) {
+    if (items_.size() == items_.capacity()) make_room_in(arena);
+    items_.push_back(std::move(value));
+  }
   void reserve(std::size_t items) { items_.reserve(items); }
   // Room for `items` and as many separators, from `arena` when there is one.
   void reserve_in(Arena* arena, std::size_t items) {
     items_.reserve_in(arena, items);
     seps_.reserve_in(arena, items);
+  }
+  // Room for one more item when there is an arena, twice the old; the
+  // separators get as much, so that pushing one never regrows. Out of line:
+  // a full list is the rare case.
+  [[gnu::noinline]] void make_room_in(Arena* arena) {
+    if (arena) reserve_in(arena, items_.empty() ? 2 : 2 * items_.size());
   }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {

@@ -230,7 +230,7 @@ static SyntaxResult<void> read_argument(ParseInput& input, void* list) {
   if (const Ident* id = lone_ident_in_list(input, rest)) {
     if (DepthGuard guard(input); guard) {
       // Built in the list's new argument, a type made in place of its default.
-      GenericArgument& arg = static_cast<SeparatedList<GenericArgument>*>(list)->push_new();
+      GenericArgument& arg = static_cast<SeparatedList<GenericArgument>*>(list)->push_new_in(input.arena());
       using Variant = decltype(arg.v);
       arg.v.~Variant();
       ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);

@@ -238,17 +238,17 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
                                          Optional<TypeParamBound> first) {
   Bounds bounds;
   if (first) {
-    bounds.push_value(std::move(*first));
+    bounds.push_value_in(input.arena(), std::move(*first));
   } else {
     QZ_TRY(b, TypeParamBound::parse(input));
-    bounds.push_value(std::move(b));
+    bounds.push_value_in(input.arena(), std::move(b));
   }
   while (allow_plus && input.peek_punct("+")) {
     QZ_TRY(plus, Plus::parse(input));
     bounds.push_separator(plus);
     if (!can_start_bound(input)) break;
     QZ_TRY(b, TypeParamBound::parse(input));
-    bounds.push_value(std::move(b));
+    bounds.push_value_in(input.arena(), std::move(b));
   }
   return bounds;
 }
@@ -296,7 +296,7 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
     arg.attrs = std::move(attrs);
     arg.name = std::move(name);
     arg.colon = colon;
-    f.inputs.push_value(std::move(arg));
+    f.inputs.push_value_in(c.arena(), std::move(arg));
     if (c.is_empty()) break;
     QZ_TRY(comma, Comma::parse(c));
     f.inputs.push_separator(comma);
@@ -316,12 +316,12 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   QZ_TRY(first, parse_type(c, true));
   if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(first))});
   TypeTuple t{DelimSpan(*d.group), {}};
-  t.elems.push_value(std::move(first));
+  t.elems.push_value_in(c.arena(), std::move(first));
   QZ_TRY(comma, Comma::parse(c));
   t.elems.push_separator(comma);
   while (!c.is_empty()) {
     QZ_TRY(ty, parse_type(c, true));
-    t.elems.push_value(std::move(ty));
+    t.elems.push_value_in(c.arena(), std::move(ty));
     if (c.is_empty()) break;
     QZ_TRY(sep, Comma::parse(c));
     t.elems.push_separator(sep);
