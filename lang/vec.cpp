@@ -24,6 +24,12 @@ namespace {
 // block of its own, as it would without the arena, and the room is kept.
 constexpr std::size_t kFirstChunk = 8192;
 constexpr std::size_t kLastChunk = 65536;
+// Past this much, takes are the heap's own blocks, which their owners free
+// as they go (a block the allocator gives is not one the arena's storage
+// is told by): the arena's chunks of a huge item were all handed back at
+// once, and a malloc that returns them to the system faulted them in again
+// at the next parse.
+constexpr std::size_t kMostChunks = 4 << 20;
 // A chunk begins with the one before it; its room begins after that word,
 // 8 bytes past the chunk's alignment of 16, as Arena's storage lies.
 constexpr std::size_t kChunkHeader = sizeof(void*);
@@ -35,13 +41,16 @@ void*& chunk_prev(void* chunk) { return *static_cast<void**>(chunk); }
 void* Arena::take_slow(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
     if (bytes > static_cast<std::size_t>(-1) / 4) throw std::bad_alloc();
+    if (chunk_bytes_ >= kMostChunks) return ::operator new(bytes);
     if (bytes > kFirstChunk / 2) {
       void* block = ::operator new(bytes + kChunkHeader);
       chunk_prev(block) = chunk_;
       chunk_ = block;
+      chunk_bytes_ += bytes;
       return static_cast<char*>(block) + kChunkHeader;
     }
     const std::size_t size = next_chunk_ ? next_chunk_ : kFirstChunk;
+    chunk_bytes_ += size;
     next_chunk_ = size < kLastChunk ? 2 * size : size;
     void* chunk = ::operator new(size);
     chunk_prev(chunk) = chunk_;
@@ -87,6 +96,7 @@ Arena& Arena::operator=(Arena&& other) noexcept {
   next_ = other.next_;
   end_ = other.end_;
   next_chunk_ = other.next_chunk_;
+  chunk_bytes_ += other.chunk_bytes_;
   other.chunk_ = nullptr;
   other.next_ = other.end_ = nullptr;
   return *this;

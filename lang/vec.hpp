@@ -112,7 +112,11 @@ class Arena {
   // A copy's nodes are copied to the heap: it takes nothing along.
   Arena(const Arena&) noexcept {}
   Arena(Arena&& other) noexcept
-      : chunk_(other.chunk_), next_(other.next_), end_(other.end_), next_chunk_(other.next_chunk_) {
+      : chunk_(other.chunk_),
+        next_(other.next_),
+        end_(other.end_),
+        next_chunk_(other.next_chunk_),
+        chunk_bytes_(other.chunk_bytes_) {
     other.chunk_ = nullptr;
     other.next_ = other.end_ = nullptr;
   }
@@ -129,7 +133,8 @@ class Arena {
   // node used once the arena is gone.
   void begin_in(void* room, std::size_t bytes) noexcept;
 
-  // `bytes` for a value aligned to 8 at most.
+  // `bytes` for a value aligned to 8 at most: the arena's, or (past the
+  // most it makes) a block of the heap's, which the value's owner frees.
   void* take(std::size_t bytes) {
     bytes = (bytes + 15) & ~std::size_t{15};
 #if !QZ_ARENA_CHECKED
@@ -148,7 +153,8 @@ class Arena {
   void* chunk_ = nullptr;  // each chunk begins with the one made before
   char* next_ = nullptr;   // the free room of the chunk (or room) taken from
   char* end_ = nullptr;
-  std::size_t next_chunk_ = 0;  // the size of the next chunk made for room; 0 for the first
+  std::size_t next_chunk_ = 0;   // the size of the next chunk made for room; 0 for the first
+  std::size_t chunk_bytes_ = 0;  // in all chunks made
 };
 
 template <class T>

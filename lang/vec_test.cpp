@@ -126,6 +126,16 @@ TEST(Vec, TakesAnArenasStorageAndLeavesItWhenGrowing) {
   grown.clear();
   copy.clear();
   EXPECT_EQ(Counted::live, 0);
+
+  // Past the most an arena makes, storage is the heap's, freed by its vector.
+  Arena arena;
+  Vec<std::size_t> lists[6];
+  for (Vec<std::size_t>& list : lists) {
+    list.reserve_in(&arena, (std::size_t{1} << 20) / sizeof(std::size_t));
+    list.emplace_back(list.capacity());
+  }
+  EXPECT_TRUE(detail::arena_held(lists[0].data()));
+  EXPECT_FALSE(detail::arena_held(lists[5].data()));
 }
 
 TEST(Slice, ViewsVecsAndArrays) {
