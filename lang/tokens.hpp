@@ -315,6 +315,10 @@ class TokenStream {
   Vec<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  // Made in their place, not built as a tree first and then moved in.
+  void push(Punct punct) { trees_.emplace_back(punct); }
+  void push(const Ident& ident) { trees_.emplace_back(ident); }
+  void push(Ident&& ident) { trees_.emplace_back(std::move(ident)); }
   // A generated group of `stream`, made in its place.
   void push_group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site()) {
     trees_.emplace_back(delimiter, std::move(stream), span);
