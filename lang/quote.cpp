@@ -302,7 +302,9 @@ struct RepeatedList {
   } current;
 };
 
-void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
+// Out of line, as the group's below: the loop of expand_steps then keeps
+// a small frame and its state in registers.
+[[gnu::noinline]] void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
   const Vec<std::uint32_t>& names = p.names[step.text];
   // A repetition names a few lists at most: no heap block for them.
@@ -341,12 +343,54 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, 
   for (std::size_t j = 0; j < n_lists; ++j) slots[lists[j].var] = lists[j].outer;
 }
 
+[[gnu::noinline]] void expand_group(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
+  const TemplateStep& step = p.steps[at];
+  TokenStream inner;
+  // One place more, for the group's own record (see Group).
+  inner.reserve(reserve_hint(p, at, step.size) + 1);
+  expand_steps(p, at + 1, step.end, slots, inner);
+  note_size(p, at, inner.size());
+  out.push_group(step.delimiter, std::move(inner));
+}
+
+// A variable's slot holds no argument, or a list outside a repetition.
+[[noreturn, gnu::cold, gnu::noinline]] void bad_variable(const TemplateProgram& p, Slots slots, std::uint32_t var) {
+  slot_value(p, slots, var);
+  template_error("list argument `#" + p.vars[var] + "` outside a repetition");
+}
+
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
   // No exact reserve of `out`: repetitions call this once per element on
   // the same output, and an exact reserve each time would copy it every time.
+  const TemplateStep* const steps = p.steps.data();
   for (std::uint32_t i = begin; i < end;) {
-    const TemplateStep& step = p.steps[i];
+    const TemplateStep& step = steps[i];
     switch (step.kind) {
+      case TemplateStep::Run:
+        // A lone token (a separator, mostly) is copied inline, without a
+        // call to memcpy.
+        if (step.size == 1)
+          out.append_unshared(p.leaves.data() + step.text, 1);
+        else
+          out.append_unshared(p.leaves.data() + step.text, step.size);
+        ++i;
+        break;
+      case TemplateStep::Var: {
+        const TemplateValue* v = slots[step.text];
+        if (!v || v->is_list()) [[unlikely]]
+          bad_variable(p, slots, step.text);
+        v->append_to(out);
+        ++i;
+        break;
+      }
+      case TemplateStep::Group:
+        expand_group(p, i, slots, out);
+        i = step.end;
+        break;
+      case TemplateStep::Repeat:
+        expand_repetition(p, i, slots, out);
+        i = step.end;
+        break;
       case TemplateStep::Ident:
         out.push(Ident(p.texts[step.text]));
         ++i;
@@ -355,32 +399,6 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         out.push(Literal(p.texts[step.text]));
         ++i;
         break;
-      case TemplateStep::Group: {
-        TokenStream inner;
-        // One place more, for the group's own record (see Group).
-        inner.reserve(reserve_hint(p, i, step.size) + 1);
-        expand_steps(p, i + 1, step.end, slots, inner);
-        note_size(p, i, inner.size());
-        out.push_group(step.delimiter, std::move(inner));
-        i = step.end;
-        break;
-      }
-      case TemplateStep::Var: {
-        const TemplateValue& v = slot_value(p, slots, step.text);
-        if (v.is_list()) template_error("list argument `#" + p.vars[step.text] + "` outside a repetition");
-        v.append_to(out);
-        ++i;
-        break;
-      }
-      case TemplateStep::Repeat:
-        expand_repetition(p, i, slots, out);
-        i = step.end;
-        break;
-      case TemplateStep::Run: {
-        out.append_unshared(p.leaves.data() + step.text, step.size);
-        ++i;
-        break;
-      }
     }
   }
 }
@@ -397,7 +415,7 @@ bool same_ends(const char* a, const char* b, std::size_t n) {
   return ((x ^ y) | (u ^ v)) == 0;
 }
 
-bool same_name(Str a, Str b) {
+inline bool same_name(Str a, Str b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
