@@ -436,10 +436,14 @@ struct Tok {
   Span span() const { return spans[0].join(spans[size - 1]); }
 
   void to_tokens(TokenStream& out) const {
-    if constexpr (size == 1)
+    if constexpr (size == 1) {
       out.push(Punct(chars[0], spacing, spans[0]));
-    else
+    } else if constexpr (size == 2) {
+      out.push(Punct(chars[0], Spacing::Joint, spans[0]));
+      out.push(Punct(chars[1], spacing, spans[1]));
+    } else {
       detail::push_punct(out, text(), spans, spacing);
+    }
   }
   static bool peek(const ParseInput& input, std::size_t n = 0) noexcept {
     return input.peek_punct(text(), n);
