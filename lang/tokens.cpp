@@ -154,9 +154,11 @@ void release(detail::SharedTokens* shared) {
 
 Group::Group() : shared_(new_shared(TokenStream())) {}
 
-// Not delegating: that would move the stream once more, and drop one more.
-Group::Group(Delimiter delimiter, TokenStream stream, Span span)
+Group::Group(Delimiter delimiter, TokenStream&& stream, Span span)
     : delimiter_(delimiter), shared_(new_shared(std::move(stream))), span_(span), open_(span), close_(span) {}
+
+Group::Group(Delimiter delimiter, const TokenStream& stream, Span span)
+    : Group(delimiter, TokenStream(stream), span) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close)
     : delimiter_(delimiter),

@@ -212,8 +212,10 @@ class Literal {
 class Group {
  public:
   Group();
-  // A group made by generated code: both delimiters carry `span`.
-  Group(Delimiter delimiter, TokenStream stream, Span span = Span::call_site());
+  // A group made by generated code: both delimiters carry `span`. A stream
+  // passed as an rvalue gives up its trees, with no stream made in between.
+  Group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site());
+  Group(Delimiter delimiter, const TokenStream& stream, Span span = Span::call_site());
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
   QZ_VALUE_MEMBERS(Group);

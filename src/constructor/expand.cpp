@@ -33,8 +33,10 @@ namespace {
 // one-identifier paths `allow` and `expect`, in any argument form.
 lang::Vec<const lang::SyntaxAttribute*> copied_attributes(const lang::ItemDefinition& input) {
   lang::Vec<const lang::SyntaxAttribute*> out;
-  for (const lang::SyntaxAttribute& attr : input.attrs)
-    if (attr.path.is_ident("allow") || attr.path.is_ident("expect")) out.push_back(&attr);
+  for (const lang::SyntaxAttribute& attr : input.attrs) {
+    const lang::Ident* name = attr.path.get_ident();
+    if (name && (*name == "allow" || *name == "expect")) out.push_back(&attr);
+  }
   return out;
 }
 
