@@ -60,6 +60,7 @@ struct TemplateProgram {
   // nothing (punctuation, texts kept inline), so every thread may copy them.
   Vec<TokenTree> leaves;
   Vec<String> vars;  // the names interpolated, once each
+  Vec<Str> var_names;  // views of `vars`, made once they are all there
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   Vec<Vec<std::uint32_t>> names;
   // Per step, and the top level past the last: the most trees a group
@@ -247,6 +248,8 @@ const TemplateProgram* compiled_template(Str text) {
   program.size = tokens.size();
   compile_steps(tokens, program);
   program.seen.resize(program.steps.size() + 1);
+  program.var_names.reserve(program.vars.size());
+  for (const String& name : program.vars) program.var_names.push_back(name);
   program.next = first;
   // Other threads copy the constant groups once the program is published.
   auto set_permanent = [&program](bool permanent) {
@@ -480,7 +483,7 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   const TemplateArg* const first = args.begin();
   const std::size_t n_args = args.size();
   for (std::size_t v = 0; v < p.vars.size(); ++v) {
-    const Str name = p.vars[v];
+    const Str name = p.var_names[v];
     if (v < n_args && same_name(first[v].name, name)) {
       slots[v] = &first[v].value;
       continue;

@@ -29,8 +29,9 @@ Literal& Literal::operator=(const Literal&) = default;
 Literal& Literal::operator=(Literal&&) noexcept = default;
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
-void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
-void Group::to_tokens(TokenStream& out) const { out.push(*this); }
+// Made in their place, not built as a tree first and then moved in.
+void Literal::to_tokens(TokenStream& out) const { out.trees().emplace_back(*this); }
+void Group::to_tokens(TokenStream& out) const { out.trees().emplace_back(*this); }
 
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
