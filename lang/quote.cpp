@@ -50,7 +50,9 @@ struct TemplateProgram {
     Delimiter delimiter = Delimiter::None;
     std::uint32_t text = 0;  // into `texts` (identifier, literal), `vars` or `leaves`; a repetition's `names`
     std::uint32_t end = 0;   // a group or repetition: the step past its body
-    std::uint32_t size = 0;  // a group: the trees its template holds, to reserve; a run: its trees
+    // A group: the trees its template holds, to reserve; a run: its trees;
+    // a repetition: 1 when its body holds only runs and names.
+    std::uint32_t size = 0;
   };
   String source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
@@ -154,6 +156,10 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
         for (std::uint32_t n : names) seen = seen || n == p.steps[k].text;
         if (!seen) names.push_back(p.steps[k].text);
       }
+      bool flat = true;
+      for (std::size_t k = at + 1; k < p.steps.size(); ++k)
+        flat = flat && (p.steps[k].kind == TemplateStep::Var || p.steps[k].kind == TemplateStep::Run);
+      p.steps[at].size = flat;
       i += rep.length - 1;
     } else if (const Group* g = t.group()) {
       const std::size_t at = p.steps.size();
@@ -294,6 +300,27 @@ void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
     __atomic_store_n(&p.seen[at], static_cast<std::uint32_t>(size), __ATOMIC_RELAXED);
 }
 
+// A variable's slot holds no argument, or a list outside a repetition.
+[[noreturn, gnu::cold, gnu::noinline]] void bad_variable(const TemplateProgram& p, Slots slots, std::uint32_t var) {
+  slot_value(p, slots, var);
+  template_error("list argument `#" + p.vars[var] + "` outside a repetition");
+}
+
+inline void interpolate(const TemplateProgram& p, Slots slots, std::uint32_t var, TokenStream& out) {
+  const TemplateValue* v = slots[var];
+  if (!v || v->is_list()) [[unlikely]]
+    bad_variable(p, slots, var);
+  v->append_to(out);
+}
+
+inline void copy_run(const TemplateProgram& p, const TemplateStep& step, TokenStream& out) {
+  // A lone token (a separator, mostly) is copied inline, without a call to memcpy.
+  if (step.size == 1)
+    out.append_unshared(p.leaves.data() + step.text, 1);
+  else
+    out.append_unshared(p.leaves.data() + step.text, step.size);
+}
+
 // One list a repetition walks: its name, the whole list, and the element
 // its slot points at during one repeat.
 struct RepeatedList {
@@ -341,7 +368,18 @@ struct RepeatedList {
       ::new (static_cast<void*>(&lists[j].current.value)) TemplateValue((*lists[j].outer)[k]);
       slots[lists[j].var] = &lists[j].current.value;
     }
-    expand_steps(p, at + 1, step.end, slots, out);
+    if (!step.size) {
+      expand_steps(p, at + 1, step.end, slots, out);
+      continue;
+    }
+    // Runs and names only (`#a: #b`): walked here, without a call per element.
+    for (std::uint32_t i = at + 1; i < step.end; ++i) {
+      const TemplateStep& inner = p.steps[i];
+      if (inner.kind == TemplateStep::Run)
+        copy_run(p, inner, out);
+      else
+        interpolate(p, slots, inner.text, out);
+    }
   }
   for (std::size_t j = 0; j < n_lists; ++j) slots[lists[j].var] = lists[j].outer;
 }
@@ -356,12 +394,6 @@ struct RepeatedList {
   out.push_group(step.delimiter, std::move(inner));
 }
 
-// A variable's slot holds no argument, or a list outside a repetition.
-[[noreturn, gnu::cold, gnu::noinline]] void bad_variable(const TemplateProgram& p, Slots slots, std::uint32_t var) {
-  slot_value(p, slots, var);
-  template_error("list argument `#" + p.vars[var] + "` outside a repetition");
-}
-
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
   // No exact reserve of `out`: repetitions call this once per element on
   // the same output, and an exact reserve each time would copy it every time.
@@ -370,22 +402,13 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
     const TemplateStep& step = steps[i];
     switch (step.kind) {
       case TemplateStep::Run:
-        // A lone token (a separator, mostly) is copied inline, without a
-        // call to memcpy.
-        if (step.size == 1)
-          out.append_unshared(p.leaves.data() + step.text, 1);
-        else
-          out.append_unshared(p.leaves.data() + step.text, step.size);
+        copy_run(p, step, out);
         ++i;
         break;
-      case TemplateStep::Var: {
-        const TemplateValue* v = slots[step.text];
-        if (!v || v->is_list()) [[unlikely]]
-          bad_variable(p, slots, step.text);
-        v->append_to(out);
+      case TemplateStep::Var:
+        interpolate(p, slots, step.text, out);
         ++i;
         break;
-      }
       case TemplateStep::Group:
         expand_group(p, i, slots, out);
         i = step.end;
