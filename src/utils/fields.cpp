@@ -11,6 +11,18 @@ namespace quenzel::utils {
 lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
+  if (prefix.empty()) {
+    // `__` and digits is always an identifier: written on the stack,
+    // without a check.
+    char text[2 + 20] = {'_', '_'};
+    for (std::size_t i = 0; i < count; ++i) {
+      char digits[20];
+      const lang::Str d = lang::write_decimal(i, digits);
+      __builtin_memcpy(text + 2, d.data(), d.size());
+      vars.emplace_back(lang::Str(text, 2 + d.size()));
+    }
+    return vars;
+  }
   // Each name written into one buffer, behind `__` and the prefix.
   lang::String name = concat({"__", prefix});
   const std::size_t start = name.size();
