@@ -347,21 +347,25 @@ struct RepeatedList {
   }
   std::size_t n_lists = 0;
   for (std::uint32_t v : names) {
-    if (slot_value(p, slots, v).is_list()) {
+    const TemplateValue* value = slots[v];
+    if (!value) [[unlikely]]
+      slot_value(p, slots, v);
+    if (value->is_list()) {
       lists[n_lists].var = v;
-      lists[n_lists].outer = slots[v];
+      lists[n_lists].outer = value;
       ++n_lists;
     }
   }
   if (n_lists == 0) template_error("`#(...)` repeats no list argument");
   const std::size_t count = lists[0].outer->size();
-  for (std::size_t j = 0; j < n_lists; ++j) {
+  for (std::size_t j = 1; j < n_lists; ++j) {
     const std::size_t n = lists[j].outer->size();
     if (n != count) {
       template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
                      to_decimal(count) + ", `" + p.vars[lists[j].var] + "` has " + to_decimal(n));
     }
   }
+  if (count == 0) return;
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
     for (std::size_t j = 0; j < n_lists; ++j) {
