@@ -225,9 +225,13 @@ TokenStream::~TokenStream() {
   for (TokenTree& tree : trees_) {
     TokenTree::Variant& v = tree.variant();
     switch (v.index()) {
-      case TokenTree::Variant::index_of<Group>:
-        release(v.get_if<Group>()->shared_);
+      case TokenTree::Variant::index_of<Group>: {
+        // A permanent group's contents (the templates' constant groups) need
+        // nothing: told here, without a call.
+        detail::SharedTokens* shared = v.get_if<Group>()->shared_;
+        if (shared && shared->refs != detail::SharedTokens::kPermanent) release(shared);
         break;
+      }
       case TokenTree::Variant::index_of<Ident>:
         v.get_if<Ident>()->~Ident();
         break;

@@ -98,7 +98,24 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
                         {"params", params},
                         {"types", lang::Slice<const lang::SyntaxType*>(types, count)}});
   };
-  if (tuple) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
+  if (tuple) {
+    if (count > kOnStack) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
+    // The same names on the stack, for the usual few fields.
+    union Names {
+      Names() {}
+      ~Names() {}
+      lang::Ident items[kOnStack];
+    } names;
+    for (std::size_t k = 0; k < count; ++k) ::new (static_cast<void*>(&names.items[k])) lang::Ident(utils::numbered_var(k));
+    struct Drop {
+      lang::Ident* items;
+      std::size_t count;
+      ~Drop() {
+        for (std::size_t k = 0; k < count; ++k) items[k].~Ident();
+      }
+    } drop{names.items, count};
+    return expand_with(tuple_impl, lang::Slice<lang::Ident>(names.items, count));
+  }
   return expand_with(named_impl, lang::Slice<const lang::Ident*>(idents, count));
 }
 
