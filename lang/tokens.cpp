@@ -224,6 +224,10 @@ TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
 TokenStream::~TokenStream() {
   for (TokenTree& tree : trees_) {
     TokenTree::Variant& v = tree.variant();
+    // Punctuation, the most common, is told first.
+    static_assert(detail::trivially_destructible<Punct>);
+    if (v.index() == TokenTree::Variant::index_of<Punct>) [[likely]]
+      continue;
     switch (v.index()) {
       case TokenTree::Variant::index_of<Group>: {
         // A permanent group's contents (the templates' constant groups) need
@@ -239,7 +243,7 @@ TokenStream::~TokenStream() {
         v.get_if<Literal>()->~Literal();
         break;
       default:
-        static_assert(detail::trivially_destructible<Punct>);
+        break;
     }
   }
   trees_.forget_elements();
