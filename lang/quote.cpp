@@ -349,7 +349,7 @@ struct RepeatedList {
   for (std::uint32_t v : names) {
     const TemplateValue* value = slots[v];
     if (!value) [[unlikely]]
-      slot_value(p, slots, v);
+      bad_variable(p, slots, v);  // no argument for it
     if (value->is_list()) {
       lists[n_lists].var = v;
       lists[n_lists].outer = value;
