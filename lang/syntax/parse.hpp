@@ -435,6 +435,7 @@ struct Tok {
 
   Span span() const { return spans[0].join(spans[size - 1]); }
 
+  // One or two characters, nearly every separator, are pushed inline.
   void to_tokens(TokenStream& out) const {
     if constexpr (size == 1) {
       out.push(Punct(chars[0], spacing, spans[0]));
