@@ -78,6 +78,11 @@ static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
+  // A trait named by one identifier, most bounds, is that identifier.
+  if (const TraitBound* b = v.get_if<TraitBound>();
+      b && !b->paren && !b->lifetimes && !b->tilde && !b->const_kw && !b->async_kw && !b->question && !b->bang) {
+    if (const Ident* name = b->path.get_ident()) return out.push(*name);
+  }
   v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
