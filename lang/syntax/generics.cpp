@@ -392,6 +392,27 @@ static void print_split(TokenStream& out, const ItemGenerics& g, Print&& print) 
   const auto& params = g.params;
   if (params.empty()) return;
   (g.lt ? *g.lt : Lt()).to_tokens(out);
+  // Mostly the lifetimes stand first already: then one pass in written
+  // order gives the same tokens.
+  bool ordered = true;
+  for (std::size_t i = 0, others = 0; i < params.size() && ordered; ++i) {
+    if (!params[i].lifetime())
+      ++others;
+    else
+      ordered = others == 0;
+  }
+  if (ordered) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      print(params[i]);
+      const Comma* sep = params.separator_after(i);
+      if (i + 1 < params.size())
+        (sep ? *sep : Comma()).to_tokens(out);
+      else if (sep)
+        sep->to_tokens(out);  // a trailing comma stays
+    }
+    (g.gt ? *g.gt : Gt()).to_tokens(out);
+    return;
+  }
   std::size_t printed = 0;
   auto emit = [&](std::size_t i) {
     print(params[i]);

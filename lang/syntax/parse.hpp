@@ -443,7 +443,17 @@ struct Tok {
 
   Span span() const { return spans[0].join(spans[size - 1]); }
 
-  void to_tokens(TokenStream& out) const { detail::push_punct(out, text(), spans, spacing); }
+  // One or two characters, nearly every separator, are pushed inline.
+  void to_tokens(TokenStream& out) const {
+    if constexpr (size == 1) {
+      out.push(Punct(chars[0], spacing, spans[0]));
+    } else if constexpr (size == 2) {
+      out.push(Punct(chars[0], Spacing::Joint, spans[0]));
+      out.push(Punct(chars[1], spacing, spans[1]));
+    } else {
+      detail::push_punct(out, text(), spans, spacing);
+    }
+  }
   static bool peek(const ParseInput& input, std::size_t n = 0) noexcept {
     return input.peek_punct(text(), n);
   }

@@ -149,7 +149,7 @@ void PathArguments::to_tokens(TokenStream& out) const {
 
 void PathSegment::to_tokens(TokenStream& out) const {
   out.push(ident);
-  arguments.to_tokens(out);
+  if (!arguments.is_none()) arguments.to_tokens(out);
 }
 
 void SyntaxPath::to_tokens(TokenStream& out) const {

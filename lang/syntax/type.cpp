@@ -26,18 +26,24 @@ SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
   return b;
 }
 
+// The bound without its parentheses.
+static void print_bound_body(const TraitBound& b, TokenStream& t) {
+  if (b.lifetimes && !b.lifetimes_after_modifiers) b.lifetimes->to_tokens(t);
+  if (b.tilde) b.tilde->to_tokens(t);
+  if (b.const_kw) t.push(*b.const_kw);
+  if (b.async_kw) t.push(*b.async_kw);
+  if (b.question) b.question->to_tokens(t);
+  if (b.bang) b.bang->to_tokens(t);
+  if (b.lifetimes && b.lifetimes_after_modifiers) b.lifetimes->to_tokens(t);
+  b.path.to_tokens(t);
+}
+
 void TraitBound::to_tokens(TokenStream& out) const {
+  // Most bounds have no parentheses: no stream of their own to make and drop.
+  if (!paren) return print_bound_body(*this, out);
   TokenStream inner;
-  TokenStream& t = paren ? inner : out;
-  if (lifetimes && !lifetimes_after_modifiers) lifetimes->to_tokens(t);
-  if (tilde) tilde->to_tokens(t);
-  if (const_kw) t.push(*const_kw);
-  if (async_kw) t.push(*async_kw);
-  if (question) question->to_tokens(t);
-  if (bang) bang->to_tokens(t);
-  if (lifetimes && lifetimes_after_modifiers) lifetimes->to_tokens(t);
-  path.to_tokens(t);
-  if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
+  print_bound_body(*this, inner);
+  out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
 
 // Into an empty bound in place.
@@ -72,6 +78,11 @@ static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
+  // A trait named by one identifier, most bounds, is that identifier.
+  if (const TraitBound* b = v.get_if<TraitBound>();
+      b && !b->paren && !b->lifetimes && !b->tilde && !b->const_kw && !b->async_kw && !b->question && !b->bang) {
+    if (const Ident* name = b->path.get_ident()) return out.push(*name);
+  }
   v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
