@@ -39,6 +39,7 @@ void*& chunk_prev(void* chunk) { return *static_cast<void**>(chunk); }
 }  // namespace
 
 void* Arena::take_slow(std::size_t bytes) {
+  if (!detail::kArenaByAddress) return ::operator new(bytes);
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
     if (bytes > static_cast<std::size_t>(-1) / 4) throw std::bad_alloc();
     if (chunk_bytes_ >= kMostChunks) return ::operator new(bytes);
@@ -73,7 +74,7 @@ void Arena::begin_in(void* room, std::size_t bytes) noexcept {
   // 8 past a multiple of 16, as every take is.
   char* first = static_cast<char*>(room) + ((24 - reinterpret_cast<__UINTPTR_TYPE__>(room) % 16) % 16);
   char* end = static_cast<char*>(room) + bytes;
-  if (chunk_ || next_ != end_ || first >= end) return;
+  if (!detail::kArenaByAddress || chunk_ || next_ != end_ || first >= end) return;
   next_ = first;
   end_ = first + ((end - first) & ~std::ptrdiff_t{15});
 #endif

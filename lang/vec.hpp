@@ -34,10 +34,15 @@ class Arena;
 namespace detail {
 
 // Storage taken from an Arena lies 8 bytes past a multiple of 16; the
-// heap's blocks (16 bytes at least) lie on one, as malloc must align them
-// for any type of their size. Freeing asks this first. (Were an allocator
-// to break that, a block would be kept, not freed twice.)
-inline bool arena_held(const void* p) noexcept { return (reinterpret_cast<__UINTPTR_TYPE__>(p) & 8) != 0; }
+// heap's blocks (16 bytes at least) lie on one, as operator new must align
+// them for any type of their size. Freeing asks this first. (Were an
+// allocator to break that, a block would be kept, not freed twice.) Where
+// the types' alignment stops short of 16 (32-bit ARM), so does the heap's:
+// there an arena takes plain heap blocks, which their owners free.
+inline constexpr bool kArenaByAddress = alignof(std::max_align_t) >= 16;
+inline bool arena_held(const void* p) noexcept {
+  return kArenaByAddress && (reinterpret_cast<__UINTPTR_TYPE__>(p) & 8) != 0;
+}
 // A value in an arena was ended: under AddressSanitizer its bytes are
 // poisoned, so that a stale pointer to it is caught.
 #if QZ_ARENA_CHECKED

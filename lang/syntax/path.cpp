@@ -38,10 +38,10 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
   return *this;
 }
 void PathSegments::drop_rest() noexcept {
+  rest_->~PathSegmentsRest();
   if (!detail::arena_held(rest_)) {
-    delete rest_;
+    ::operator delete(rest_);  // unsized: an arena's heap block may be larger
   } else {
-    rest_->~PathSegmentsRest();
     detail::arena_forget(rest_, sizeof(PathSegmentsRest));
   }
 }

@@ -61,10 +61,11 @@ class Box {
  private:
   static void drop(T* p) {
     static_assert(sizeof(T) >= 16, "the heap aligns a block of 16 bytes or more to 16, unlike the arena");
+    if (!p) return;
+    p->~T();
     if (!detail::arena_held(p)) {
-      delete p;
+      ::operator delete(p);  // unsized: an arena's heap block may be larger than T
     } else {
-      p->~T();
       detail::arena_forget(p, sizeof(T));
     }
   }
