@@ -50,7 +50,9 @@ struct TemplateProgram {
     Delimiter delimiter = Delimiter::None;
     std::uint32_t text = 0;  // into `texts` (identifier, literal), `vars` or `leaves`; a repetition's `names`
     std::uint32_t end = 0;   // a group or repetition: the step past its body
-    std::uint32_t size = 0;  // a group: the trees its template holds, to reserve; a run: its trees
+    // A group: the trees its template holds, to reserve; a run: its trees;
+    // a repetition: 1 when its body holds only runs and names.
+    std::uint32_t size = 0;
   };
   String source;
   std::size_t size = 0;  // the trees of the template's top level, to reserve
@@ -60,6 +62,7 @@ struct TemplateProgram {
   // nothing (punctuation, texts kept inline), so every thread may copy them.
   Vec<TokenTree> leaves;
   Vec<String> vars;  // the names interpolated, once each
+  Vec<Str> var_names;  // views of `vars`, made once they are all there
   // Per repetition: the names (into `vars`) interpolated in its body, once each.
   Vec<Vec<std::uint32_t>> names;
   // Per step, and the top level past the last: the most trees a group
@@ -153,6 +156,10 @@ void compile_steps(const TokenStream& stream, TemplateProgram& p) {
         for (std::uint32_t n : names) seen = seen || n == p.steps[k].text;
         if (!seen) names.push_back(p.steps[k].text);
       }
+      bool flat = true;
+      for (std::size_t k = at + 1; k < p.steps.size(); ++k)
+        flat = flat && (p.steps[k].kind == TemplateStep::Var || p.steps[k].kind == TemplateStep::Run);
+      p.steps[at].size = flat;
       i += rep.length - 1;
     } else if (const Group* g = t.group()) {
       const std::size_t at = p.steps.size();
@@ -247,6 +254,8 @@ const TemplateProgram* compiled_template(Str text) {
   program.size = tokens.size();
   compile_steps(tokens, program);
   program.seen.resize(program.steps.size() + 1);
+  program.var_names.reserve(program.vars.size());
+  for (const String& name : program.vars) program.var_names.push_back(name);
   program.next = first;
   // Other threads copy the constant groups once the program is published.
   auto set_permanent = [&program](bool permanent) {
@@ -291,6 +300,27 @@ void note_size(const TemplateProgram& p, std::size_t at, std::size_t size) {
     __atomic_store_n(&p.seen[at], static_cast<std::uint32_t>(size), __ATOMIC_RELAXED);
 }
 
+// A variable's slot holds no argument, or a list outside a repetition.
+[[noreturn, gnu::cold, gnu::noinline]] void bad_variable(const TemplateProgram& p, Slots slots, std::uint32_t var) {
+  slot_value(p, slots, var);
+  template_error("list argument `#" + p.vars[var] + "` outside a repetition");
+}
+
+inline void interpolate(const TemplateProgram& p, Slots slots, std::uint32_t var, TokenStream& out) {
+  const TemplateValue* v = slots[var];
+  if (!v || v->is_list()) [[unlikely]]
+    bad_variable(p, slots, var);
+  v->append_to(out);
+}
+
+inline void copy_run(const TemplateProgram& p, const TemplateStep& step, TokenStream& out) {
+  // A lone token (a separator, mostly) is copied inline, without a call to memcpy.
+  if (step.size == 1)
+    out.append_unshared(p.leaves.data() + step.text, 1);
+  else
+    out.append_unshared(p.leaves.data() + step.text, step.size);
+}
+
 // One list a repetition walks: its name, the whole list, and the element
 // its slot points at during one repeat.
 struct RepeatedList {
@@ -302,7 +332,9 @@ struct RepeatedList {
   } current;
 };
 
-void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
+// Out of line, as the group's below: the loop of expand_steps then keeps
+// a small frame and its state in registers.
+[[gnu::noinline]] void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
   const TemplateStep& step = p.steps[at];
   const Vec<std::uint32_t>& names = p.names[step.text];
   // A repetition names a few lists at most: no heap block for them.
@@ -315,38 +347,80 @@ void expand_repetition(const TemplateProgram& p, std::uint32_t at, Slots slots, 
   }
   std::size_t n_lists = 0;
   for (std::uint32_t v : names) {
-    if (slot_value(p, slots, v).is_list()) {
+    const TemplateValue* value = slots[v];
+    if (!value) [[unlikely]]
+      bad_variable(p, slots, v);  // no argument for it
+    if (value->is_list()) {
       lists[n_lists].var = v;
-      lists[n_lists].outer = slots[v];
+      lists[n_lists].outer = value;
       ++n_lists;
     }
   }
   if (n_lists == 0) template_error("`#(...)` repeats no list argument");
   const std::size_t count = lists[0].outer->size();
-  for (std::size_t j = 0; j < n_lists; ++j) {
+  for (std::size_t j = 1; j < n_lists; ++j) {
     const std::size_t n = lists[j].outer->size();
     if (n != count) {
       template_error("lists of different lengths in one repetition: `" + p.vars[lists[0].var] + "` has " +
                      to_decimal(count) + ", `" + p.vars[lists[j].var] + "` has " + to_decimal(n));
     }
   }
+  if (count == 0) return;
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0 && step.ch) out.push(Punct(step.ch, Spacing::Alone));
     for (std::size_t j = 0; j < n_lists; ++j) {
       ::new (static_cast<void*>(&lists[j].current.value)) TemplateValue((*lists[j].outer)[k]);
       slots[lists[j].var] = &lists[j].current.value;
     }
-    expand_steps(p, at + 1, step.end, slots, out);
+    if (!step.size) {
+      expand_steps(p, at + 1, step.end, slots, out);
+      continue;
+    }
+    // Runs and names only (`#a: #b`): walked here, without a call per element.
+    for (std::uint32_t i = at + 1; i < step.end; ++i) {
+      const TemplateStep& inner = p.steps[i];
+      if (inner.kind == TemplateStep::Run)
+        copy_run(p, inner, out);
+      else
+        interpolate(p, slots, inner.text, out);
+    }
   }
   for (std::size_t j = 0; j < n_lists; ++j) slots[lists[j].var] = lists[j].outer;
+}
+
+[[gnu::noinline]] void expand_group(const TemplateProgram& p, std::uint32_t at, Slots slots, TokenStream& out) {
+  const TemplateStep& step = p.steps[at];
+  TokenStream inner;
+  // One place more, for the group's own record (see Group).
+  inner.reserve(reserve_hint(p, at, step.size) + 1);
+  expand_steps(p, at + 1, step.end, slots, inner);
+  note_size(p, at, inner.size());
+  out.push_group(step.delimiter, std::move(inner));
 }
 
 void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t end, Slots slots, TokenStream& out) {
   // No exact reserve of `out`: repetitions call this once per element on
   // the same output, and an exact reserve each time would copy it every time.
+  const TemplateStep* const steps = p.steps.data();
   for (std::uint32_t i = begin; i < end;) {
-    const TemplateStep& step = p.steps[i];
+    const TemplateStep& step = steps[i];
     switch (step.kind) {
+      case TemplateStep::Run:
+        copy_run(p, step, out);
+        ++i;
+        break;
+      case TemplateStep::Var:
+        interpolate(p, slots, step.text, out);
+        ++i;
+        break;
+      case TemplateStep::Group:
+        expand_group(p, i, slots, out);
+        i = step.end;
+        break;
+      case TemplateStep::Repeat:
+        expand_repetition(p, i, slots, out);
+        i = step.end;
+        break;
       case TemplateStep::Ident:
         out.push(Ident(p.texts[step.text]));
         ++i;
@@ -355,32 +429,6 @@ void expand_steps(const TemplateProgram& p, std::uint32_t begin, std::uint32_t e
         out.push(Literal(p.texts[step.text]));
         ++i;
         break;
-      case TemplateStep::Group: {
-        TokenStream inner;
-        // One place more, for the group's own record (see Group).
-        inner.reserve(reserve_hint(p, i, step.size) + 1);
-        expand_steps(p, i + 1, step.end, slots, inner);
-        note_size(p, i, inner.size());
-        out.push_group(step.delimiter, std::move(inner));
-        i = step.end;
-        break;
-      }
-      case TemplateStep::Var: {
-        const TemplateValue& v = slot_value(p, slots, step.text);
-        if (v.is_list()) template_error("list argument `#" + p.vars[step.text] + "` outside a repetition");
-        v.append_to(out);
-        ++i;
-        break;
-      }
-      case TemplateStep::Repeat:
-        expand_repetition(p, i, slots, out);
-        i = step.end;
-        break;
-      case TemplateStep::Run: {
-        out.append_unshared(p.leaves.data() + step.text, step.size);
-        ++i;
-        break;
-      }
     }
   }
 }
@@ -397,7 +445,7 @@ bool same_ends(const char* a, const char* b, std::size_t n) {
   return ((x ^ y) | (u ^ v)) == 0;
 }
 
-bool same_name(Str a, Str b) {
+inline bool same_name(Str a, Str b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
@@ -462,7 +510,7 @@ void TokenTemplate::expand_into(TokenStream& out, std::initializer_list<Template
   const TemplateArg* const first = args.begin();
   const std::size_t n_args = args.size();
   for (std::size_t v = 0; v < p.vars.size(); ++v) {
-    const Str name = p.vars[v];
+    const Str name = p.var_names[v];
     if (v < n_args && same_name(first[v].name, name)) {
       slots[v] = &first[v].value;
       continue;

@@ -99,7 +99,8 @@ TEST(Quote, TemplateMistakesPanic) {
   const Vec<Ident> two = {Ident("a"), Ident("b")};
   const Vec<Ident> one = {Ident("a")};
   const Ident x("x");
-  const char* const bad[] = {"#missing", "#two", "#(#x)*", "#(#two)", "#(#two #one)*", "f(", "#(#two),"};
+  const char* const bad[] = {"#missing", "#two", "#(#x)*", "#(#two)", "#(#two #one)*", "#(#two #missing)*", "f(",
+                             "#(#two),"};
   for (const char* text : bad) {
     EXPECT_THROW(quote(text, {{"two", two}, {"one", one}, {"x", x}}), Panic) << text;
   }

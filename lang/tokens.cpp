@@ -29,8 +29,9 @@ Literal& Literal::operator=(const Literal&) = default;
 Literal& Literal::operator=(Literal&&) noexcept = default;
 void Ident::to_tokens(TokenStream& out) const { out.push(*this); }
 void Punct::to_tokens(TokenStream& out) const { out.push(*this); }
-void Literal::to_tokens(TokenStream& out) const { out.push(*this); }
-void Group::to_tokens(TokenStream& out) const { out.push(*this); }
+// Made in their place, not built as a tree first and then moved in.
+void Literal::to_tokens(TokenStream& out) const { out.trees().emplace_back(*this); }
+void Group::to_tokens(TokenStream& out) const { out.trees().emplace_back(*this); }
 
 void TokenTree::to_tokens(TokenStream& out) const { out.push(*this); }
 
@@ -154,8 +155,11 @@ void release(detail::SharedTokens* shared) {
 
 Group::Group() : shared_(new_shared(TokenStream())) {}
 
-Group::Group(Delimiter delimiter, TokenStream stream, Span span)
-    : Group(delimiter, std::move(stream), span, span, span) {}
+Group::Group(Delimiter delimiter, TokenStream&& stream, Span span)
+    : delimiter_(delimiter), shared_(new_shared(std::move(stream))), span_(span), open_(span), close_(span) {}
+
+Group::Group(Delimiter delimiter, const TokenStream& stream, Span span)
+    : Group(delimiter, TokenStream(stream), span) {}
 
 Group::Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close)
     : delimiter_(delimiter),
@@ -220,10 +224,18 @@ TokenStream& TokenStream::operator=(TokenStream&&) noexcept = default;
 TokenStream::~TokenStream() {
   for (TokenTree& tree : trees_) {
     TokenTree::Variant& v = tree.variant();
+    // Punctuation, the most common, is told first.
+    static_assert(detail::trivially_destructible<Punct>);
+    if (v.index() == TokenTree::Variant::index_of<Punct>) [[likely]]
+      continue;
     switch (v.index()) {
-      case TokenTree::Variant::index_of<Group>:
-        release(v.get_if<Group>()->shared_);
+      case TokenTree::Variant::index_of<Group>: {
+        // A permanent group's contents (the templates' constant groups) need
+        // nothing: told here, without a call.
+        detail::SharedTokens* shared = v.get_if<Group>()->shared_;
+        if (shared && shared->refs != detail::SharedTokens::kPermanent) release(shared);
         break;
+      }
       case TokenTree::Variant::index_of<Ident>:
         v.get_if<Ident>()->~Ident();
         break;
@@ -231,7 +243,7 @@ TokenStream::~TokenStream() {
         v.get_if<Literal>()->~Literal();
         break;
       default:
-        static_assert(detail::trivially_destructible<Punct>);
+        break;
     }
   }
   trees_.forget_elements();

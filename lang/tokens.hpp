@@ -212,8 +212,10 @@ class Literal {
 class Group {
  public:
   Group();
-  // A group made by generated code: both delimiters carry `span`.
-  Group(Delimiter delimiter, TokenStream stream, Span span = Span::call_site());
+  // A group made by generated code: both delimiters carry `span`. A stream
+  // passed as an rvalue gives up its trees, with no stream made in between.
+  Group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site());
+  Group(Delimiter delimiter, const TokenStream& stream, Span span = Span::call_site());
   // A group read from source: the whole span and those of its delimiters.
   Group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
   QZ_VALUE_MEMBERS(Group);
@@ -315,6 +317,10 @@ class TokenStream {
   Vec<TokenTree>& trees() { return trees_; }
 
   void push(TokenTree&& tree) { trees_.push_back(std::move(tree)); }
+  // Made in their place, not built as a tree first and then moved in.
+  void push(Punct punct) { trees_.emplace_back(punct); }
+  void push(const Ident& ident) { trees_.emplace_back(ident); }
+  void push(Ident&& ident) { trees_.emplace_back(std::move(ident)); }
   // A generated group of `stream`, made in its place.
   void push_group(Delimiter delimiter, TokenStream&& stream, Span span = Span::call_site()) {
     trees_.emplace_back(delimiter, std::move(stream), span);

@@ -14,9 +14,42 @@
 
 #include "lang/traits.hpp"
 
+// Under AddressSanitizer every take goes through the compiled path, which
+// keeps the chunks' free room poisoned.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_ARENA_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_ARENA_CHECKED 1
+#endif
+#endif
+#ifndef QZ_ARENA_CHECKED
+#define QZ_ARENA_CHECKED 0
+#endif
+
 namespace quenzel::lang {
 
+class Arena;
+
 namespace detail {
+
+// Storage taken from an Arena lies 8 bytes past a multiple of 16; the
+// heap's blocks (16 bytes at least) lie on one, as operator new must align
+// them for any type of their size. Freeing asks this first. (Were an
+// allocator to break that, a block would be kept, not freed twice.) Where
+// the types' alignment stops short of 16 (32-bit ARM), so does the heap's:
+// there an arena takes plain heap blocks, which their owners free.
+inline constexpr bool kArenaByAddress = alignof(std::max_align_t) >= 16;
+inline bool arena_held(const void* p) noexcept {
+  return kArenaByAddress && (reinterpret_cast<__UINTPTR_TYPE__>(p) & 8) != 0;
+}
+// A value in an arena was ended: under AddressSanitizer its bytes are
+// poisoned, so that a stale pointer to it is caught.
+#if QZ_ARENA_CHECKED
+void arena_forget(void* p, std::size_t bytes) noexcept;
+#else
+inline void arena_forget(void*, std::size_t) noexcept {}
+#endif
 
 // A type whose value may be moved by copying its bytes, the source then
 // being forgotten without its destructor: a handle that owns by pointer or
@@ -38,6 +71,8 @@ struct VecRaw {
 // Grows the storage to hold exactly `want` elements of `elem` bytes (more
 // than it holds), moving the elements over.
 void vec_grow(VecRaw& raw, std::size_t elem, std::size_t want, VecRelocate relocate);
+// The same, the new storage taken from `arena`.
+void vec_grow_in(VecRaw& raw, Arena& arena, std::size_t elem, std::size_t want, VecRelocate relocate);
 void vec_free(void* data) noexcept;
 [[noreturn]] void vec_out_of_range();  // panics, as Rust's indexing does
 
@@ -69,6 +104,63 @@ void vec_relocate(void* dst, void* src, std::size_t n) noexcept {
 }
 
 }  // namespace detail
+
+// Storage for the nodes of one parse, freed all at once with its owner
+// (the parsed item): most of an item's lists and boxes are made in a few
+// hundred bytes each and dropped together, and the allocator's call per
+// block was a good part of a parse. What is taken is never freed on its own;
+// a Vec that outgrows it moves to the heap. Nothing that outlives the owner
+// may keep a node made in it: copies go to the heap, but moves do not.
+class Arena {
+ public:
+  Arena() noexcept = default;
+  // A copy's nodes are copied to the heap: it takes nothing along.
+  Arena(const Arena&) noexcept {}
+  Arena(Arena&& other) noexcept
+      : chunk_(other.chunk_),
+        next_(other.next_),
+        end_(other.end_),
+        next_chunk_(other.next_chunk_),
+        chunk_bytes_(other.chunk_bytes_) {
+    other.chunk_ = nullptr;
+    other.next_ = other.end_ = nullptr;
+  }
+  Arena& operator=(const Arena&) noexcept { return *this; }
+  // Keeps its own chunks too: nodes made in either may be left.
+  Arena& operator=(Arena&& other) noexcept;
+  ~Arena() {
+    if (chunk_) release();
+  }
+
+  // Takes from `room` first, which the caller keeps and which must outlive
+  // every node made in it (a parse's item on the caller's frame). Under
+  // AddressSanitizer it is left unused, so that the heap's chunks catch a
+  // node used once the arena is gone.
+  void begin_in(void* room, std::size_t bytes) noexcept;
+
+  // `bytes` for a value aligned to 8 at most: the arena's, or (past the
+  // most it makes) a block of the heap's, which the value's owner frees.
+  void* take(std::size_t bytes) {
+    bytes = (bytes + 15) & ~std::size_t{15};
+#if !QZ_ARENA_CHECKED
+    if (static_cast<std::size_t>(end_ - next_) >= bytes) {
+      char* p = next_;
+      next_ += bytes;
+      return p;
+    }
+#endif
+    return take_slow(bytes);
+  }
+
+ private:
+  void* take_slow(std::size_t bytes);
+  void release() noexcept;
+  void* chunk_ = nullptr;  // each chunk begins with the one made before
+  char* next_ = nullptr;   // the free room of the chunk (or room) taken from
+  char* end_ = nullptr;
+  std::size_t next_chunk_ = 0;   // the size of the next chunk made for room; 0 for the first
+  std::size_t chunk_bytes_ = 0;  // in all chunks made
+};
 
 template <class T>
 class Vec {
@@ -135,6 +227,20 @@ class Vec {
   void reserve(std::size_t n) {
     if (n > raw_.cap) grow(n);
   }
+  // The same, from `arena` when there is one, unless the vector's storage
+  // is the heap's already.
+  void reserve_in(Arena* arena, std::size_t n) {
+    if (n <= raw_.cap) return;
+    static_assert(alignof(T) <= 8, "arena storage is aligned to 8");
+    if (arena && !raw_.data) {
+      raw_.data = arena->take(n * sizeof(T));
+      raw_.cap = n;
+    } else if (arena && detail::arena_held(raw_.data)) {
+      detail::vec_grow_in(raw_, *arena, sizeof(T), n, relocator());
+    } else {
+      grow(n);
+    }
+  }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
@@ -198,7 +304,8 @@ class Vec {
   }
   void clear() noexcept { truncate(0); }
   // Gives up the storage, which the caller frees with detail::vec_free
-  // (when not null); only for elements that need no destructor.
+  // (when not null); only for elements that need no destructor, and not
+  // for storage taken from an arena.
   T* release() noexcept
     requires detail::trivially_destructible<T>
   {

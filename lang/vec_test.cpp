@@ -92,6 +92,52 @@ TEST(Vec, ZeroFillsAndChecksIndexes) {
   EXPECT_THROW((void)words.at(6), Panic);
 }
 
+// Storage from an arena is never freed on its own: a vector that outgrows it
+// by a plain push moves to the heap, and a copy is made there, so both
+// outlive the arena; one reserved in the arena again stays there.
+TEST(Vec, TakesAnArenasStorageAndLeavesItWhenGrowing) {
+  Vec<Counted> grown, copy;
+  {
+    alignas(16) unsigned char room[256];
+    Arena arena;
+    arena.begin_in(room, sizeof room);
+    Vec<Counted> small, big, kept;
+    small.reserve_in(&arena, 2);
+    big.reserve_in(&arena, 40);  // more than the room: a chunk of the arena's own
+    for (const char* s : {"a", "b"}) small.emplace_back(s);
+    for (int i = 0; i < 40; ++i) big.emplace_back("x");
+    EXPECT_TRUE(detail::arena_held(small.data()) && detail::arena_held(big.data()));
+    copy = small;
+    EXPECT_FALSE(detail::arena_held(copy.data()));
+    kept.reserve_in(&arena, 1);  // holds nothing yet: taken from the arena as well
+    kept = std::move(small);     // the arena's storage, moved along
+    kept = copy;                 // ends the arena's elements and copies into their place
+    small.reserve_in(&arena, 1);
+    small.emplace_back("c");
+    small.reserve_in(&arena, 4);
+    EXPECT_TRUE(detail::arena_held(small.data()));
+    grown = std::move(small);
+    for (const char* s : {"d", "e", "f", "g"}) grown.emplace_back(s);  // the fifth leaves the arena
+    EXPECT_FALSE(detail::arena_held(grown.data()));
+    EXPECT_EQ(joined(kept), "ab");
+    EXPECT_EQ(Counted::live, 5 + 2 + 2 + 40);
+  }
+  EXPECT_EQ(joined(grown) + joined(copy), "cdefgab");
+  grown.clear();
+  copy.clear();
+  EXPECT_EQ(Counted::live, 0);
+
+  // Past the most an arena makes, storage is the heap's, freed by its vector.
+  Arena arena;
+  Vec<std::size_t> lists[6];
+  for (Vec<std::size_t>& list : lists) {
+    list.reserve_in(&arena, (std::size_t{1} << 20) / sizeof(std::size_t));
+    list.emplace_back(list.capacity());
+  }
+  EXPECT_TRUE(detail::arena_held(lists[0].data()));
+  EXPECT_FALSE(detail::arena_held(lists[5].data()));
+}
+
 TEST(Slice, ViewsVecsAndArrays) {
   Vec<int> v{1, 2, 3, 4};
   Slice<int> all = v;

@@ -46,7 +46,9 @@ constexpr Registration kRegistrations[] = {
 // unwrapped parse result would), expand it, and turn the result into output.
 template <auto expand>
 lang::TokenStream run(const lang::TokenStream& input, lang::Str trait_name) {
-  lang::SyntaxResult<lang::ItemDefinition> item = lang::parse_item(input);
+  // The item's nodes are made on this frame, which outlives the item.
+  alignas(16) unsigned char room[16384];
+  lang::SyntaxResult<lang::ItemDefinition> item = lang::parse_item(input, room, sizeof room);
   if (!item) lang::panic(utils::concat({"called `Result::unwrap()` on an `Err` value: ", item.error().debug()}));
   return Output::process(expand(*item, trait_name));
 }

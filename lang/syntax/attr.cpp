@@ -45,12 +45,12 @@ SyntaxResult<void> SyntaxAttribute::read(ParseInput& input, SyntaxAttribute& att
     if (auto lit = c.cursor().literal(); lit && lit.rest.eof()) {
       detail::DepthGuard guard(c);
       if (!guard) return guard.error();
-      attr.value_.emplace(SyntaxExpr(SyntaxLiteral(*lit.token)));
+      attr.value_.emplace(input.arena(), SyntaxExpr(SyntaxLiteral(*lit.token)));
       c.advance_to(lit.rest);
       return {};
     }
     QZ_TRY(value, SyntaxExpr::parse(c));
-    attr.value_.emplace(std::move(value));
+    attr.value_.emplace(input.arena(), std::move(value));
   }
   return c.expect_end();
 }
@@ -84,7 +84,7 @@ SyntaxResult<void> SyntaxAttribute::parse_outer_list_into(ParseInput& input, Vec
     ++plain;
     at = rest.token_tree().rest;  // past the group, which is no lifetime
   }
-  attrs.reserve(attrs.size() + plain);
+  attrs.reserve_in(input.arena(), attrs.size() + plain);
   // Read in place: an attribute moved into the list would move every member.
   // Those counted need no second look.
   for (; plain > 0 || at_outer_attr(input); plain -= plain > 0) QZ_CHECK(read(input, attrs.emplace_back(), false));

@@ -116,7 +116,7 @@ SyntaxResult<void> parse_params_until_gt(ParseInput& input, SeparatedList<Generi
 template <class T, class P>
 SyntaxResult<void> read_into(ParseInput& input, void* list) {
   QZ_TRY(item, T::parse(input));
-  static_cast<SeparatedList<T, P>*>(list)->push_value(std::move(item));
+  static_cast<SeparatedList<T, P>*>(list)->push_value_in(input.arena(), std::move(item));
   return {};
 }
 template <class T, class P>

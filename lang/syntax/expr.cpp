@@ -59,7 +59,7 @@ SyntaxResult<ExprPath> parse_expr_path(ParseInput& input) {
 SyntaxResult<ExprBlock> parse_block(ParseInput& input) {
   QZ_TRY(d, input.braced());
   QZ_TRY(inner, parse_expr(d.content, stop_at_end));
-  return ExprBlock{DelimSpan(*d.group), Box<SyntaxExpr>(std::move(inner))};
+  return ExprBlock{DelimSpan(*d.group), Box<SyntaxExpr>(input.arena(), std::move(inner))};
 }
 
 // Tokens of an expression of no form parsed here, up to `stop`. A
@@ -140,7 +140,7 @@ SyntaxResult<SyntaxExpr> parse_expr(ParseInput& input, Stop stop) {
     if (auto d = ahead.parse_group(Delimiter::None); d && !d->content.is_empty() && stop(ahead)) {
       if (auto inner = parse_expr(d->content, stop_at_end)) {
         input.advance_to(ahead);
-        return SyntaxExpr(ExprGroup{DelimSpan(*d->group), Box<SyntaxExpr>(std::move(*inner))});
+        return SyntaxExpr(ExprGroup{DelimSpan(*d->group), Box<SyntaxExpr>(input.arena(), std::move(*inner))});
       }
     }
   } else if (detail::peek_path_start(input) || input.peek_punct("<")) {

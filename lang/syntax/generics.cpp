@@ -19,12 +19,12 @@ SyntaxResult<void> parse_plus_list_until(ParseInput& input, void* list, ReadItem
 }
 
 static SyntaxResult<void> read_bound(ParseInput& input, void* list) {
-  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new());
+  return parse_bound_into(input, static_cast<Bounds*>(list)->push_new_in(input.arena()));
 }
 
 SyntaxResult<void> parse_bounds_into(ParseInput& input, Bounds& list, StopAt stop) {
   // Room for two at once: one bound is the most common, two the next.
-  list.reserve(2);
+  list.reserve_in(input.arena(), 2);
   return parse_plus_list_until(input, &list, read_bound, push_separator_into<TypeParamBound, Plus>, stop);
 }
 
@@ -67,7 +67,7 @@ static SyntaxResult<void> parse_param_into(ParseInput& input, GenericParam& para
 // A lone `T` is built at once; anything else takes the full grammar. Both
 // fill the list's new parameter in place.
 static SyntaxResult<void> read_param(ParseInput& input, void* list) {
-  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new();
+  GenericParam& param = static_cast<SeparatedList<GenericParam>*>(list)->push_new_in(input.arena());
   TokenCursor rest;
   if (const Ident* id = lone_ident_in_list(input, rest)) {
     param.type()->ident = *id;
@@ -307,8 +307,8 @@ SyntaxResult<void> detail::parse_where_into(ParseInput& input, WhereClause& clau
         detail::peek_char(input, ';') || detail::peek_lone_colon(input) || detail::peek_lone_eq(input))
       break;
     // Room for two at once, as for parameters.
-    if (clause.predicates.empty()) clause.predicates.reserve(2);
-    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new()));
+    if (clause.predicates.empty()) clause.predicates.reserve_in(input.arena(), 2);
+    QZ_CHECK(parse_predicate_into(input, clause.predicates.push_new_in(input.arena())));
     if (!detail::peek_char(input, ',')) break;
     QZ_TRY(comma, Comma::parse(input));
     clause.predicates.push_separator(comma);
@@ -387,7 +387,7 @@ SyntaxResult<void> detail::parse_generics_into(ParseInput& input, ItemGenerics& 
   g.lt = Lt::parse_optional(input);
   // Room for two at once: one or two parameters are the most common, and
   // regrowing would move each again.
-  g.params.reserve(2);
+  g.params.reserve_in(input.arena(), 2);
   QZ_CHECK(detail::parse_params_until_gt(input, g.params));
   QZ_TRY(gt, Gt::parse(input));
   g.gt = gt;
@@ -402,6 +402,27 @@ static void print_split(TokenStream& out, const ItemGenerics& g, Print&& print) 
   const auto& params = g.params;
   if (params.empty()) return;
   (g.lt ? *g.lt : Lt()).to_tokens(out);
+  // Mostly the lifetimes stand first already: then one pass in written
+  // order gives the same tokens.
+  bool ordered = true;
+  for (std::size_t i = 0, others = 0; i < params.size() && ordered; ++i) {
+    if (!params[i].lifetime())
+      ++others;
+    else
+      ordered = others == 0;
+  }
+  if (ordered) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      print(params[i]);
+      const Comma* sep = params.separator_after(i);
+      if (i + 1 < params.size())
+        (sep ? *sep : Comma()).to_tokens(out);
+      else if (sep)
+        sep->to_tokens(out);  // a trailing comma stays
+    }
+    (g.gt ? *g.gt : Gt()).to_tokens(out);
+    return;
+  }
   std::size_t printed = 0;
   auto emit = [&](std::size_t i) {
     print(params[i]);

@@ -321,16 +321,22 @@ static SyntaxResult<void> parse_item_into(ParseInput& input, ItemDefinition& ite
 
 SyntaxResult<ItemDefinition> ItemDefinition::parse(ParseInput& input) {
   ItemDefinition item;
-  QZ_CHECK(parse_item_into(input, item));
+  Arena* const outer = input.arena();
+  input.use_arena(&item.arena);  // the item's nodes go with it
+  SyntaxResult<void> read = parse_item_into(input, item);
+  input.use_arena(outer);
+  if (!read) return std::move(read).error();
   return item;
 }
 
 // parse_complete, with the item read into the result in place: it is
 // returned as it is, without a move.
-SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens) {
+SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens, void* room, std::size_t room_bytes) {
   TokenBuffer buffer(tokens);
   ParseInput input = buffer.input();
   SyntaxResult<ItemDefinition> result{DefaultValue()};
+  if (room) result->arena.begin_in(room, room_bytes);
+  input.use_arena(&result->arena);
   SyntaxResult<void> read = parse_item_into(input, *result);
   if (read) read = input.expect_end();
   if (!read) result = SyntaxResult<ItemDefinition>(std::move(read).error());

@@ -135,6 +135,10 @@ struct ItemDefinition {
   ItemDefinition() {}
   QZ_VALUE_MEMBERS(ItemDefinition);
 
+  // Where parse_item keeps the item's lists and boxes; first, so that it is
+  // dropped after every node in it. A part moved out of the item must not
+  // outlive it: copy it instead.
+  Arena arena;
   Vec<SyntaxAttribute> attrs;
   Visibility vis;
   Ident ident;
@@ -150,6 +154,8 @@ struct ItemDefinition {
 // Exactly one struct, enum or union and nothing after it ("unexpected
 // token" at leftovers); other items fail with
 // "expected one of: `struct`, `enum`, `union`".
-SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens);
+// Given `room`, the item's nodes are made there first; it must then outlive
+// the item (see Arena::begin_in).
+SyntaxResult<ItemDefinition> parse_item(const TokenStream& tokens, void* room = nullptr, std::size_t room_bytes = 0);
 
 }  // namespace quenzel::lang

@@ -142,6 +142,33 @@ TEST(ItemDefinition, Errors) {
   for (const Case& c : cases) EXPECT_EQ(error_of<ItemDefinition>(c.source), c.error) << c.source;
 }
 
+// An item's nodes are made in its arena, in the caller's room first: a copy
+// of the item, or of a part, must live on without it, and an item assigned
+// another keeps what it then holds.
+TEST(ItemDefinition, OutlivesItsRoomOnlyThroughCopies) {
+  const char* source =
+      "#[a] #[b = 1] struct S<'a, T: A + B + C + D, U: X<Y<Z, W>, V>> where T: ::a::b::c::d::e, U: Copy "
+      "{ a: &'a [T; 4], b: Vec<Vec<u8>>, c: (u8, u16, *const T), d: fn(u8) -> u8, e: u8, f: u8 }";
+  LexResult lx = lexed(source);
+  Optional<ItemDefinition> copy;
+  Optional<FieldList> fields;
+  ItemDefinition assigned = *parse_item(lexed("struct Other<T>(T);").tokens);
+  {
+    alignas(16) unsigned char room[512];  // too small: the rest in the arena's chunks
+    SyntaxResult<ItemDefinition> item = parse_item(lx.tokens, room, sizeof room);
+    ASSERT_TRUE(item);
+    copy.emplace(*item);
+    fields.emplace(item->data.as_struct()->fields);
+    SyntaxResult<ItemDefinition> again = parse_item(lx.tokens);
+    assigned = std::move(*again);
+  }
+  std::string why;
+  EXPECT_TRUE(testing::same_tokens_and_spans(to_token_stream(*copy), lx.tokens, &why)) << why;
+  EXPECT_TRUE(testing::same_tokens_and_spans(to_token_stream(assigned), lx.tokens, &why)) << why;
+  EXPECT_EQ(std::string_view(to_string(to_token_stream(*fields))),
+            "{ a: &'a [T; 4], b: Vec<Vec<u8>>, c: (u8, u16, *const T), d: fn(u8) -> u8, e: u8, f: u8 }");
+}
+
 TEST(ItemDefinition, ParseItemRefusesLeftovers) {
   LexResult lx = lexed("struct S; ;");
   auto r = parse_item(lx.tokens);

@@ -458,7 +458,7 @@ SyntaxResult<Delimited> ParseInput::parse_any_group() {
 
 Delimited ParseInput::delimited_at(const Entry* group_entry) noexcept {
   const Entry* end = group_entry + group_entry->skip - 1;
-  Delimited d{group_entry->tree->group(), ParseInput(TokenCursor(group_entry + 1, end), depth_ + 1)};
+  Delimited d{group_entry->tree->group(), ParseInput(TokenCursor(group_entry + 1, end), depth_ + 1, arena_)};
   cursor_ = TokenCursor(group_entry + group_entry->skip, cursor_.scope_);
   return d;
 }

@@ -285,13 +285,21 @@ class ParseInput {
   SyntaxResult<Delimited> bracketed();
   SyntaxResult<Delimited> braced();
 
+  // Where the nodes read from this input (and the groups within it) keep
+  // their lists and boxes: the arena of the item being read, which must
+  // outlive them; null, the heap, for every other parse.
+  Arena* arena() const { return arena_; }
+  void use_arena(Arena* arena) { arena_ = arena; }
+
  private:
   friend class TokenBuffer;
   friend class detail::DepthGuard;
-  explicit ParseInput(TokenCursor cursor, unsigned depth = 0) : cursor_(cursor), depth_(depth) {}
+  explicit ParseInput(TokenCursor cursor, unsigned depth = 0, Arena* arena = nullptr)
+      : cursor_(cursor), arena_(arena), depth_(depth) {}
   Delimited delimited_at(const detail::Entry* group_entry) noexcept;
   bool peek_ahead(const Peek& peek, std::size_t n) const noexcept;
   TokenCursor cursor_;
+  Arena* arena_ = nullptr;
   unsigned depth_ = 0;  // nesting of the parse so far, bounded against hostile input
 };
 
@@ -468,7 +476,17 @@ struct Tok {
 
   Span span() const { return spans[0].join(spans[size - 1]); }
 
-  void to_tokens(TokenStream& out) const { detail::push_punct(out, text(), spans, spacing); }
+  // One or two characters, nearly every separator, are pushed inline.
+  void to_tokens(TokenStream& out) const {
+    if constexpr (size == 1) {
+      out.push(Punct(chars[0], spacing, spans[0]));
+    } else if constexpr (size == 2) {
+      out.push(Punct(chars[0], Spacing::Joint, spans[0]));
+      out.push(Punct(chars[1], spacing, spans[1]));
+    } else {
+      detail::push_punct(out, text(), spans, spacing);
+    }
+  }
   static bool peek(const ParseInput& input, std::size_t n = 0) noexcept {
     return input.peek_punct(text(), n);
   }
@@ -545,7 +563,27 @@ class SeparatedList {
   void push_value(T&& value) { items_.push_back(std::move(value)); }
   // A new item that the parse then fills in place: a big node is not moved.
   T& push_new() { return items_.emplace_back(); }
+  // The same two, growing the list in `arena` when there is one.
+  T& push_new_in(Arena* arena) {
+    if (items_.size() == items_.capacity()) make_room_in(arena);
+    return items_.emplace_back();
+  }
+  void push_value_in(Arena* arena, T&& value) {
+    if (items_.size() == items_.capacity()) make_room_in(arena);
+    items_.push_back(std::move(value));
+  }
   void reserve(std::size_t items) { items_.reserve(items); }
+  // Room for `items` and as many separators, from `arena` when there is one.
+  void reserve_in(Arena* arena, std::size_t items) {
+    items_.reserve_in(arena, items);
+    seps_.reserve_in(arena, items);
+  }
+  // Room for one more item when there is an arena, twice the old; the
+  // separators get as much, so that pushing one never regrows. Out of line:
+  // a full list is the rare case.
+  [[gnu::noinline]] void make_room_in(Arena* arena) {
+    if (arena) reserve_in(arena, items_.empty() ? 2 : 2 * items_.size());
+  }
   void push_separator(P sep) { seps_.push_back(std::move(sep)); }
   void pop_trailing() {
     if (has_trailing()) seps_.pop_back();
@@ -579,8 +617,8 @@ class SeparatedList {
     // Room for every item at once: the items are moved as they are read,
     // and regrowing would move each of them again.
     const std::size_t seps = detail::count_punct(input, P::text()[0]);
-    list.items_.reserve(seps + 1);
-    list.seps_.reserve(seps);
+    list.items_.reserve_in(input.arena(), seps + 1);
+    list.seps_.reserve_in(input.arena(), seps);
     while (!input.is_empty()) {
       if constexpr (std::is_invocable_v<F&, ParseInput&, T&>) {
         SyntaxResult<void> read = parse_one(input, list.items_.emplace_back());

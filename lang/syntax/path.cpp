@@ -7,7 +7,11 @@ using detail::PathStyle;
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
 PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs>(std::move(args))) {}
+PathArguments::PathArguments(Arena* arena, AngleBracketedArgs args)
+    : v(Box<AngleBracketedArgs>(arena, std::move(args))) {}
 PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
+PathArguments::PathArguments(Arena* arena, ParenthesizedArgs args)
+    : v(Box<ParenthesizedArgs>(arena, std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);
 bool operator==(const PathArguments& a, const PathArguments& b) { return a.v == b.v; }
 
@@ -33,7 +37,14 @@ PathSegments& PathSegments::operator=(const PathSegments& other) {
   if (this != &other) *this = PathSegments(other);
   return *this;
 }
-void PathSegments::drop_rest() noexcept { delete rest_; }
+void PathSegments::drop_rest() noexcept {
+  rest_->~PathSegmentsRest();
+  if (!detail::arena_held(rest_)) {
+    ::operator delete(rest_);  // unsized: an arena's heap block may be larger
+  } else {
+    detail::arena_forget(rest_, sizeof(PathSegmentsRest));
+  }
+}
 
 // Past the first segment, the segments move to the heap block with the
 // separators; room for four, as paths are short.
@@ -62,10 +73,12 @@ PathSegment& PathSegments::push_new() {
   return *seg;
 }
 
-void PathSegments::push_separator(PathSep sep) {
+void PathSegments::push_separator(PathSep sep, Arena* arena) {
   if (!rest_) {
-    rest_ = new PathSegmentsRest();
-    rest_->seps.reserve(3);  // `::` is small, and paths are short
+    // The segment that follows goes there too: room for four, as paths are short.
+    rest_ = arena ? ::new (arena->take(sizeof(PathSegmentsRest))) PathSegmentsRest() : new PathSegmentsRest();
+    rest_->seps.reserve_in(arena, 3);
+    if (arena) rest_->items.reserve_in(arena, 4);
   }
   rest_->seps.push_back(sep);
 }
@@ -136,7 +149,7 @@ void PathArguments::to_tokens(TokenStream& out) const {
 
 void PathSegment::to_tokens(TokenStream& out) const {
   out.push(ident);
-  arguments.to_tokens(out);
+  if (!arguments.is_none()) arguments.to_tokens(out);
 }
 
 void SyntaxPath::to_tokens(TokenStream& out) const {
@@ -217,7 +230,7 @@ static bool push_lone_argument(ParseInput& input, SeparatedList<GenericArgument>
   DepthGuard guard(input);
   if (!guard) return false;
   // Built in the list's new argument, a type made in place of its default.
-  GenericArgument& arg = list.push_new();
+  GenericArgument& arg = list.push_new_in(input.arena());
   using Variant = decltype(arg.v);
   arg.v.~Variant();
   ::new (static_cast<void*>(&arg.v)) Variant(at_index<1>);
@@ -258,6 +271,7 @@ static SyntaxResult<void> parse_angle_bracketed_into(ParseInput& input, AngleBra
   }
   QZ_TRY(lt, Lt::parse(input));
   args.lt = lt;
+  args.args.reserve_in(input.arena(), 1);  // one argument is the most common
   QZ_CHECK(parse_list_until_gt(input, &args.args, read_argument,
                                push_separator_into<GenericArgument, Comma>));
   QZ_TRY(gt, Gt::parse(input));
@@ -271,7 +285,7 @@ SyntaxResult<ReturnType> parse_return_type(ParseInput& input) {
   QZ_TRY(arrow, RArrow::parse(input));
   QZ_TRY(ty, SyntaxType::parse_without_plus(input));
   ret.arrow = arrow;
-  ret.ty.emplace(std::move(ty));
+  ret.ty.emplace(input.arena(), std::move(ty));
   return ret;
 }
 
@@ -341,11 +355,11 @@ SyntaxResult<void> parse_segment_into(ParseInput& input, PathSegment& segment, P
     using Variant = decltype(segment.arguments.v);
     segment.arguments.v.~Variant();
     ::new (static_cast<void*>(&segment.arguments.v))
-        Variant(at_index<1>, Box<AngleBracketedArgs>(AngleBracketedArgs()));
+        Variant(at_index<1>, Box<AngleBracketedArgs>(input.arena(), AngleBracketedArgs()));
     QZ_CHECK(parse_angle_bracketed_into(input, *segment.arguments.angle_bracketed()));
   } else if (style == PathStyle::Type && input.peek(Peek::group(Delimiter::Parenthesis))) {
     QZ_TRY(args, parse_parenthesized(input));
-    segment.arguments = PathArguments(std::move(args));
+    segment.arguments = PathArguments(input.arena(), std::move(args));
   }
   return {};
 }
@@ -369,7 +383,7 @@ SyntaxResult<void> parse_path_rest(ParseInput& input, SyntaxPath& path, PathStyl
     } else {
       input.advance_to(here);
     }
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
     QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
   }
   return {};
@@ -392,7 +406,7 @@ SyntaxResult<SyntaxPath> parse_path(ParseInput& input, PathStyle style) {
 SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathStyle style) {
   QZ_TRY(lt, Lt::parse(input));
   QZ_TRY(ty, SyntaxType::parse(input));
-  QSelf qself{lt, Box<SyntaxType>(std::move(ty)), 0, nullopt, Gt()};
+  QSelf qself{lt, Box<SyntaxType>(input.arena(), std::move(ty)), 0, nullopt, Gt()};
   SyntaxPath path;
   if (auto as_kw = input.parse_optional_keyword("as")) {
     qself.as_kw = std::move(*as_kw);
@@ -404,7 +418,7 @@ SyntaxResult<std::pair<QSelf, SyntaxPath>> parse_qpath(ParseInput& input, PathSt
   qself.gt = gt;
   QZ_TRY(sep, PathSep::parse(input));
   if (qself.position > 0)
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
   else
     path.leading_colon = sep;
   QZ_CHECK(parse_segment_into(input, path.segments.push_new(), style));
@@ -487,7 +501,7 @@ SyntaxResult<void> detail::parse_meta_path_into(ParseInput& input, SyntaxPath& p
   }
   while (next_punct(input) == ':' && input.peek_punct("::")) {
     QZ_TRY(sep, PathSep::parse(input));
-    path.segments.push_separator(sep);
+    path.segments.push_separator(sep, input.arena());
     QZ_TRY(id, input.parse_any_ident());
     path.segments.push_new().ident = std::move(id);
   }
@@ -535,7 +549,7 @@ SyntaxResult<GenericArgument> GenericArgument::parse(ParseInput& input) {
              }));
       return GenericArgument(Constraint{std::move(seg.ident), std::move(generics), colon, std::move(bounds)});
     }
-    if (generics) seg.arguments = PathArguments(std::move(*generics));
+    if (generics) seg.arguments = PathArguments(input.arena(), std::move(*generics));
   }
   return GenericArgument(std::move(ty));
 }

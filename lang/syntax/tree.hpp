@@ -24,25 +24,30 @@ template <class T>
 class Box {
  public:
   Box(T value) : p_(new T(std::move(value))) {}
+  // Made in `arena` when there is one (see Arena).
+  Box(Arena* arena, T value)
+      : p_(arena ? ::new (arena->take(sizeof(T))) T(std::move(value)) : new T(std::move(value))) {
+    static_assert(sizeof(T) >= 16 && alignof(T) <= 8, "the heap's copy must be told from the arena's");
+  }
   Box(const Box& other) : p_(new T(*other.p_)) {}
   Box(Box&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
   Box& operator=(const Box& other) {
     if (this != &other) {
       T* copy = new T(*other.p_);
-      delete p_;
+      drop(p_);
       p_ = copy;
     }
     return *this;
   }
   Box& operator=(Box&& other) noexcept {
     if (this != &other) {
-      delete p_;
+      drop(p_);
       p_ = other.p_;
       other.p_ = nullptr;
     }
     return *this;
   }
-  ~Box() { delete p_; }
+  ~Box() { drop(p_); }
 
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
@@ -54,6 +59,16 @@ class Box {
   friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
 
  private:
+  static void drop(T* p) {
+    static_assert(sizeof(T) >= 16, "the heap aligns a block of 16 bytes or more to 16, unlike the arena");
+    if (!p) return;
+    p->~T();
+    if (!detail::arena_held(p)) {
+      ::operator delete(p);  // unsized: an arena's heap block may be larger than T
+    } else {
+      detail::arena_forget(p, sizeof(T));
+    }
+  }
   T* p_;  // null only once moved from
 };
 
@@ -131,6 +146,9 @@ struct PathArguments {
 
   PathArguments() = default;
   PathArguments(AngleBracketedArgs args);
+  // Boxed in `arena` when there is one.
+  PathArguments(Arena* arena, AngleBracketedArgs args);
+  PathArguments(Arena* arena, ParenthesizedArgs args);
   PathArguments(ParenthesizedArgs args);
   QZ_VALUE_MEMBERS(PathArguments);
 
@@ -204,7 +222,8 @@ class PathSegments {
   void push_value(PathSegment&& value);
   // The same, with a new empty segment that the parse then fills in place.
   PathSegment& push_new();
-  void push_separator(PathSep sep);
+  // Its heap block is made in `arena` when there is one.
+  void push_separator(PathSep sep, Arena* arena = nullptr);
 
   void to_tokens(TokenStream& out) const;
   friend bool operator==(const PathSegments& a, const PathSegments& b);

@@ -26,18 +26,24 @@ SyntaxResult<BoundLifetimes> BoundLifetimes::parse(ParseInput& input) {
   return b;
 }
 
+// The bound without its parentheses.
+static void print_bound_body(const TraitBound& b, TokenStream& t) {
+  if (b.lifetimes && !b.lifetimes_after_modifiers) b.lifetimes->to_tokens(t);
+  if (b.tilde) b.tilde->to_tokens(t);
+  if (b.const_kw) t.push(*b.const_kw);
+  if (b.async_kw) t.push(*b.async_kw);
+  if (b.question) b.question->to_tokens(t);
+  if (b.bang) b.bang->to_tokens(t);
+  if (b.lifetimes && b.lifetimes_after_modifiers) b.lifetimes->to_tokens(t);
+  b.path.to_tokens(t);
+}
+
 void TraitBound::to_tokens(TokenStream& out) const {
+  // Most bounds have no parentheses: no stream of their own to make and drop.
+  if (!paren) return print_bound_body(*this, out);
   TokenStream inner;
-  TokenStream& t = paren ? inner : out;
-  if (lifetimes && !lifetimes_after_modifiers) lifetimes->to_tokens(t);
-  if (tilde) tilde->to_tokens(t);
-  if (const_kw) t.push(*const_kw);
-  if (async_kw) t.push(*async_kw);
-  if (question) question->to_tokens(t);
-  if (bang) bang->to_tokens(t);
-  if (lifetimes && lifetimes_after_modifiers) lifetimes->to_tokens(t);
-  path.to_tokens(t);
-  if (paren) out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
+  print_bound_body(*this, inner);
+  out.push(paren->make_group(Delimiter::Parenthesis, std::move(inner)));
 }
 
 namespace {
@@ -101,6 +107,11 @@ static SyntaxResult<void> parse_trait_bound(ParseInput& input, TraitBound& b) {
 }
 
 void TypeParamBound::to_tokens(TokenStream& out) const {
+  // A trait named by one identifier, most bounds, is that identifier.
+  if (const TraitBound* b = v.get_if<TraitBound>();
+      b && !b->paren && !b->lifetimes && !b->tilde && !b->const_kw && !b->async_kw && !b->question && !b->bang) {
+    if (const Ident* name = b->path.get_ident()) return out.push(*name);
+  }
   v.visit([&](const auto& b) { b.to_tokens(out); });
 }
 
@@ -267,17 +278,17 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
                                          Optional<TypeParamBound> first) {
   Bounds bounds;
   if (first) {
-    bounds.push_value(std::move(*first));
+    bounds.push_value_in(input.arena(), std::move(*first));
   } else {
     QZ_TRY(b, TypeParamBound::parse(input));
-    bounds.push_value(std::move(b));
+    bounds.push_value_in(input.arena(), std::move(b));
   }
   while (allow_plus && input.peek_punct("+")) {
     QZ_TRY(plus, Plus::parse(input));
     bounds.push_separator(plus);
     if (!can_start_bound(input)) break;
     QZ_TRY(b, TypeParamBound::parse(input));
-    bounds.push_value(std::move(b));
+    bounds.push_value_in(input.arena(), std::move(b));
   }
   return bounds;
 }
@@ -321,11 +332,11 @@ SyntaxResult<Bounds> parse_object_bounds(ParseInput& input, bool allow_plus,
       break;
     }
     QZ_TRY(ty, SyntaxType::parse(c));
-    BareFnArg arg(Box<SyntaxType>(std::move(ty)));
+    BareFnArg arg(Box<SyntaxType>(c.arena(), std::move(ty)));
     arg.attrs = std::move(attrs);
     arg.name = std::move(name);
     arg.colon = colon;
-    f.inputs.push_value(std::move(arg));
+    f.inputs.push_value_in(c.arena(), std::move(arg));
     if (c.is_empty()) break;
     QZ_TRY(comma, Comma::parse(c));
     f.inputs.push_separator(comma);
@@ -343,14 +354,14 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   ParseInput& c = d.content;
   if (c.is_empty()) return SyntaxType(TypeTuple{DelimSpan(*d.group), {}});
   QZ_TRY(first, parse_type(c, true));
-  if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(std::move(first))});
+  if (c.is_empty()) return SyntaxType(TypeParen{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(first))});
   TypeTuple t{DelimSpan(*d.group), {}};
-  t.elems.push_value(std::move(first));
+  t.elems.push_value_in(c.arena(), std::move(first));
   QZ_TRY(comma, Comma::parse(c));
   t.elems.push_separator(comma);
   while (!c.is_empty()) {
     QZ_TRY(ty, parse_type(c, true));
-    t.elems.push_value(std::move(ty));
+    t.elems.push_value_in(c.arena(), std::move(ty));
     if (c.is_empty()) break;
     QZ_TRY(sep, Comma::parse(c));
     t.elems.push_separator(sep);
@@ -362,11 +373,11 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   QZ_TRY(d, input.bracketed());
   ParseInput& c = d.content;
   QZ_TRY(elem, parse_type(c, true));
-  if (c.is_empty()) return SyntaxType(TypeSlice{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem))});
+  if (c.is_empty()) return SyntaxType(TypeSlice{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(elem))});
   QZ_TRY(semi, Semi::parse(c));
   QZ_TRY(len, SyntaxExpr::parse(c));
-  return SyntaxType(TypeArray{DelimSpan(*d.group), Box<SyntaxType>(std::move(elem)), semi,
-                              Box<SyntaxExpr>(std::move(len))});
+  return SyntaxType(TypeArray{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(elem)), semi,
+                              Box<SyntaxExpr>(input.arena(), std::move(len))});
 }
 
 // A macro or a bare trait object starting with `path`, which is read;
@@ -411,7 +422,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
     QZ_CHECK(detail::parse_path_rest(input, path.path, PathStyle::Type));
     return SyntaxType(std::move(path));
   }
-  return SyntaxType(TypeGroup{DelimSpan(*d.group), Box<SyntaxType>(std::move(inner))});
+  return SyntaxType(TypeGroup{DelimSpan(*d.group), Box<SyntaxType>(input.arena(), std::move(inner))});
 }
 
 // Each form is its own function so that a recursion through one (`&&&T`)
@@ -434,7 +445,7 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   if (!which.peek_keyword("const") && !which.peek_keyword("mut")) return which.error();
   QZ_TRY(kw, input.parse_any_ident());
   QZ_TRY(elem, parse_type(input, false));
-  return SyntaxType(TypePtr{star, std::move(kw), Box<SyntaxType>(std::move(elem))});
+  return SyntaxType(TypePtr{star, std::move(kw), Box<SyntaxType>(input.arena(), std::move(elem))});
 }
 
 [[gnu::noinline]] SyntaxResult<SyntaxType> parse_reference(ParseInput& input) {
@@ -443,8 +454,8 @@ SyntaxResult<SyntaxType> parse_type(ParseInput& input, bool allow_plus);
   if (Lifetime lt; detail::read_lifetime(input, lt)) lifetime = std::move(lt);
   Optional<Ident> mut_kw = input.parse_optional_keyword("mut");
   QZ_TRY(elem, parse_type(input, false));
-  return SyntaxType(
-      TypeReference{and_token, std::move(lifetime), std::move(mut_kw), Box<SyntaxType>(std::move(elem))});
+  return SyntaxType(TypeReference{and_token, std::move(lifetime), std::move(mut_kw),
+                                  Box<SyntaxType>(input.arena(), std::move(elem))});
 }
 
 // `impl A + B`, `dyn A + B`, or a bare `'a + A`/`?Sized + A`.
@@ -547,7 +558,7 @@ SyntaxResult<void> parse_reference_into(ParseInput& input, SyntaxType& ty) {
   Variant& v = ty.variant();
   drop_for_new_kind(v);
   ::new (static_cast<void*>(&v))
-      Variant(at_index<1>, TypeReference{And(), nullopt, nullopt, Box<SyntaxType>(SyntaxType())});
+      Variant(at_index<1>, TypeReference{And(), nullopt, nullopt, Box<SyntaxType>(input.arena(), SyntaxType())});
   TypeReference& r = *v.at<1>();
   QZ_TRY(and_token, And::parse(input));
   r.and_token = and_token;

@@ -98,6 +98,32 @@ TEST(Constructor, KeepsInputSpansOfWhatItCopies) {
   EXPECT_EQ(tuple.position_of("__0", 1), "call-site");
 }
 
+// Sixteen fields are kept on the stack, more on the heap: both sides of the
+// edge give every field, in order.
+TEST(Constructor, GivesEveryFieldOfAWideStruct) {
+  for (int count : {16, 17}) {
+    std::string tuple_source = "struct T(", tuple_params, tuple_body;
+    std::string named_source = "struct N {", named_params, named_body;
+    for (int i = 0; i < count; ++i) {
+      const std::string sep = i ? ", " : "";
+      const std::string n = std::to_string(i);
+      tuple_source += sep + "u" + n;
+      tuple_params += sep + "__" + n + ": u" + n;
+      tuple_body += sep + "__" + n;
+      named_source += sep + "f" + n + ": u" + n;
+      named_params += sep + "f" + n + ": u" + n;
+      named_body += sep + "f" + n + ": f" + n;
+    }
+    SCOPED_TRACE(count);
+    EXPECT_TRUE(testing::generates(testing::derive("Constructor", tuple_source + ");"),
+                                   kHeader + "#[automatically_derived] impl T { #[inline] pub const fn new(" +
+                                       tuple_params + ") -> T { T(" + tuple_body + ") } }"));
+    EXPECT_TRUE(testing::generates(testing::derive("Constructor", named_source + "}"),
+                                   kHeader + "#[automatically_derived] impl N { #[inline] pub const fn new(" +
+                                       named_params + ") -> N { N { " + named_body + " } } }"));
+  }
+}
+
 TEST(Constructor, RefusesEnumsAndUnions) {
   for (const char* source : {"enum E { A, B(u8), C { x: u8 } }", "enum Never {}",
                              "union U { a: u8, b: u16 }", "#[allow(dead_code)] pub union V<T: Copy> { t: T }"}) {

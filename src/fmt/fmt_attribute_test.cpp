@@ -137,7 +137,7 @@ TEST(FmtAttribute, TransparentCallIsOneBarePlaceholder) {
 }
 
 lang::FieldList fields_of(std::string_view item) {
-  return std::move(*utils::attr::testing::read_item(item).item.data.as_struct()).fields;
+  return utils::attr::testing::read_item(item).item.data.as_struct()->fields;  // a copy: the item's nodes go with it
 }
 
 TEST(FmtAttribute, TransparentCallOnFieldsUsesTheBinding) {

@@ -11,6 +11,10 @@ namespace quenzel::utils {
 lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
+  if (prefix.empty()) {
+    for (std::size_t i = 0; i < count; ++i) vars.push_back(numbered_var(i));
+    return vars;
+  }
   // Each name written into one buffer, behind `__` and the prefix.
   lang::String name = concat({"__", prefix});
   const std::size_t start = name.size();
@@ -22,6 +26,16 @@ lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
     vars.push_back(i == 0 ? lang::format_identifier(name) : lang::Ident(name));
   }
   return vars;
+}
+
+lang::Ident numbered_var(std::size_t i) {
+  // `__` and digits is always an identifier: written on the stack, without
+  // a check.
+  char text[2 + 20] = {'_', '_'};
+  char digits[20];
+  const lang::Str d = lang::write_decimal(i, digits);
+  __builtin_memcpy(text + 2, d.data(), d.size());
+  return lang::Ident(lang::Str(text, 2 + d.size()));
 }
 
 namespace {
