@@ -98,26 +98,7 @@ lang::TokenStream expand(const lang::ItemDefinition& input, lang::Str) {
                         {"params", params},
                         {"types", lang::Slice<const lang::SyntaxType*>(types, count)}});
   };
-  if (tuple) {
-    if (count > kOnStack) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
-    // The same names on the stack, for the usual few fields: only as many
-    // as there are fields are made, and ended here.
-    union Names {
-      Names() {}
-      ~Names() {}
-      lang::Ident items[kOnStack];
-    } names;
-    struct Made {
-      lang::Ident* items;
-      std::size_t count = 0;
-      ~Made() {
-        for (std::size_t k = 0; k < count; ++k) items[k].~Ident();
-      }
-    } made{names.items, 0};
-    for (; made.count < count; ++made.count)
-      ::new (static_cast<void*>(&names.items[made.count])) lang::Ident(utils::numbered_var(made.count));
-    return expand_with(tuple_impl, lang::Slice<lang::Ident>(names.items, count));
-  }
+  if (tuple) return expand_with(tuple_impl, utils::numbered_vars(count, ""));
   return expand_with(named_impl, lang::Slice<const lang::Ident*>(idents, count));
 }
 

@@ -8,6 +8,21 @@
 
 namespace quenzel::utils {
 
+namespace {
+
+// `__{i}`.
+lang::Ident numbered_var(std::size_t i) {
+  // `__` and digits is always an identifier: written on the stack, without
+  // a check.
+  char text[2 + 20] = {'_', '_'};
+  char digits[20];
+  const lang::Str d = lang::write_decimal(i, digits);
+  __builtin_memcpy(text + 2, d.data(), d.size());
+  return lang::Ident(lang::Str(text, 2 + d.size()));
+}
+
+}  // namespace
+
 lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
   lang::Vec<lang::Ident> vars;
   vars.reserve(count);
@@ -26,16 +41,6 @@ lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix) {
     vars.push_back(i == 0 ? lang::format_identifier(name) : lang::Ident(name));
   }
   return vars;
-}
-
-lang::Ident numbered_var(std::size_t i) {
-  // `__` and digits is always an identifier: written on the stack, without
-  // a check.
-  char text[2 + 20] = {'_', '_'};
-  char digits[20];
-  const lang::Str d = lang::write_decimal(i, digits);
-  __builtin_memcpy(text + 2, d.data(), d.size());
-  return lang::Ident(lang::Str(text, 2 + d.size()));
 }
 
 namespace {

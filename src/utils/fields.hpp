@@ -14,8 +14,6 @@ using FieldRefs = lang::Vec<const lang::FieldDefinition*>;
 
 // `__{prefix}0`, `__{prefix}1`, ...: `count` identifiers with the call-site span.
 lang::Vec<lang::Ident> numbered_vars(std::size_t count, lang::Str prefix);
-// The i-th of them without a prefix: `__{i}`.
-lang::Ident numbered_var(std::size_t i);
 
 // The fields of a named or of an unnamed field list, in declaration order,
 // borrowed from the item definition.
