@@ -179,5 +179,4 @@ inline bool peek_lone_colon(const ParseInput& input) noexcept {
   return input.peek_punct(":") && !input.peek_punct("::");
 }
 
-
 }  // namespace quenzel::lang::detail

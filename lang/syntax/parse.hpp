@@ -98,16 +98,13 @@ class TokenCursor {
   // (and whether it is joint), 0 for another token, and -1 where the full
   // look is needed (the end, an invisible group).
   int punct_char_here(bool& joint) const noexcept {
-    if (eof() || ptr_->kind == detail::EntryKind::NoneGroup || ptr_->kind == detail::EntryKind::End) return -1;
+    if (!plain_here()) return -1;
     joint = ptr_->joint;
     return ptr_->kind == detail::EntryKind::Punct ? static_cast<unsigned char>(ptr_->ch) : 0;
   }
   // The tree at the position when no invisible group is to be looked
   // through there; null at the end and where `ignore_none` decides.
-  const TokenTree* current_plain() const noexcept {
-    if (eof() || ptr_->kind == detail::EntryKind::NoneGroup || ptr_->kind == detail::EntryKind::End) return nullptr;
-    return ptr_->tree;
-  }
+  const TokenTree* current_plain() const noexcept { return plain_here() ? ptr_->tree : nullptr; }
   // The `ch` tokens among the trees from here to the end, outside groups.
   std::size_t count_punct(char ch) const noexcept;
   // Copies of the trees from here up to `end`, a later position of the
@@ -121,6 +118,10 @@ class TokenCursor {
   friend class TokenBuffer;
   friend class Peek;
   TokenCursor(const detail::Entry* ptr, const detail::Entry* scope) noexcept;
+  // A token at the position with no invisible group to look through there.
+  bool plain_here() const noexcept {
+    return !eof() && ptr_->kind != detail::EntryKind::NoneGroup && ptr_->kind != detail::EntryKind::End;
+  }
   TokenCursor at(const detail::Entry* ptr) const { return TokenCursor(ptr, scope_); }
   // A position known to be no entered group's end.
   TokenCursor at_inline(const detail::Entry* ptr) const {

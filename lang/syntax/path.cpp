@@ -6,10 +6,8 @@ using detail::PathStyle;
 
 PathSegment::PathSegment(Ident id) : ident(std::move(id)) {}
 
-PathArguments::PathArguments(AngleBracketedArgs args) : v(Box<AngleBracketedArgs>(std::move(args))) {}
 PathArguments::PathArguments(Arena* arena, AngleBracketedArgs args)
     : v(Box<AngleBracketedArgs>(arena, std::move(args))) {}
-PathArguments::PathArguments(ParenthesizedArgs args) : v(Box<ParenthesizedArgs>(std::move(args))) {}
 PathArguments::PathArguments(Arena* arena, ParenthesizedArgs args)
     : v(Box<ParenthesizedArgs>(arena, std::move(args))) {}
 QZ_NODE_DEFAULTS(PathArguments);

@@ -145,11 +145,9 @@ struct PathArguments {
   OneOf<Nothing, Box<AngleBracketedArgs>, Box<ParenthesizedArgs>> v;
 
   PathArguments() = default;
-  PathArguments(AngleBracketedArgs args);
-  // Boxed in `arena` when there is one.
+  // Boxed in `arena` when there is one, else on the heap.
   PathArguments(Arena* arena, AngleBracketedArgs args);
   PathArguments(Arena* arena, ParenthesizedArgs args);
-  PathArguments(ParenthesizedArgs args);
   QZ_VALUE_MEMBERS(PathArguments);
 
   bool is_none() const { return v.index() == 0; }
